@@ -1,0 +1,135 @@
+// A scene object: name, tag, active flag, transform, components and children.
+// Objects are created by their Scene, which owns them; children are links only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Transform.h"
+
+namespace blinker {
+
+class Scene;
+
+class GameObject : public Object {
+public:
+    /// Objects are made by Scene::create; a null scene makes a detached object
+    /// that never receives callbacks (stand-ins and tests).
+    GameObject(Scene* scene, std::string name);
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    /// Activating an object enables it and its children: their components get
+    /// Awake (the first time) and OnEnable; deactivating gives OnDisable and
+    /// stops the timed sequences of its components.
+    void setActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    /// Re-parents, keeping the world position and rotation when asked to.
+    void setParent(GameObject* parent, bool keepWorldPose = true);
+    GameObject* findChild(std::string_view name) const;
+
+    Scene* scene() const { return scene_; }
+    bool destroyed() const { return destroyed_; }
+
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        attach(std::move(component));
+        return ref;
+    }
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* match = dynamic_cast<T*>(c.get())) return match;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* match = dynamic_cast<T*>(c.get())) out.push_back(match);
+        return out;
+    }
+    template <class T>
+    T* getComponentInChildren() const {
+        if (T* own = getComponent<T>()) return own;
+        for (GameObject* child : children_)
+            if (T* found = child->getComponentInChildren<T>()) return found;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    /// The stand-in that calls through an empty Ref<GameObject> reach.
+    static GameObject& sink();
+
+private:
+    friend class Scene;
+    friend class Transform;
+
+    void attach(std::unique_ptr<Component> component);
+    void propagateActive(bool parentActive);
+    void activateComponents();
+    void deactivateComponents();
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyed_ = false;
+    Transform transform_{*this};
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::getComponent() const {
+    return owner_->getComponent<T>();
+}
+
+/// Stands in for a component of a kind that cannot be made on its own.
+class InertComponent : public Behaviour<InertComponent> {
+public:
+    static constexpr const char* typeName = "(missing)";
+};
+
+template <class T>
+T& refSink() {
+    if constexpr (std::is_same_v<T, GameObject>) {
+        return GameObject::sink();
+    } else if constexpr (std::is_same_v<T, Component>) {
+        return refSink<InertComponent>();
+    } else {
+        static_assert(!std::is_abstract_v<T>, "a Ref to an abstract component needs a stand-in");
+        // One inert object per component type, outside every scene.
+        static GameObject holder(nullptr, "(missing)");
+        static T& component = [] -> T& {
+            holder.setActive(false);
+            return holder.addComponent<T>();
+        }();
+        return component;
+    }
+}
+
+}  // namespace blinker

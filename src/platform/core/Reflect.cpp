@@ -1,0 +1,107 @@
+#include "platform/core/Reflect.h"
+
+#include <cstdio>
+
+#include "platform/core/Log.h"
+
+namespace blinker {
+
+std::string describe(const Value& value) {
+    struct Visitor {
+        std::string operator()(std::monostate) const { return "null"; }
+        std::string operator()(bool b) const { return b ? "true" : "false"; }
+        std::string operator()(std::int64_t i) const { return std::to_string(i); }
+        std::string operator()(double d) const {
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%.9g", d);
+            return buffer;
+        }
+        std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
+        std::string operator()(const glm::vec3& v) const {
+            return "[" + (*this)(double(v.x)) + ", " + (*this)(double(v.y)) + ", " + (*this)(double(v.z)) + "]";
+        }
+    };
+    return std::visit(Visitor{}, value);
+}
+
+const FieldInfo* RecordInfo::findField(std::string_view name) const {
+    for (const FieldInfo& f : fields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+const MethodInfo* ClassInfo::findMethod(std::string_view name) const {
+    for (const MethodInfo& m : methods)
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
+void ClassInfo::bindLabels(void* self) const {
+    for (const FieldInfo& f : fields)
+        if (f.bindLabel) f.bindLabel(self, f.label.c_str());
+}
+
+namespace detail {
+
+std::string assignBool(bool& target, const Value& value) {
+    if (auto* b = std::get_if<bool>(&value)) {
+        target = *b;
+        return {};
+    }
+    return "wanted true or false, got " + describe(value);
+}
+
+std::string assignInt(std::int64_t& target, const Value& value) {
+    if (auto* i = std::get_if<std::int64_t>(&value)) {
+        target = *i;
+        return {};
+    }
+    if (auto* d = std::get_if<double>(&value); d && *d == static_cast<double>(static_cast<std::int64_t>(*d))) {
+        target = static_cast<std::int64_t>(*d);
+        return {};
+    }
+    return "wanted a whole number, got " + describe(value);
+}
+
+std::string assignDouble(double& target, const Value& value) {
+    if (auto* d = std::get_if<double>(&value)) {
+        target = *d;
+        return {};
+    }
+    if (auto* i = std::get_if<std::int64_t>(&value)) {
+        target = static_cast<double>(*i);
+        return {};
+    }
+    return "wanted a number, got " + describe(value);
+}
+
+std::string assignString(std::string& target, const Value& value) {
+    if (auto* s = std::get_if<std::string>(&value)) {
+        target = *s;
+        return {};
+    }
+    return "wanted a text, got " + describe(value);
+}
+
+std::string assignVec3(glm::vec3& target, const Value& value) {
+    if (auto* v = std::get_if<glm::vec3>(&value)) {
+        target = *v;
+        return {};
+    }
+    return "wanted [x, y, z], got " + describe(value);
+}
+
+void reportEmptyRef(const char* label, bool wasSet) {
+    const std::string name = label ? label : "an unnamed reference";
+    Log::get().setupFault(name, name + (wasSet ? " refers to an object that no longer exists" : " is empty"));
+}
+
+void reportBadIndex(const char* label, std::int64_t index, std::size_t size) {
+    const std::string name = label ? label : "an unnamed list";
+    Log::get().setupFault(name + "[" + std::to_string(index) + "]",
+                          name + "[" + std::to_string(index) + "] is past the end of the list (" +
+                              std::to_string(size) + (size == 1 ? " item)" : " items)"));
+}
+
+}  // namespace detail
+}  // namespace blinker

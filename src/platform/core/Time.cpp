@@ -1,0 +1,35 @@
+#include "platform/core/Time.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/core/Log.h"
+
+namespace blinker {
+
+void Time::setTimeScale(float scale) {
+    if (!std::isfinite(scale) || scale < 0) {
+        Log::get().error("time scale " + std::to_string(scale) + " refused: it must be a finite number >= 0");
+        return;
+    }
+    timeScale_ = scale;
+}
+
+void Time::setFixedDeltaTime(float seconds) {
+    if (!std::isfinite(seconds) || seconds < 0.001f || seconds > 0.5f) {
+        Log::get().error("fixed step " + std::to_string(seconds) + " s refused: it must be between 0.001 and 0.5 s");
+        return;
+    }
+    fixedDeltaTime_ = seconds;
+}
+
+void Time::beginFrame(float unscaledSeconds) {
+    if (!std::isfinite(unscaledSeconds) || unscaledSeconds < 0) unscaledSeconds = 0;
+    unscaledDeltaTime_ = unscaledSeconds;
+    deltaTime_ = unscaledSeconds * timeScale_;
+    time_ += deltaTime_;
+    unscaledTime_ += unscaledSeconds;
+    ++frameCount_;
+}
+
+}  // namespace blinker

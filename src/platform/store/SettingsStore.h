@@ -1,0 +1,138 @@
+// Everything the game remembers: integers and floats under text keys.
+// Reads come from memory; every write goes to an SQLite file at once, so a
+// write that returned survives the process being killed.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace blinker {
+
+/// Not thread-safe: use one store from one thread at a time.
+class SettingsStore {
+    struct Token {
+        explicit Token() = default;
+    };
+
+public:
+    enum class OpenStatus {
+        Ok,         ///< the file was opened or created
+        Recovered,  ///< the file was damaged, moved aside, and a fresh store started
+        Locked,     ///< another running instance holds the store; no store given
+        Failed,     ///< the file could not be used (see message); no store given
+    };
+    struct OpenResult {
+        std::unique_ptr<SettingsStore> store;
+        OpenStatus status = OpenStatus::Failed;
+        std::string message;  ///< empty when Ok; otherwise names the file and what happened
+    };
+
+    /// Opens or creates the store file, creating parent directories. A damaged
+    /// file is renamed aside to "<name>.damaged-YYYYMMDD-HHMMSS" (with its
+    /// -wal/-shm files) and a fresh store starts (Recovered). The store holds an
+    /// exclusive flock() on "<file>.lock" for its lifetime; finding it held
+    /// gives Locked without touching the database.
+    static OpenResult open(const std::filesystem::path& file);
+    /// A private store that lives only in memory.
+    static std::unique_ptr<SettingsStore> inMemory();
+
+    explicit SettingsStore(Token);  // use open() or inMemory()
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    std::int64_t getInt(std::string_view key, std::int64_t def = 0) const;
+    float getFloat(std::string_view key, float def) const;
+    void setInt(std::string_view key, std::int64_t value);
+    /// NaN is refused (logged once per key) and the previous value kept:
+    /// SQLite cannot hold it. Infinities are stored as they are.
+    void setFloat(std::string_view key, float value);
+
+    /// The store file; empty for an in-memory store.
+    std::filesystem::path path() const { return path_; }
+    /// Every entry of a kind, sorted by key (for debugging dumps).
+    std::vector<std::pair<std::string, std::int64_t>> ints() const;
+    std::vector<std::pair<std::string, float>> floats() const;
+
+private:
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    template <class T>
+    using Map = std::unordered_map<std::string, T, KeyHash, std::equal_to<>>;
+    using KeySet = std::set<std::string, std::less<>>;
+
+    struct DbClose {
+        void operator()(sqlite3* db) const noexcept;
+    };
+    struct StmtFinalize {
+        void operator()(sqlite3_stmt* stmt) const noexcept;
+    };
+    using Db = std::unique_ptr<sqlite3, DbClose>;
+    using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
+
+    /// Owns a file descriptor (the lock file); closing it drops the flock.
+    class Fd {
+    public:
+        Fd() = default;
+        explicit Fd(int fd) : fd_(fd) {}
+        Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+        Fd& operator=(Fd&& other) noexcept;
+        ~Fd();
+        int get() const { return fd_; }
+
+    private:
+        int fd_ = -1;
+    };
+
+    enum class Verdict { Ok, Damaged, Failed };
+    Verdict attach(const std::filesystem::path& file, std::string& reason);
+    void detach();
+    Verdict prepareWrites(std::string& reason);
+    Verdict loadInts(std::string& reason);
+    Verdict loadFloats(std::string& reason);
+
+    bool writeInt(std::string_view key, std::int64_t value);
+    bool writeFloat(std::string_view key, float value);
+    void afterWrite(bool ok, std::string_view key, KeySet& pending);
+    void flushPending();
+    void reportWriteFailure(std::string_view key);
+
+    // Declared in this order so the database closes before the lock drops,
+    // and the statements finalize before the database closes.
+    Fd lock_;
+    Db db_;
+    Stmt upsertInt_;
+    Stmt upsertFloat_;
+
+    std::filesystem::path path_;
+    Map<std::int64_t> ints_;
+    Map<float> floats_;
+    // Keys whose latest value failed to reach the file; retried with the next write.
+    KeySet pendingInts_;
+    KeySet pendingFloats_;
+    KeySet nanReported_;
+    bool writeFailureReported_ = false;
+};
+
+/// The default store file: $XDG_DATA_HOME/blinker/settings.db when XDG_DATA_HOME
+/// is set and absolute, else $HOME/.local/share/blinker/settings.db; a data-dir
+/// override gives DIR/settings.db.
+std::filesystem::path defaultStorePath(const std::optional<std::filesystem::path>& dataDirOverride);
+
+}  // namespace blinker

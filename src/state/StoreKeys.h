@@ -1,0 +1,32 @@
+// The keys under which the game keeps its state in the settings store.
+// These texts are what existing save files hold: never change one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace blinker::keys {
+
+// Integers.
+inline constexpr std::string_view Coins = "Coins";
+/// The chosen car's index. Ownership of car i lives under carOwned(i).
+inline constexpr std::string_view Cars = "Cars";
+inline constexpr std::string_view Modes = "Modes";
+inline constexpr std::string_view ParkingRuleLevels = "ParkingRuleLevels";
+inline constexpr std::string_view DriftLevels = "DriftLevels";
+inline constexpr std::string_view StuntLevels = "StuntLevels";
+inline constexpr std::string_view UnlockParking = "UnlockParking";
+inline constexpr std::string_view UnlockDrift = "UnlockDrift";
+inline constexpr std::string_view UnlockStunt = "UnlockStunt";
+inline constexpr std::string_view Controlers = "Controlers";
+inline constexpr std::string_view ArrowControl = "ArrowControl";
+
+// Floats, always read with DefaultVolume as the default.
+inline constexpr std::string_view SoundVolume = "SoundVolume";
+inline constexpr std::string_view MusicVolume = "MusicVolume";
+inline constexpr float DefaultVolume = 1.0f;
+
+/// Ownership flag of car `index`: "Cars0", "Cars1", ... (plain decimal).
+inline std::string carOwned(int index) { return std::string(Cars) + std::to_string(index); }
+
+}  // namespace blinker::keys

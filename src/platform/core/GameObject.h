@@ -124,7 +124,7 @@ T& refSink() {
         static_assert(!std::is_abstract_v<T>, "a Ref to an abstract component needs a stand-in");
         // One inert object per component type, outside every scene.
         static GameObject holder(nullptr, "(missing)");
-        static T& component = [] -> T& {
+        static T& component = []() -> T& {
             holder.setActive(false);
             return holder.addComponent<T>();
         }();

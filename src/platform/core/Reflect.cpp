@@ -93,7 +93,8 @@ std::string assignVec3(glm::vec3& target, const Value& value) {
 
 void reportEmptyRef(const char* label, bool wasSet) {
     const std::string name = label ? label : "an unnamed reference";
-    Log::get().setupFault(name, name + (wasSet ? " refers to an object that no longer exists" : " is empty"));
+    Log::get().setupFault(name + (wasSet ? "|gone" : "|empty"),
+                          name + (wasSet ? " refers to an object that no longer exists" : " is empty"));
 }
 
 void reportBadIndex(const char* label, std::int64_t index, std::size_t size) {

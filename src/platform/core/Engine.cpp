@@ -64,6 +64,8 @@ Engine::Engine() : previous_(current_), store_(SettingsStore::inMemory()) { curr
 Engine::~Engine() {
     // Scenes go first: their components may still use the engine while they unload.
     scenes_.unload();
+    services_.clear();
+    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
     current_ = previous_;
 }
 

@@ -6,6 +6,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -78,6 +81,23 @@ public:
     std::function<void()> onInput;
     std::function<void()> onRender;
 
+    /// An engine-wide service (audio, input, graphics settings, advertising),
+    /// made on first use as `S(Engine&)` and kept until the engine ends.
+    template <class S>
+    S& service() {
+        auto& slot = services_[std::type_index(typeid(S))];
+        if (!slot) {
+            slot = std::make_shared<S>(*this);
+            serviceOrder_.push_back(slot);
+        }
+        return *static_cast<S*>(slot.get());
+    }
+    template <class S>
+    S* findService() const {
+        auto it = services_.find(std::type_index(typeid(S)));
+        return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
+
     /// Quit requested by the game (the menu's quit button).
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -90,6 +110,8 @@ private:
     DeviceInfo device_;
     double fixedAccumulator_ = 0;
     bool quitRequested_ = false;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::shared_ptr<void>> serviceOrder_;  // made in this order, released in reverse
     SceneManager scenes_{*this};  // last: scenes unload before the store goes
 };
 

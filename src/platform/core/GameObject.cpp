@@ -66,7 +66,8 @@ void GameObject::deactivateComponents() {
 void GameObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
-    c.classInfo().bindLabels(&c);
+    // Field accessors expect the most-derived object, wherever Component sits in it.
+    c.classInfo().bindLabels(dynamic_cast<void*>(&c));
     components_.push_back(std::move(component));
     if (!scene_) return;
     scene_->registerComponent(c);

@@ -7,7 +7,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
+#include <limits>
+#include <utility>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -129,7 +132,10 @@ Node nodeOf(Field& member) {
         node.set = [&member](const Value& v) {
             std::int64_t wide = 0;
             std::string error = assignInt(wide, v);
-            if (error.empty()) member = static_cast<M>(wide);
+            if (!error.empty()) return error;
+            if (!std::in_range<M>(wide)) return "wanted a whole number from " + std::to_string(std::numeric_limits<M>::min()) +
+                                                   " to " + std::to_string(std::numeric_limits<M>::max()) + ", got " + describe(v);
+            member = static_cast<M>(wide);
             return error;
         };
     } else if constexpr (std::is_floating_point_v<M>) {
@@ -138,7 +144,10 @@ Node nodeOf(Field& member) {
         node.set = [&member](const Value& v) {
             double wide = 0;
             std::string error = assignDouble(wide, v);
-            if (error.empty()) member = static_cast<M>(wide);
+            if (!error.empty()) return error;
+            if (std::isfinite(wide) && std::fabs(wide) > static_cast<double>(std::numeric_limits<M>::max()))
+                return "wanted a number within the field's range, got " + describe(v);
+            member = static_cast<M>(wide);
             return error;
         };
     } else if constexpr (std::is_same_v<M, std::string>) {
@@ -203,7 +212,11 @@ public:
     Reflect& method(const char* name, void (C::*fn)(float))
         requires std::is_same_v<Info, ClassInfo>
     {
-        add(name, MethodInfo::Arg::Float, [fn](Component& c, std::int64_t, double f) { (static_cast<C&>(c).*fn)(static_cast<float>(f)); });
+        add(name, MethodInfo::Arg::Float, [fn](Component& c, std::int64_t, double f) {
+            // Out-of-range doubles have no float; keep them at the float limits.
+            if (std::isfinite(f)) f = std::clamp(f, -double(FLT_MAX), double(FLT_MAX));
+            (static_cast<C&>(c).*fn)(static_cast<float>(f));
+        });
         return *this;
     }
 

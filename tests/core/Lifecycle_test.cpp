@@ -152,3 +152,25 @@ TEST(CoreLifecycle, EulerAnglesRoundTrip) {
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], c.out[i], 1e-3f) << "in " << c.in.x << "," << c.in.y << "," << c.in.z;
     }
 }
+
+namespace {
+/// Asks for an immediate scene change from inside the frame.
+class EagerLoader : public Behaviour<EagerLoader> {
+public:
+    static constexpr const char* typeName = "EagerLoader";
+    void Update() override { engine().scenes().loadNow(1); }
+};
+}  // namespace
+
+TEST(CoreLifecycle, ASceneChangeAskedForMidFrameWaitsForTheFrameToEnd) {
+    Journal j;
+    World w([&](Scene& s) {
+        s.create("loader").addComponent<EagerLoader>();
+        s.create("after").addComponent<Recorder>(&j, "after");
+    });
+    w.frames(1);
+    EXPECT_EQ(w.scene().number(), 1);
+    // The component after the loader still ran its Update on a live scene.
+    EXPECT_NE(std::find(j.begin(), j.end(), "after.Update"), j.end());
+    EXPECT_NE(std::find(j.begin(), j.end(), "after.OnDestroy"), j.end());
+}

@@ -94,6 +94,11 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
+    // Which per-frame callbacks the class overrides, cached when attached so the
+    // frame loop skips the rest without a virtual call.
+    bool hasUpdate_ = false;
+    bool hasLateUpdate_ = false;
+    bool hasFixedUpdate_ = false;
 };
 
 /// Base of every component class: gives it its ClassInfo.

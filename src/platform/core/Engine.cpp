@@ -23,6 +23,10 @@ void SceneManager::load(int number) {
 
 void SceneManager::unload() {
     if (!current_) return;
+    if (engine_.inFrame()) {
+        Log::get().error("a scene cannot be unloaded in the middle of a frame; load another one instead");
+        return;
+    }
     current_->unload();
     current_.reset();
 }
@@ -32,6 +36,10 @@ bool SceneManager::loadNow(int number) {
     if (it == builders_.end()) {
         Log::get().error("there is no scene " + std::to_string(number) + " to load");
         return false;
+    }
+    if (engine_.inFrame()) {
+        load(number);
+        return true;
     }
     pending_.reset();
     unload();
@@ -80,6 +88,7 @@ void Engine::setStore(std::unique_ptr<SettingsStore> store) {
 }
 
 void Engine::frame(float seconds) {
+    inFrame_ = true;
     time_.beginFrame(seconds);
     if (onInput) onInput();
     if (Scene* s = scenes_.current()) {
@@ -100,6 +109,7 @@ void Engine::frame(float seconds) {
     }
     if (onRender) onRender();
     if (Scene* s = scenes_.current()) s->endFrame();
+    inFrame_ = false;
     scenes_.applyPending();
 }
 

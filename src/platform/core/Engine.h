@@ -36,6 +36,8 @@ public:
     /// The last request of a frame wins.
     void load(int number);
     /// Unloads the current scene and builds `number` at once (start-up, tests).
+    /// Asked for inside a frame, it waits for the end of that frame instead,
+    /// since the scene is still in use.
     bool loadNow(int number);
     bool loadPending() const { return pending_.has_value(); }
     /// Applies a pending load; returns true when a scene changed.
@@ -77,6 +79,7 @@ public:
     /// physics, contacts), Update, delayed calls and sequences, LateUpdate,
     /// tweens, render, then the end of frame (destroys, scene change).
     void frame(float seconds);
+    bool inFrame() const { return inFrame_; }
 
     std::function<void()> onInput;
     std::function<void()> onRender;
@@ -110,6 +113,7 @@ private:
     DeviceInfo device_;
     double fixedAccumulator_ = 0;
     bool quitRequested_ = false;
+    bool inFrame_ = false;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::shared_ptr<void>> serviceOrder_;  // made in this order, released in reverse
     SceneManager scenes_{*this};  // last: scenes unload before the store goes

@@ -18,7 +18,13 @@ GameObject& Scene::create(std::string name, GameObject* parent) {
     return object;
 }
 
-void Scene::registerComponent(Component& component) { components_.push_back(&component); }
+void Scene::registerComponent(Component& component) {
+    const ClassInfo& info = component.classInfo();
+    component.hasUpdate_ = info.hasUpdate;
+    component.hasLateUpdate_ = info.hasLateUpdate;
+    component.hasFixedUpdate_ = info.hasFixedUpdate;
+    components_.push_back(&component);
+}
 
 void Scene::destroy(GameObject& object) {
     if (object.scene_ != this || object.destroyed_) return;
@@ -94,7 +100,7 @@ void Scene::runStarts() {
 void Scene::fixedUpdate(float step) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->classInfo().hasFixedUpdate && c->isActiveAndEnabled()) c->FixedUpdate();
+        if (c->started_ && c->hasFixedUpdate_ && c->isActiveAndEnabled()) c->FixedUpdate();
     }
     for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->afterFixedUpdate(step);
 }
@@ -102,14 +108,14 @@ void Scene::fixedUpdate(float step) {
 void Scene::update() {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->classInfo().hasUpdate && c->isActiveAndEnabled()) c->Update();
+        if (c->started_ && c->hasUpdate_ && c->isActiveAndEnabled()) c->Update();
     }
 }
 
 void Scene::lateUpdate(float deltaTime) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->classInfo().hasLateUpdate && c->isActiveAndEnabled()) c->LateUpdate();
+        if (c->started_ && c->hasLateUpdate_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
     for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->afterLateUpdate(deltaTime);
 }

@@ -1,0 +1,34 @@
+// What the game binary does with its command line: play the game, or play
+// scenario files headless.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/Cli.h"
+
+namespace blinker {
+
+class Engine;
+class ScenarioNames;
+
+/// Gives scenarios the names of every game subsystem ("car", "vehicle",
+/// "audio", ...). A subsystem adds its registration call here.
+void registerGameNames(Engine& engine, ScenarioNames& names);
+
+/// Prepares a scenario's engine as the game's own: its scenes and its names.
+void setUpScenarioEngine(Engine& engine, ScenarioNames& names);
+
+/// The whole program: parses the arguments (without the program name) and
+/// returns the exit code.
+int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+/// Plays the game on the player's store until it quits or SIGINT/SIGTERM.
+int runGame(const CliOptions& options, std::ostream& out, std::ostream& err);
+
+/// Runs the scenario files; 0 when every expectation held, 1 when one failed,
+/// 2 when a file was malformed.
+int runScenarios(const std::vector<std::string>& files, std::ostream& out, std::ostream& err);
+
+}  // namespace blinker

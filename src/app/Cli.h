@@ -1,0 +1,35 @@
+// The command line: `blinker [--headless] [--data-dir DIR] [--scenario FILE...] [--help]`.
+// Every option is one entry of the table in Cli.cpp, which drives both the
+// parsing and the --help text, so a new option is added in one place.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace blinker {
+
+struct CliOptions {
+    bool help = false;
+    bool headless = false;
+    std::optional<std::filesystem::path> dataDir;
+    std::vector<std::string> scenarios;
+};
+
+struct CliParse {
+    CliOptions options;
+    std::string error;  ///< empty when the whole line was understood
+
+    bool ok() const { return error.empty(); }
+};
+
+/// Parses the arguments after the program name. "--opt VALUE" and "--opt=VALUE"
+/// both work; an option taking FILE... takes every following argument up to
+/// the next option.
+CliParse parseCommandLine(const std::vector<std::string>& args);
+
+/// The usage line and one line per option.
+std::string usageText();
+
+}  // namespace blinker

@@ -1,0 +1,278 @@
+// The command line and the game binary as a whole: options, exit codes, the
+// player's store left alone by scenarios, and a clean stop on SIGINT/SIGTERM.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/Cli.h"
+#include "platform/core/Log.h"
+#include "platform/store/SettingsStore.h"
+
+extern char** environ;
+
+using namespace blinker;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+    TempDir() {
+        char pattern[] = "/tmp/blinker-cli-XXXXXX";
+        if (mkdtemp(pattern)) path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string write(const std::string& name, const std::string& text) const {
+        const fs::path file = path / name;
+        std::ofstream(file) << text;
+        return file.string();
+    }
+    /// Every file and folder under the directory, for "nothing was created here".
+    std::vector<std::string> contents() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(path)) found.push_back(entry.path().string());
+        return found;
+    }
+    fs::path path;
+};
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// The environment of this process with some variables replaced.
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& overrides) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string key = entry.substr(0, entry.find('='));
+        if (!overrides.count(key)) env.push_back(entry);
+    }
+    for (const auto& [key, value] : overrides) env.push_back(key + "=" + value);
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (std::string& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+struct Exit {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+/// Runs the game binary to its end with the given arguments and environment.
+Exit runBlinker(std::vector<std::string> args, const std::map<std::string, std::string>& env = {}) {
+    TempDir capture;
+    const std::string outFile = (capture.path / "out").string();
+    const std::string errFile = (capture.path / "err").string();
+    args.insert(args.begin(), BLINKER_EXE);
+    std::vector<std::string> envStrings = environmentWith(env);
+    std::vector<char*> argv = pointers(args);
+    std::vector<char*> envp = pointers(envStrings);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int in = open("/dev/null", O_RDONLY);
+        dup2(out, 1);
+        dup2(err, 2);
+        dup2(in, 0);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    Exit result;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.code = WEXITSTATUS(status);
+    result.out = slurp(outFile);
+    result.err = slurp(errFile);
+    return result;
+}
+
+}  // namespace
+
+TEST(ScenarioCli, ParsesEveryOption) {
+    struct Case {
+        std::vector<std::string> args;
+        bool headless;
+        std::string dataDir;  // "" for none
+        std::vector<std::string> scenarios;
+        bool help;
+    };
+    const Case cases[] = {
+        // Nothing given: play the game with the user's store.
+        {{}, false, "", {}, false},
+        {{"--headless"}, true, "", {}, false},
+        {{"--data-dir", "/d"}, false, "/d", {}, false},
+        {{"--data-dir=/d"}, false, "/d", {}, false},
+        // FILE... takes every argument up to the next option.
+        {{"--scenario", "a.json", "b.json", "--headless"}, true, "", {"a.json", "b.json"}, false},
+        // Given twice, the files add up.
+        {{"--scenario", "a.json", "--scenario=b.json"}, false, "", {"a.json", "b.json"}, false},
+        {{"--help", "--headless"}, true, "", {}, true},
+    };
+    for (const Case& c : cases) {
+        const CliParse parse = parseCommandLine(c.args);
+        ASSERT_TRUE(parse.ok()) << parse.error;
+        EXPECT_EQ(parse.options.headless, c.headless);
+        EXPECT_EQ(parse.options.dataDir.value_or("").string(), c.dataDir);
+        EXPECT_EQ(parse.options.scenarios, c.scenarios);
+        EXPECT_EQ(parse.options.help, c.help);
+    }
+}
+
+TEST(ScenarioCli, RefusesWhatItDoesNotUnderstand) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option \"--bogus\""},
+        {{"-h"}, "unexpected argument \"-h\""},
+        {{"stray.json"}, "unexpected argument \"stray.json\""},
+        // A missing value is not taken from the next option.
+        {{"--data-dir"}, "--data-dir wants DIR"},
+        {{"--data-dir", "--headless"}, "--data-dir wants DIR"},
+        {{"--data-dir="}, "--data-dir wants DIR"},
+        {{"--scenario"}, "--scenario wants FILE..."},
+        {{"--scenario", "--headless"}, "--scenario wants FILE..."},
+        {{"--headless=yes"}, "--headless takes no value"},
+    };
+    for (const Case& c : cases) {
+        const CliParse parse = parseCommandLine(c.args);
+        EXPECT_EQ(parse.error, c.error);
+    }
+}
+
+TEST(ScenarioCli, HelpListsEveryOptionOnItsOwnLine) {
+    const std::string usage = usageText();
+    EXPECT_TRUE(usage.starts_with("usage: blinker [--headless] [--data-dir DIR] [--scenario FILE...] [--help]\n"));
+    for (const char* option : {"\n  --headless ", "\n  --data-dir DIR ", "\n  --scenario FILE... ", "\n  --help "})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+
+    std::ostringstream out, err;
+    EXPECT_EQ(runApp({"--help"}, out, err), 0);
+    EXPECT_EQ(out.str(), usage);
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST(ScenarioCli, ABadCommandLineExitsWithUsage) {
+    const Exit run = runBlinker({"--bogus"});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(run.err.starts_with("blinker: unknown option \"--bogus\"\n\nusage: blinker")) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(ScenarioCli, TheExitCodeTellsHowTheFilesWent) {
+    TempDir dir;
+    struct Case {
+        const char* text;  // the file; null for a path that does not exist
+        int code;
+        const char* lastErrLine;  // the summary
+    };
+    const Case cases[] = {
+        {R"({"steps": [{"load": 0}, {"expect": {"scene.current": 0}}]})", 0, "1 passed, 0 failed"},
+        {R"({"steps": [{"expect": {"store.int.Coins": 3}}]})", 1, "0 passed, 1 failed"},
+        {R"({"steps": [{"load": 0}, {"expect": {"car.speed": 0}}]})", 2, "0 passed, 0 failed"},
+        {nullptr, 2, "0 passed, 0 failed"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = c.text ? dir.write("case.json", c.text) : (dir.path / "absent.json").string();
+        const Exit run = runBlinker({"--scenario", file});
+        EXPECT_EQ(run.code, c.code) << run.err;
+        EXPECT_TRUE(run.err.ends_with(std::string("\n") + c.lastErrLine + "\n") || run.err == std::string(c.lastErrLine) + "\n")
+            << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(ScenarioCli, ScenariosNeverTouchThePlayersStore) {
+    TempDir home, data, dir;
+    const std::string file = dir.write("store.json", R"({
+        "store": {"int": {"Coins": 1000}, "float": {"SoundVolume": 0.5}},
+        "steps": [
+            {"load": 0},
+            {"set": "store.int.Coins", "value": 1700},
+            {"dump": ["store.int.Coins", "store.float.SoundVolume", "scene.current"]},
+            {"expect": {"store.int.Coins": 1700}}
+        ]})");
+    const Exit run = runBlinker({"--scenario", file}, {{"HOME", home.path.string()}, {"XDG_DATA_HOME", data.path.string()}});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "{\"store.int.Coins\": 1700, \"store.float.SoundVolume\": 0.5, \"scene.current\": 0}\n")
+        << "standard output holds the dump lines and nothing else";
+    EXPECT_TRUE(run.err.ends_with("1 passed, 0 failed\n")) << run.err;
+    EXPECT_EQ(home.contents(), std::vector<std::string>{});
+    EXPECT_EQ(data.contents(), std::vector<std::string>{});
+}
+
+TEST(ScenarioCli, TheGameRefusesAStoreAnotherInstanceHolds) {
+    TempDir dir;
+    SettingsStore::OpenResult held = SettingsStore::open(dir.path / "settings.db");
+    ASSERT_EQ(held.status, SettingsStore::OpenStatus::Ok) << held.message;
+
+    const Exit run = runBlinker({"--headless", "--data-dir", dir.path.string()});
+    EXPECT_EQ(run.code, 1);
+    const std::string message = (dir.path / "settings.db").string() + " is in use by another running instance";
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(message), run.err.rfind(message)) << "said once: " << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(ScenarioCli, TheGameStopsCleanlyOnIntOrTerm) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        TempDir dir;
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        std::vector<std::string> args = {BLINKER_EXE, "--data-dir", dir.path.string()};
+        std::vector<char*> argv = pointers(args);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(pipeFds[1], 1);
+            close(pipeFds[0]);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        close(pipeFds[1]);
+
+        // The line comes once the store is open and the frame loop is about to run.
+        std::string line;
+        char c = 0;
+        while (read(pipeFds[0], &c, 1) == 1 && c != '\n') line += c;
+        EXPECT_EQ(line, "blinker: there is no window yet, so the game runs headless");
+
+        kill(pid, sig);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        close(pipeFds[0]);
+        EXPECT_TRUE(WIFEXITED(status)) << "signal " << sig << " should end the loop, not the process";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+
+        // The store was closed: its lock is free again and the file is there.
+        SettingsStore::OpenResult reopened = SettingsStore::open(dir.path / "settings.db");
+        EXPECT_EQ(reopened.status, SettingsStore::OpenStatus::Ok) << reopened.message;
+    }
+}

@@ -6,7 +6,7 @@ namespace blinker {
 
 namespace {
 
-struct OptionSpec {
+struct OptionInfo {
     std::string_view name;      ///< "--data-dir"
     std::string_view argument;  ///< "" for a flag, "DIR" for one value, "FILE..." for one or more
     std::string_view help;
@@ -17,7 +17,7 @@ struct OptionSpec {
 };
 
 // Every option the game knows, in the order --help lists them.
-const OptionSpec options[] = {
+const OptionInfo options[] = {
     {"--headless", "", "run without a window (the game has none yet, so this is always so)",
      [](CliOptions& o, const std::vector<std::string>&) { o.headless = true; }},
     {"--data-dir", "DIR", "keep the settings store in DIR/settings.db instead of the user's data folder",
@@ -28,9 +28,9 @@ const OptionSpec options[] = {
      [](CliOptions& o, const std::vector<std::string>&) { o.help = true; }},
 };
 
-const OptionSpec* findOption(std::string_view name) {
-    for (const OptionSpec& spec : options)
-        if (spec.name == name) return &spec;
+const OptionInfo* findOption(std::string_view name) {
+    for (const OptionInfo& option : options)
+        if (option.name == name) return &option;
     return nullptr;
 }
 
@@ -52,31 +52,31 @@ CliParse parseCommandLine(const std::vector<std::string>& args) {
             name = std::string_view(arg).substr(0, eq);
             inlineValue = arg.substr(eq + 1);
         }
-        const OptionSpec* spec = findOption(name);
-        if (!spec) {
+        const OptionInfo* option = findOption(name);
+        if (!option) {
             parse.error = "unknown option \"" + std::string(name) + "\"";
             return parse;
         }
         std::vector<std::string> values;
-        if (!spec->takesValue()) {
+        if (!option->takesValue()) {
             if (inlineValue) {
-                parse.error = std::string(spec->name) + " takes no value";
+                parse.error = std::string(option->name) + " takes no value";
                 return parse;
             }
         } else if (inlineValue) {
             values.push_back(*inlineValue);
         }
-        if (spec->takesValue() && !inlineValue) {
+        if (option->takesValue() && !inlineValue) {
             while (i + 1 < args.size() && !looksLikeOption(args[i + 1])) {
                 values.push_back(args[++i]);
-                if (!spec->takesMany()) break;
+                if (!option->takesMany()) break;
             }
         }
-        if (spec->takesValue() && (values.empty() || values.front().empty())) {
-            parse.error = std::string(spec->name) + " wants " + std::string(spec->argument);
+        if (option->takesValue() && (values.empty() || values.front().empty())) {
+            parse.error = std::string(option->name) + " wants " + std::string(option->argument);
             return parse;
         }
-        spec->apply(parse.options, values);
+        option->apply(parse.options, values);
     }
     return parse;
 }
@@ -84,18 +84,18 @@ CliParse parseCommandLine(const std::vector<std::string>& args) {
 std::string usageText() {
     // Built with append(): GCC 12 gives a false -Wrestrict on "literal" + std::string here.
     std::string text = "usage: blinker";
-    for (const OptionSpec& spec : options) {
-        text.append(" [").append(spec.name);
-        if (spec.takesValue()) text.append(" ").append(spec.argument);
+    for (const OptionInfo& option : options) {
+        text.append(" [").append(option.name);
+        if (option.takesValue()) text.append(" ").append(option.argument);
         text.append("]");
     }
     text.append("\n\noptions:\n");
-    for (const OptionSpec& spec : options) {
+    for (const OptionInfo& option : options) {
         std::string left = "  ";
-        left.append(spec.name);
-        if (spec.takesValue()) left.append(" ").append(spec.argument);
+        left.append(option.name);
+        if (option.takesValue()) left.append(" ").append(option.argument);
         left.append(left.size() < 22 ? 22 - left.size() : 2, ' ');
-        text.append(left).append(spec.help).append("\n");
+        text.append(left).append(option.help).append("\n");
     }
     return text;
 }

@@ -5,7 +5,7 @@ BLINKER_PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libbullet-dev libimgui-dev
   nlohmann-json3-dev libsqlite3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri
+  libpng-dev xvfb xauth libgl1-mesa-dri
 )
 
 blinker_install_deps() {

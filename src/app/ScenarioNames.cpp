@@ -136,6 +136,7 @@ Json toJson(const Value& value) {
         Json operator()(std::int64_t i) const { return i; }
         Json operator()(double d) const { return number(d); }
         Json operator()(const std::string& s) const { return s; }
+        Json operator()(const glm::vec2& v) const { return Json::array({number(v.x), number(v.y)}); }
         Json operator()(const glm::vec3& v) const { return Json::array({number(v.x), number(v.y), number(v.z)}); }
     };
     return std::visit(Visitor{}, value);
@@ -165,6 +166,16 @@ std::optional<Value> toValue(const Json& json, std::string& error) {
         if (!number(json, d)) return std::nullopt;
         return Value{d};
     }
+    if (json.is_array() && json.size() == 2) {
+        double uv[2];
+        for (int k = 0; k < 2; ++k) {
+            if (!number(json[k], uv[k])) {
+                if (error.empty()) error = "wanted [u, v] of numbers, got " + shortJson(json);
+                return std::nullopt;
+            }
+        }
+        return Value{glm::vec2(static_cast<float>(uv[0]), static_cast<float>(uv[1]))};
+    }
     if (json.is_array() && json.size() == 3) {
         double xyz[3];
         for (int k = 0; k < 3; ++k) {
@@ -175,7 +186,7 @@ std::optional<Value> toValue(const Json& json, std::string& error) {
         }
         return Value{glm::vec3(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]))};
     }
-    error = "wanted true, false, a number, a text or [x, y, z], got " + shortJson(json);
+    error = "wanted true, false, a number, a text, [u, v] or [x, y, z], got " + shortJson(json);
     return std::nullopt;
 }
 

@@ -374,8 +374,9 @@ TEST_F(ScenarioTest, FaultsWhileRunningNameTheStepAndWhatWasWanted) {
          "activeInHierarchy, position, rotation, scale, name, tag; Panel: text)"},
         // Writes: wrong types, read-only names, empty references.
         {R"({"set": "Manager.flag", "value": "yes"})", "Manager.flag: wanted true or false, got \"yes\""},
-        {R"({"set": "Manager.spot", "value": [1, 2]})",
-         "Manager.spot: wanted true, false, a number, a text or [x, y, z], got [1,2]"},
+        {R"({"set": "Manager.spot", "value": [1, 2, 3, 4]})",
+         "Manager.spot: wanted true, false, a number, a text, [u, v] or [x, y, z], got [1,2,3,4]"},
+        {R"({"set": "Manager.spot", "value": [1, 2]})", "Manager.spot: wanted [x, y, z], got [1, 2]"},
         {R"({"set": "Manager.ratio", "value": 1e300})", "Manager.ratio: the number 1e+300 is too large (at most 1e18 either way)"},
         {R"({"set": "Manager.WinPanel.activeInHierarchy", "value": true})",
          "Manager.WinPanel.activeInHierarchy: cannot be set"},

@@ -18,6 +18,9 @@ std::string describe(const Value& value) {
             return buffer;
         }
         std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
+        std::string operator()(const glm::vec2& v) const {
+            return "[" + (*this)(double(v.x)) + ", " + (*this)(double(v.y)) + "]";
+        }
         std::string operator()(const glm::vec3& v) const {
             return "[" + (*this)(double(v.x)) + ", " + (*this)(double(v.y)) + ", " + (*this)(double(v.z)) + "]";
         }
@@ -85,6 +88,14 @@ std::string assignString(std::string& target, const Value& value) {
         return {};
     }
     return "wanted a text, got " + describe(value);
+}
+
+std::string assignVec2(glm::vec2& target, const Value& value) {
+    if (auto* v = std::get_if<glm::vec2>(&value)) {
+        target = *v;
+        return {};
+    }
+    return "wanted [u, v], got " + describe(value);
 }
 
 std::string assignVec3(glm::vec3& target, const Value& value) {

@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/core/Ref.h"
@@ -32,7 +33,7 @@ class Component;
 struct RecordInfo;
 
 /// A scalar a scenario can read or write.
-using Value = std::variant<std::monostate, bool, std::int64_t, double, std::string, glm::vec3>;
+using Value = std::variant<std::monostate, bool, std::int64_t, double, std::string, glm::vec2, glm::vec3>;
 
 std::string describe(const Value& value);
 
@@ -113,6 +114,7 @@ std::string assignBool(bool& target, const Value& value);
 std::string assignInt(std::int64_t& target, const Value& value);
 std::string assignDouble(double& target, const Value& value);
 std::string assignString(std::string& target, const Value& value);
+std::string assignVec2(glm::vec2& target, const Value& value);
 std::string assignVec3(glm::vec3& target, const Value& value);
 
 template <class R>
@@ -150,6 +152,23 @@ Node nodeOf(Field& member) {
             member = static_cast<M>(wide);
             return error;
         };
+    } else if constexpr (std::is_enum_v<M>) {
+        // Enumerations read and write as their number.
+        using U = std::underlying_type_t<M>;
+        node.kind = Node::Kind::Scalar;
+        node.get = [&member] { return Value{static_cast<std::int64_t>(static_cast<U>(member))}; };
+        node.set = [&member](const Value& v) {
+            std::int64_t wide = 0;
+            std::string error = assignInt(wide, v);
+            if (!error.empty()) return error;
+            if (!std::in_range<U>(wide)) return "wanted a whole number that fits the field, got " + describe(v);
+            member = static_cast<M>(static_cast<U>(wide));
+            return error;
+        };
+    } else if constexpr (std::is_same_v<M, glm::vec2>) {
+        node.kind = Node::Kind::Scalar;
+        node.get = [&member] { return Value{member}; };
+        node.set = [&member](const Value& v) { return assignVec2(member, v); };
     } else if constexpr (std::is_same_v<M, std::string>) {
         node.kind = Node::Kind::Scalar;
         node.get = [&member] { return Value{member}; };

@@ -6,7 +6,9 @@
 #include <ostream>
 #include <thread>
 
+#include "app/AudioNames.h"
 #include "app/ScenarioNames.h"
+#include "platform/audio/AudioSystem.h"
 #include "app/ScenarioRunner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -36,12 +38,14 @@ constexpr double LongestFrame = 0.1;  // after a stall the game slows down rathe
 
 }  // namespace
 
-void registerGameNames(Engine&, ScenarioNames&) {
+void registerGameNames(Engine& engine, ScenarioNames& names) {
     // The engine's own names (store, scene, time, log, ads) come with ScenarioNames.
-    // Each game subsystem adds its names here, e.g. registerVehicleNames(engine, names).
+    // Each subsystem adds its names here.
+    registerAudioNames(engine, names);
 }
 
 void setUpScenarioEngine(Engine& engine, ScenarioNames& names) {
+    engine.service<AudioSystem>().setHeadless(true);  // scenarios never open the sound device
     registerGameScenes(engine.scenes());
     registerGameNames(engine, names);
 }
@@ -66,6 +70,7 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
 
     Engine engine;
     engine.setStore(std::move(opened.store));
+    if (options.headless) engine.service<AudioSystem>().setHeadless(true);
     registerGameScenes(engine.scenes());
     catchStopSignals();
     if (!engine.scenes().loadNow(0)) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/AudioNames.h"
+#include "app/UiNames.h"
 #include "app/ScenarioNames.h"
 #include "platform/audio/AudioSystem.h"
 #include "app/ScenarioRunner.h"
@@ -42,6 +43,7 @@ void registerGameNames(Engine& engine, ScenarioNames& names) {
     // The engine's own names (store, scene, time, log, ads) come with ScenarioNames.
     // Each subsystem adds its names here.
     registerAudioNames(engine, names);
+    registerUiNames(engine, names);
 }
 
 void setUpScenarioEngine(Engine& engine, ScenarioNames& names) {

@@ -1,0 +1,188 @@
+#include "platform/ui/UiOverlay.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <imgui/imgui.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/ui/UiPainter.h"
+#include "platform/ui/UiSystem.h"
+
+namespace blinker {
+
+namespace {
+
+// Baked pixel sizes: text is drawn from the next size up, so it is never
+// scaled down by more than about a third, nor blurred by scaling up below 96 px.
+constexpr float kSizes[] = {20.0f, 30.0f, 44.0f, 64.0f, 96.0f};
+
+// Latin with Western European accents, dashes, quotes, bullets, ellipsis, the
+// euro sign, arrows, a star and a tick.
+const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x20AC, 0x20AC, 0x2190, 0x2193,
+                           0x2605, 0x2606, 0x2713, 0x2714, 0};
+
+std::vector<char> readFont(const std::vector<std::string>& dirs, const std::string& name, std::string& lookedIn) {
+    for (const std::string& dir : dirs) {
+        if (!lookedIn.empty()) lookedIn += ", ";
+        lookedIn += dir;
+        const std::filesystem::path path = std::filesystem::path(dir) / name;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // TrueType 1.0 or 'true': anything else would reach the rasteriser as garbage.
+        static const char kTtf[4] = {0, 1, 0, 0};
+        if (bytes.size() > 12 && (std::memcmp(bytes.data(), kTtf, 4) == 0 || std::memcmp(bytes.data(), "true", 4) == 0))
+            return bytes;
+        lookedIn += " (" + name + " there is not a TrueType font)";
+    }
+    return {};
+}
+
+}  // namespace
+
+struct UiFontSet::Impl {
+    ImFontAtlas atlas;
+    UiFonts fonts;
+    std::vector<std::vector<char>> files;  // the TTF bytes the atlas reads from, kept for its lifetime
+
+    void addSet(std::vector<char>* file, std::vector<ImFont*>& out) {
+        for (float size : kSizes) {
+            ImFontConfig config;
+            config.OversampleH = size < 40.0f ? 2 : 1;
+            config.OversampleV = 1;
+            config.PixelSnapH = false;
+            ImFont* font = nullptr;
+            if (file) {
+                config.FontDataOwnedByAtlas = false;
+                font = atlas.AddFontFromMemoryTTF(file->data(), static_cast<int>(file->size()), size, &config, kGlyphs);
+            } else {
+                config.SizePixels = size;
+                font = atlas.AddFontDefault(&config);
+            }
+            out.push_back(font);
+        }
+    }
+};
+
+UiFontSet::UiFontSet(const std::vector<std::string>& directories) : impl_(std::make_unique<Impl>()) {
+    Impl& m = *impl_;
+    std::string lookedIn, lookedInBold;
+    std::vector<char> regular = readFont(directories, "DejaVuSans.ttf", lookedIn);
+    std::vector<char> bold = readFont(directories, "DejaVuSans-Bold.ttf", lookedInBold);
+    m.atlas.TexDesiredWidth = 2048;
+    m.fonts.sizes.assign(std::begin(kSizes), std::end(kSizes));
+    if (!regular.empty()) {
+        m.files.reserve(2);
+        m.files.push_back(std::move(regular));
+        if (!bold.empty()) m.files.push_back(std::move(bold));
+        m.addSet(&m.files[0], m.fonts.regular);
+        if (m.files.size() > 1)
+            m.addSet(&m.files[1], m.fonts.bold);
+        else
+            Log::get().error("UI font DejaVuSans-Bold.ttf not found (looked in " + lookedInBold +
+                             "): bold text uses the regular face; install fonts-dejavu-core");
+        m.fonts.fromSystem = m.atlas.Build();
+        if (!m.fonts.fromSystem) Log::get().error("the UI fonts could not be read: using the built-in font");
+    } else {
+        Log::get().error("UI font DejaVuSans.ttf not found (looked in " + lookedIn +
+                         "): using the built-in font; install fonts-dejavu-core");
+    }
+    if (!m.fonts.fromSystem) {
+        m.atlas.Clear();
+        m.fonts.regular.clear();
+        m.fonts.bold.clear();
+        m.addSet(nullptr, m.fonts.regular);
+        m.atlas.Build();
+    }
+}
+
+UiFontSet::~UiFontSet() = default;
+
+ImFontAtlas& UiFontSet::atlas() { return impl_->atlas; }
+const UiFonts& UiFontSet::fonts() const { return impl_->fonts; }
+
+std::vector<std::string> UiFontSet::systemDirectories() {
+    std::vector<std::string> dirs;
+    if (const char* own = std::getenv("BLINKER_FONT_DIR"); own && *own) dirs.emplace_back(own);
+    for (const char* d : {"/usr/share/fonts/truetype/dejavu", "/usr/local/share/fonts/truetype/dejavu",
+                          "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF", "/usr/local/share/fonts"})
+        dirs.emplace_back(d);
+    return dirs;
+}
+
+namespace {
+
+UiFontSet& systemFonts() {
+    static UiFontSet fonts(UiFontSet::systemDirectories());
+    return fonts;
+}
+
+/// Makes a context current for a scope, and puts the previous one back.
+class ContextScope {
+public:
+    explicit ContextScope(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) {
+        ImGui::SetCurrentContext(context);
+    }
+    ~ContextScope() { ImGui::SetCurrentContext(previous_); }
+    ContextScope(const ContextScope&) = delete;
+    ContextScope& operator=(const ContextScope&) = delete;
+
+private:
+    ImGuiContext* previous_;
+};
+
+}  // namespace
+
+ImFontAtlas& UiOverlay::fontAtlas() { return systemFonts().atlas(); }
+const UiFonts& UiOverlay::fonts() { return systemFonts().fonts(); }
+
+UiOverlay::UiOverlay(Engine& engine) : engine_(engine) {
+    ImFontAtlas& atlas = fontAtlas();
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    context_ = ImGui::CreateContext(&atlas);
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini next to the game
+    io.LogFilename = nullptr;
+    // Big screens of UI exceed 64K vertices; the GL adapter honours vertex offsets.
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    io.DisplaySize = ImVec2(0.0f, 0.0f);
+    ImGui::SetCurrentContext(previous);
+}
+
+UiOverlay::~UiOverlay() {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::DestroyContext(context_);
+    if (previous != context_) ImGui::SetCurrentContext(previous);
+}
+
+ImDrawData* UiOverlay::build(int width, int height) {
+    ContextScope scope(context_);
+    width = std::max(0, width);
+    height = std::max(0, height);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    const float dt = engine_.time().unscaledDeltaTime();
+    io.DeltaTime = dt > 0.0f && dt < 10.0f ? dt : 1.0f / 60.0f;
+    ImGui::NewFrame();
+    if (width > 0 && height > 0)
+        if (Scene* scene = engine_.scene())
+            if (UiSystem* ui = scene->findSystem<UiSystem>()) {
+                UiPainter painter(*ImGui::GetBackgroundDrawList(), fonts());
+                ui->paint(painter, width, height);
+            }
+    ImGui::Render();
+    return ImGui::GetDrawData();
+}
+
+}  // namespace blinker

@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <ostream>
 #include <thread>
 
 #include "app/AudioNames.h"
+#include "app/GameView.h"
+#include "app/RenderNames.h"
 #include "app/UiNames.h"
 #include "app/ScenarioNames.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
 #include "app/ScenarioRunner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -44,10 +49,23 @@ void registerGameNames(Engine& engine, ScenarioNames& names) {
     // Each subsystem adds its names here.
     registerAudioNames(engine, names);
     registerUiNames(engine, names);
+    registerRenderNames(engine, names);
 }
 
 void setUpScenarioEngine(Engine& engine, ScenarioNames& names) {
     engine.service<AudioSystem>().setHeadless(true);  // scenarios never open the sound device
+    names.screenshot = [&engine](const std::string& path, int width, int height) -> std::string {
+        // A hidden window just for the picture: the scenario itself stays headless.
+        WindowOptions window;
+        window.width = width;
+        window.height = height;
+        window.hidden = true;
+        std::string error;
+        auto view = GameView::open(engine, window, error, false);
+        if (!view) return "cannot draw: " + error;
+        if (!view->capture(path, error)) return error;
+        return {};
+    };
     registerGameScenes(engine.scenes());
     registerGameNames(engine, names);
 }
@@ -58,6 +76,10 @@ int runScenarios(const std::vector<std::string>& files, std::ostream& out, std::
 }
 
 int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.screenshot && options.headless) {
+        err << "blinker: --screenshot needs the window; leave out --headless\n";
+        return 2;
+    }
     SettingsStore::OpenResult opened = SettingsStore::open(defaultStorePath(options.dataDir));
     switch (opened.status) {
         case SettingsStore::OpenStatus::Ok:
@@ -72,19 +94,68 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
 
     Engine engine;
     engine.setStore(std::move(opened.store));
-    if (options.headless) engine.service<AudioSystem>().setHeadless(true);
     registerGameScenes(engine.scenes());
     catchStopSignals();
-    if (!engine.scenes().loadNow(0)) {
+
+    std::unique_ptr<GameView> view;
+    if (options.headless) {
+        engine.service<AudioSystem>().setHeadless(true);
+        engine.onInput = [&engine] {
+            engine.service<Input>().beginFrame();
+            runUiInput(engine);
+        };
+    } else {
+        WindowOptions window;
+        if (options.window) {
+            window.width = options.window->width;
+            window.height = options.window->height;
+        }
+        std::string error;
+        view = GameView::open(engine, window, error);
+        if (!view) {
+            err << "blinker: " << error << "\n(--headless runs the game without a window)\n";
+            return 1;
+        }
+    }
+
+    const int firstScene = options.showcase ? ShowcaseScene : 0;
+    if (!engine.scenes().loadNow(firstScene)) {
         err << "blinker: the first scene could not be loaded\n";
         return 1;
     }
-    if (!options.headless) out << "blinker: there is no window yet, so the game runs headless\n";
+    if (options.headless) out << "blinker: running headless, with no window or sound\n";
     out.flush();
 
+    if (options.screenshot) {
+        // Fixed 60 Hz frames, so the picture is the same however slow the machine draws.
+        const int frames = std::max(1, static_cast<int>(std::lround(options.after * 60.0)));
+        for (int i = 0; i < frames && !stopRequested; ++i) {
+            engine.frame(1.0f / 60.0f);
+            if (i + 1 < frames) view->present();
+        }
+        std::string error;
+        if (!view->saveLastFrame(*options.screenshot, error)) {
+            err << "blinker: " << error << "\n";
+            return 1;
+        }
+        out << "blinker: saved " << *options.screenshot << "\n";
+        return 0;
+    }
+
     using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / FramesPerSecond));
     auto last = Clock::now();
+    if (view) {
+        // The window paces the frames (vsync, or a sleep to the target frame rate).
+        while (!stopRequested && !engine.quitRequested() && !view->closeRequested()) {
+            const auto now = Clock::now();
+            const double seconds = std::min(LongestFrame, std::chrono::duration<double>(now - last).count());
+            last = now;
+            engine.frame(static_cast<float>(seconds));
+            view->present();
+        }
+        return 0;
+    }
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / FramesPerSecond));
     auto next = last + period;
     while (!stopRequested && !engine.quitRequested()) {
         const auto now = Clock::now();

@@ -1,5 +1,7 @@
 #include "app/Cli.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 namespace blinker {
@@ -10,7 +12,8 @@ struct OptionInfo {
     std::string_view name;      ///< "--data-dir"
     std::string_view argument;  ///< "" for a flag, "DIR" for one value, "FILE..." for one or more
     std::string_view help;
-    void (*apply)(CliOptions&, const std::vector<std::string>& values);
+    /// Stores the values; returns why they are wrong, or "" when they are fine.
+    std::string (*apply)(CliOptions&, const std::vector<std::string>& values);
 
     bool takesValue() const { return !argument.empty(); }
     bool takesMany() const { return argument.ends_with("..."); }
@@ -18,14 +21,40 @@ struct OptionInfo {
 
 // Every option the game knows, in the order --help lists them.
 const OptionInfo options[] = {
-    {"--headless", "", "run without a window (the game has none yet, so this is always so)",
-     [](CliOptions& o, const std::vector<std::string>&) { o.headless = true; }},
+    {"--headless", "", "run without a window, GL or sound",
+     [](CliOptions& o, const std::vector<std::string>&) { o.headless = true; return std::string(); }},
+    {"--window", "WxH", "open the window at this size (default 1280x720)",
+     [](CliOptions& o, const std::vector<std::string>& v) {
+         const auto size = parseWindowSize(v.front());
+         if (!size) return "--window wants WxH, such as 1280x720, got \"" + v.front() + "\"";
+         o.window = *size;
+         return std::string();
+     }},
+    {"--screenshot", "FILE.png", "save a picture of the game to FILE.png and exit (with --after)",
+     [](CliOptions& o, const std::vector<std::string>& v) {
+         o.screenshot = v.front();
+         return std::string();
+     }},
+    {"--after", "SECONDS", "with --screenshot: how long the game runs first (default 1)",
+     [](CliOptions& o, const std::vector<std::string>& v) {
+         char* end = nullptr;
+         const double seconds = std::strtod(v.front().c_str(), &end);
+         if (end == v.front().c_str() || *end != '\0' || !std::isfinite(seconds) || seconds < 0 || seconds > 3600)
+             return "--after wants a number of seconds from 0 to 3600, got \"" + v.front() + "\"";
+         o.after = seconds;
+         return std::string();
+     }},
+    {"--showcase", "", "show every primitive, material and widget (a look at the renderer)",
+     [](CliOptions& o, const std::vector<std::string>&) { o.showcase = true; return std::string(); }},
     {"--data-dir", "DIR", "keep the settings store in DIR/settings.db instead of the user's data folder",
-     [](CliOptions& o, const std::vector<std::string>& v) { o.dataDir = v.front(); }},
+     [](CliOptions& o, const std::vector<std::string>& v) { o.dataDir = v.front(); return std::string(); }},
     {"--scenario", "FILE...", "play each scenario file headless and check its expectations (see docs/SCENARIOS.md)",
-     [](CliOptions& o, const std::vector<std::string>& v) { o.scenarios.insert(o.scenarios.end(), v.begin(), v.end()); }},
+     [](CliOptions& o, const std::vector<std::string>& v) {
+         o.scenarios.insert(o.scenarios.end(), v.begin(), v.end());
+         return std::string();
+     }},
     {"--help", "", "show this help and exit",
-     [](CliOptions& o, const std::vector<std::string>&) { o.help = true; }},
+     [](CliOptions& o, const std::vector<std::string>&) { o.help = true; return std::string(); }},
 };
 
 const OptionInfo* findOption(std::string_view name) {
@@ -76,7 +105,10 @@ CliParse parseCommandLine(const std::vector<std::string>& args) {
             parse.error = std::string(option->name) + " wants " + std::string(option->argument);
             return parse;
         }
-        option->apply(parse.options, values);
+        if (std::string error = option->apply(parse.options, values); !error.empty()) {
+            parse.error = std::move(error);
+            return parse;
+        }
     }
     return parse;
 }
@@ -94,7 +126,7 @@ std::string usageText() {
         std::string left = "  ";
         left.append(option.name);
         if (option.takesValue()) left.append(" ").append(option.argument);
-        left.append(left.size() < 22 ? 22 - left.size() : 2, ' ');
+        left.append(left.size() < 26 ? 26 - left.size() : 2, ' ');
         text.append(left).append(option.help).append("\n");
     }
     return text;

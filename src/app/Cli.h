@@ -1,4 +1,4 @@
-// The command line: `blinker [--headless] [--data-dir DIR] [--scenario FILE...] [--help]`.
+// The command line: `blinker --help` lists it.
 // Every option is one entry of the table in Cli.cpp, which drives both the
 // parsing and the --help text, so a new option is added in one place.
 #pragma once
@@ -8,11 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/WindowOptions.h"
+
 namespace blinker {
 
 struct CliOptions {
     bool help = false;
     bool headless = false;
+    std::optional<WindowSize> window;
+    std::optional<std::string> screenshot;
+    double after = 1.0;  ///< seconds before the screenshot
+    bool showcase = false;
     std::optional<std::filesystem::path> dataDir;
     std::vector<std::string> scenarios;
 };

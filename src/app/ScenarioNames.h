@@ -85,6 +85,11 @@ public:
     /// A property of every component of `className`, and of the objects that
     /// carry one: `Menu.volumeSlider.value` reaches the Slider's hook. Hooks are
     /// looked up before registered fields.
+    /// Draws the current scene and interface into a PNG of that size (the
+    /// scenario `screenshot` step); returns why not, or "" on success. Unset
+    /// where there is no renderer.
+    std::function<std::string(const std::string& path, int width, int height)> screenshot;
+
     void addProperty(std::string className, std::string property, PropertyGetter get, PropertySetter set = {});
 
     NameRead read(std::string_view name) const;

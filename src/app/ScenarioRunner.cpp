@@ -1,5 +1,7 @@
 #include "app/ScenarioRunner.h"
 
+#include "platform/window/WindowOptions.h"
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -52,7 +54,7 @@ std::string kindOf(const Json& json) {
 }
 
 struct Step {
-    enum class Kind { Load, Advance, Frames, Call, Trigger, Collide, Set, Expect, Dump };
+    enum class Kind { Load, Advance, Frames, Call, Trigger, Collide, Set, Expect, Dump, Screenshot };
     Kind kind = Kind::Load;
     int number = 0;           // 1-based, as messages give it
     std::int64_t count = 0;   // scene to load, frames to run
@@ -64,6 +66,8 @@ struct Step {
     Json value;  // set
     std::vector<std::pair<std::string, Json>> expects;
     std::vector<std::string> names;  // dump
+    std::string path;                // screenshot
+    WindowSize size{1280, 720};      // screenshot
 };
 
 struct Scenario {
@@ -74,7 +78,7 @@ struct Scenario {
     std::vector<Step> steps;
 };
 
-constexpr const char* StepKinds = "load, advance, frames, call, trigger, collide, set, expect, dump";
+constexpr const char* StepKinds = "load, advance, frames, call, trigger, collide, set, expect, dump, screenshot";
 constexpr double MaxSpeedKmh = 10000;
 constexpr std::int64_t MaxStaySteps = 10'000'000;
 
@@ -95,6 +99,7 @@ const std::vector<ActionKey>& actionKeys() {
         {"set", Step::Kind::Set, {"value"}},
         {"expect", Step::Kind::Expect, {}},
         {"dump", Step::Kind::Dump, {}},
+        {"screenshot", Step::Kind::Screenshot, {"size"}},
     };
     return keys;
 }
@@ -291,6 +296,16 @@ private:
                 if (!main.is_array()) fail("\"dump\" wanted a list of names, got " + kindOf(main));
                 for (const Json& name : main) step.names.push_back(text(name, "\"dump\""));
                 break;
+            case Step::Kind::Screenshot: {
+                step.path = text(main, "\"screenshot\"");
+                if (auto size = json.find("size"); size != json.end()) {
+                    const auto parsed = size->is_string() ? parseWindowSize(size->get<std::string>()) : std::nullopt;
+                    if (!parsed || parsed->width > 8192 || parsed->height > 8192)
+                        fail("\"size\" wanted \"WxH\" up to 8192x8192, such as \"1280x720\", got " + shortJson(*size));
+                    step.size = *parsed;
+                }
+                break;
+            }
         }
         if (auto speed = json.find("speed"); speed != json.end())
             step.speed = number(*speed, "\"speed\" (km/h)", -MaxSpeedKmh, MaxSpeedKmh);
@@ -512,6 +527,12 @@ private:
         out_.flush();
     }
 
+    void screenshot(const Step& step) {
+        if (!names_.screenshot) fail("screenshot: this runner has no renderer to draw with");
+        if (std::string error = names_.screenshot(step.path, step.size.width, step.size.height); !error.empty())
+            fail("screenshot: " + error);
+    }
+
     void runStep(const Step& step) {
         try {
             switch (step.kind) {
@@ -545,6 +566,9 @@ private:
                     break;
                 case Step::Kind::Dump:
                     dump(step);
+                    break;
+                case Step::Kind::Screenshot:
+                    screenshot(step);
                     break;
             }
         } catch (const Fault&) {

@@ -1,6 +1,7 @@
 #include "scenes/Scenes.h"
 
 #include "platform/core/Engine.h"
+#include "scenes/Showcase.h"
 
 namespace blinker {
 
@@ -10,6 +11,7 @@ void registerGameScenes(SceneManager& scenes) {
     for (int number = 0; number < 5; ++number) {
         scenes.registerScene(number, [name = names[number]](Scene& scene) { scene.create(name); });
     }
+    scenes.registerScene(ShowcaseScene, buildShowcase);
 }
 
 }  // namespace blinker

@@ -6,6 +6,9 @@ namespace blinker {
 
 class SceneManager;
 
+/// Every primitive, material and widget at once (`--showcase`): not part of the game.
+inline constexpr int ShowcaseScene = 100;
+
 void registerGameScenes(SceneManager& scenes);
 
 }  // namespace blinker

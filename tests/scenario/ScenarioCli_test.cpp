@@ -160,6 +160,12 @@ TEST(ScenarioCli, RefusesWhatItDoesNotUnderstand) {
         {{"--scenario"}, "--scenario wants FILE..."},
         {{"--scenario", "--headless"}, "--scenario wants FILE..."},
         {{"--headless=yes"}, "--headless takes no value"},
+        // Values that are there but wrong.
+        {{"--window", "big"}, "--window wants WxH, such as 1280x720, got \"big\""},
+        {{"--window", "0x720"}, "--window wants WxH, such as 1280x720, got \"0x720\""},
+        {{"--after", "soon"}, "--after wants a number of seconds from 0 to 3600, got \"soon\""},
+        {{"--after", "-1"}, "--after wants a number of seconds from 0 to 3600, got \"-1\""},
+        {{"--after", "nan"}, "--after wants a number of seconds from 0 to 3600, got \"nan\""},
     };
     for (const Case& c : cases) {
         const CliParse parse = parseCommandLine(c.args);
@@ -169,8 +175,10 @@ TEST(ScenarioCli, RefusesWhatItDoesNotUnderstand) {
 
 TEST(ScenarioCli, HelpListsEveryOptionOnItsOwnLine) {
     const std::string usage = usageText();
-    EXPECT_TRUE(usage.starts_with("usage: blinker [--headless] [--data-dir DIR] [--scenario FILE...] [--help]\n"));
-    for (const char* option : {"\n  --headless ", "\n  --data-dir DIR ", "\n  --scenario FILE... ", "\n  --help "})
+    EXPECT_TRUE(usage.starts_with("usage: blinker [--headless] [--window WxH] [--screenshot FILE.png] [--after SECONDS] "
+                                  "[--showcase] [--data-dir DIR] [--scenario FILE...] [--help]\n"));
+    for (const char* option : {"\n  --headless ", "\n  --window WxH ", "\n  --screenshot FILE.png ", "\n  --after SECONDS ",
+                               "\n  --showcase ", "\n  --data-dir DIR ", "\n  --scenario FILE... ", "\n  --help "})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 
     std::ostringstream out, err;
@@ -246,7 +254,7 @@ TEST(ScenarioCli, TheGameStopsCleanlyOnIntOrTerm) {
         TempDir dir;
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
-        std::vector<std::string> args = {BLINKER_EXE, "--data-dir", dir.path.string()};
+        std::vector<std::string> args = {BLINKER_EXE, "--headless", "--data-dir", dir.path.string()};
         std::vector<char*> argv = pointers(args);
         const pid_t pid = fork();
         if (pid == 0) {
@@ -262,7 +270,7 @@ TEST(ScenarioCli, TheGameStopsCleanlyOnIntOrTerm) {
         std::string line;
         char c = 0;
         while (read(pipeFds[0], &c, 1) == 1 && c != '\n') line += c;
-        EXPECT_EQ(line, "blinker: there is no window yet, so the game runs headless");
+        EXPECT_EQ(line, "blinker: running headless, with no window or sound");
 
         kill(pid, sig);
         int status = 0;

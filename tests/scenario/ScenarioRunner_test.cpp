@@ -291,9 +291,9 @@ TEST_F(ScenarioTest, MalformedFilesGiveOneClearError) {
         // Steps: numbered from 1, the first bad one reported.
         {R"({"steps": [5]})", "step 1: wanted a step object such as {\"advance\": 1.5}, got a number"},
         {R"({"steps": [{"load": 0}, {"jump": 1}]})",
-         "step 2: unknown step \"jump\": wanted one of load, advance, frames, call, trigger, collide, set, expect, dump"},
+         "step 2: unknown step \"jump\": wanted one of load, advance, frames, call, trigger, collide, set, expect, dump, screenshot"},
         {R"({"steps": [{}]})",
-         "step 1: is empty: wanted one of load, advance, frames, call, trigger, collide, set, expect, dump"},
+         "step 1: is empty: wanted one of load, advance, frames, call, trigger, collide, set, expect, dump, screenshot"},
         {R"({"steps": [{"load": 0, "advance": 1}]})", "step 1: has both \"load\" and \"advance\": a step does one thing"},
         {R"({"steps": [{"call": "Manager.Win", "args": 1}]})", "step 1: a \"call\" step has unknown key \"args\" (wanted arg)"},
         {R"({"steps": [{"load": 0, "speed": 3}]})", "step 1: a \"load\" step has unknown key \"speed\" (it takes no other key)"},
@@ -781,7 +781,7 @@ TEST_F(ScenarioFiles, TheSummaryCountsEveryExpectationAndTheWorstFileDecides) {
     EXPECT_EQ(h2.runner().runFiles({good, broken, missing, failing}).exitCode(), 2)
         << "a malformed file outweighs a failed expectation";
     EXPECT_EQ(h2.err.str(), broken + ": step 2: unknown step \"jump\": wanted one of load, advance, frames, call, "
-                                     "trigger, collide, set, expect, dump\n" +
+                                     "trigger, collide, set, expect, dump, screenshot\n" +
                                 missing + ": no such scenario file\n" + failing +
                                 ": step 1: store.int.Coins: wanted 1, got 0\n2 passed, 1 failed\n")
         << "every file runs; the malformed one ran no expectation";

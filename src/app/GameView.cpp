@@ -1,0 +1,76 @@
+#include "app/GameView.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/GraphicsSettings.h"
+#include "platform/ui/ImGuiGlRenderer.h"
+#include "platform/ui/UiOverlay.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/window/Window.h"
+
+namespace blinker {
+
+GameView::GameView(Engine& engine) : engine_(engine) {}
+
+std::unique_ptr<GameView> GameView::open(Engine& engine, const WindowOptions& options, std::string& error,
+                                         bool drive) {
+    auto view = std::make_unique<GameView>(engine);
+    view->window_ = Window::open(options, error);
+    if (!view->window_) return nullptr;
+    view->renderer_ = GlRenderer::create(error);
+    if (!view->renderer_) return nullptr;
+    if (options.hidden) view->renderer_->setOffscreen(true);
+    Log::get().write("graphics: " + view->renderer_->describeContext());
+
+    view->ui_ = std::make_unique<ImGuiGlRenderer>();
+    if (!view->ui_->init(UiOverlay::fontAtlas())) view->ui_.reset();  // logged; the game runs without its interface
+    GameView* self = view.get();
+    view->renderer_->overlay = [self](int width, int height) {
+        if (self->ui_) self->ui_->render(self->engine_.service<UiOverlay>().build(width, height), width, height);
+    };
+
+    if (!drive) return view;
+    view->drives_ = true;
+    Input& input = engine.service<Input>();
+    view->input_ = std::make_unique<SdlInput>(input, view->window_->sdlWindow());
+    engine.onInput = [self, &input] {
+        input.beginFrame();
+        self->window_->pollEvents([self](const SDL_Event& event) { self->input_->handleEvent(event); });
+        // Before Update, so the driving code knows which touches the interface took this frame.
+        runUiInput(self->engine_);
+    };
+    engine.onRender = [self] { self->draw(); };
+    return view;
+}
+
+GameView::~GameView() {
+    if (drives_) {
+        engine_.onInput = nullptr;
+        engine_.onRender = nullptr;
+    }
+    // The interface's GL objects go while the context is still current.
+    if (ui_) ui_->shutdown();
+}
+
+bool GameView::closeRequested() const { return window_->closeRequested(); }
+
+void GameView::draw() {
+    GraphicsSettings& graphics = engine_.service<GraphicsSettings>();
+    window_->apply(graphics);
+    const WindowSize size = window_->drawableSize();
+    renderer_->render(engine_.scene(), graphics, size.width, size.height);
+}
+
+void GameView::present() { window_->swap(); }
+
+bool GameView::capture(const std::string& path, std::string& error) {
+    draw();
+    return renderer_->saveScreenshot(path, error);
+}
+
+bool GameView::saveLastFrame(const std::string& path, std::string& error) { return renderer_->saveScreenshot(path, error); }
+
+}  // namespace blinker

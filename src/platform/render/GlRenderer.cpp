@@ -1,0 +1,1001 @@
+#include "platform/render/GlRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/postfx/ScreenBlur.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GraphicsSettings.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PngFile.h"
+#include "platform/render/RenderList.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderWorld.h"
+
+namespace blinker {
+
+namespace {
+
+// Shader bodies are written once for both GL 3.3 core and GL ES 3.0; only the
+// #version line differs. Precision statements are legal (and ignored) on desktop.
+constexpr const char* kDesktopVersion = "#version 330 core\n";
+constexpr const char* kEsVersion = "#version 300 es\n";
+constexpr const char* kPrecision =
+    "precision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\nprecision mediump sampler2D;\n";
+
+// Vertex inputs: 0-2 per vertex, 3-12 per instance (see Instance).
+constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iNormal0;
+layout(location = 8) in vec4 iNormal1;
+layout(location = 9) in vec4 iNormal2;
+layout(location = 10) in vec4 iColour;
+layout(location = 11) in vec4 iUv;
+layout(location = 12) in vec4 iEmission;
+
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColour;
+out vec3 vEmission;
+out vec4 vShadow;
+
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vec3 n = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
+    float len = length(n);
+    n = len > 1e-12 ? n / len : vec3(0.0, 1.0, 0.0);
+    vWorld = world.xyz;
+    vNormal = n;
+    vUv = aUv * iUv.zw + iUv.xy;
+    vColour = iColour;
+    vEmission = iEmission.rgb;
+    // Looking the shadow up a little off the surface keeps it from shadowing itself.
+    vShadow = uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColour;
+in vec3 vEmission;
+in vec4 vShadow;
+
+uniform sampler2D uAlbedo;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowsOn;
+uniform vec2 uShadowTexel;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColour;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform int uFogMode;
+uniform vec3 uFogColour;
+uniform vec3 uFogParams;
+
+layout(location = 0) out vec4 oColour;
+
+float sunVisibility() {
+    if (uShadowsOn == 0) return 1.0;
+    vec3 p = vShadow.xyz / vShadow.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float z = p.z - 0.0002;
+    // Four filtered taps: each is itself a 2x2 comparison, so edges come out soft.
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, z));
+    return s * 0.25;
+}
+
+float fogAmount(float d) {
+    if (uFogMode == 1) return clamp((d - uFogParams.x) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    if (uFogMode == 2) return 1.0 - exp(-uFogParams.z * d);
+    if (uFogMode == 3) { float k = uFogParams.z * d; return 1.0 - exp(-k * k); }
+    return 0.0;
+}
+
+void main() {
+    vec4 albedo = texture(uAlbedo, vUv) * vColour;
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 l = -uSunDirection;
+    float diffuse = max(dot(n, l), 0.0);
+    float visible = diffuse > 0.0 ? sunVisibility() : 1.0;
+    vec3 toEye = uEye - vWorld;
+    float distance = length(toEye);
+    vec3 v = distance > 1e-6 ? toEye / distance : n;
+    vec3 h = normalize(l + v + vec3(0.0, 1e-6, 0.0));
+    // A small, tight highlight of the sun: enough to read shapes, not shiny.
+    float shine = diffuse > 0.0 ? 0.18 * pow(max(dot(n, h), 0.0), 48.0) : 0.0;
+    vec3 colour = albedo.rgb * (uAmbient + uSunColour * diffuse * visible) + uSunColour * shine * visible + vEmission;
+    colour = mix(colour, uFogColour, fogAmount(distance));
+    oColour = vec4(colour, albedo.a);
+}
+)";
+
+constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kShadowFragment = R"(
+void main() {}
+)";
+
+// One triangle that covers the screen, made from the vertex number alone.
+constexpr const char* kScreenVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kBlurFragment = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform vec2 uStep;
+uniform float uWeights[5];
+layout(location = 0) out vec4 oColour;
+void main() {
+    vec4 sum = texture(uSource, vUv) * uWeights[0];
+    for (int i = 1; i < 5; ++i) {
+        vec2 d = uStep * float(i);
+        sum += (texture(uSource, vUv + d) + texture(uSource, vUv - d)) * uWeights[i];
+    }
+    oColour = vec4(sum.rgb, 1.0);
+}
+)";
+
+constexpr const char* kCopyFragment = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+layout(location = 0) out vec4 oColour;
+void main() { oColour = vec4(texture(uSource, vUv).rgb, 1.0); }
+)";
+
+constexpr GLuint kFirstInstanceAttribute = 3;
+constexpr GLuint kInstanceAttributes = 10;
+constexpr int kTextureSize = 256;
+// Room above the view's shadow volume for casters between it and the sun.
+constexpr float kShadowCasterMargin = 100.0f;
+
+glm::vec3 finiteOr(const glm::vec3& v, const glm::vec3& fallback) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) ? v : fallback;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    std::weak_ptr<const Mesh> mesh;  // buffers go once the mesh itself is gone
+};
+
+/// A framebuffer with a colour buffer (a texture when it is sampled later) and
+/// optionally depth.
+struct Target {
+    GLuint fbo = 0, colour = 0, depth = 0;
+    int width = 0, height = 0, samples = 0;
+    bool colourIsTexture = false;
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    bool es = false;
+    GLuint litProgram = 0, shadowProgram = 0, blurProgram = 0, copyProgram = 0;
+    struct {
+        GLint viewProjection, shadowMatrix, shadowNormalOffset, albedo, shadowMap, shadowsOn, shadowTexel,
+            sunDirection, sunColour, ambient, eye, fogMode, fogColour, fogParams;
+    } lit{};
+    GLint shadowViewProjection = -1;
+    GLint blurSource = -1, blurStep = -1, blurWeights = -1, copySource = -1;
+
+    std::array<GLuint, kTextureKindCount> textures{};
+    GLuint noShadow = 0;  // a 1x1 depth texture bound when shadows are off
+    GLuint screenVao = 0;
+    // Instance records go into a ring of buffers, one per upload in turn, so
+    // an upload never writes a buffer that draws still queued may read, and
+    // no buffer is reallocated once it is big enough.
+    static constexpr std::size_t kInstanceRing = 4;
+    std::array<GLuint, kInstanceRing> instanceBuffers{};
+    std::array<std::size_t, kInstanceRing> instanceCapacity{};
+    std::size_t instanceSlot = 0;
+    GLuint instanceVbo = 0;  // the buffer of the latest upload
+    std::unordered_map<std::uint64_t, GpuMesh> meshes;
+
+    Target msaa, offscreenTarget, resolve, blurA, blurB;
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    int shadowSize = 0;
+    bool shadowMapBroken = false;
+
+    bool offscreen = false;
+    bool twoStepResolve = false;  // the driver will not resolve straight into the window
+    bool resolveChecked = false;
+    GLint maxSamples = 0, maxSize = 4096;
+    float maxAnisotropy = 0;
+    float anisotropy = -1;  // what the textures have now
+
+    RenderStats stats;
+    std::uint64_t frame = 0;
+    GLuint lastFbo = 0;
+    int lastWidth = 0, lastHeight = 0;
+    bool haveFrame = false;
+
+    std::vector<const MeshRenderer*> renderers;
+    RenderList viewList, shadowList;
+
+    ~Impl();
+    bool init(std::string& error);
+    GLuint compile(GLenum type, const char* body, std::string& error) const;
+    GLuint link(const char* vertex, const char* fragment, const char* name, std::string& error) const;
+    GLuint makeTexture(const Image& image);
+    GpuMesh* gpuMesh(const MeshPtr& mesh);
+    void sweepMeshes();
+    void upload(const std::vector<Instance>& instances);
+    void pointInstances(std::size_t firstInstance) const;
+    bool ensureTarget(Target& t, int width, int height, int samples, bool texture, bool depth);
+    static void destroy(Target& t);
+    bool ensureShadowMap(int size);
+    void drawScene(Scene& scene, const QualityFeatures& quality, GLuint target, int width, int height);
+    bool drawShadowMap(const Camera& camera, float aspect, const glm::vec3& sunDirection, const RenderSettings& env,
+                       int size, const DetailLevels& detail, glm::mat4& shadowMatrix, float& normalOffset);
+    void drawBatches(const RenderList& list, bool lit);
+    void blur(GLuint target, int width, int height, const ScreenBlur& settings);
+    void blit(GLuint from, GLuint to, int width, int height, int toWidth, int toHeight, GLenum filter) const;
+    void setAnisotropy(float wanted);
+};
+
+void GlRenderer::Impl::setAnisotropy(float wanted) {
+    // Roads seen at a grazing angle stay crisp with anisotropic filtering; it
+    // costs fill rate, so it grows with the quality level.
+    wanted = std::clamp(wanted, 1.0f, std::max(maxAnisotropy, 1.0f));
+    if (wanted == anisotropy || maxAnisotropy <= 1.0f) return;
+    anisotropy = wanted;
+    for (GLuint t : textures) {
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, wanted);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+GlRenderer::Impl::~Impl() {
+    for (auto& [id, m] : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (Target* t : {&msaa, &offscreenTarget, &resolve, &blurA, &blurB}) destroy(*t);
+    glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+    glDeleteTextures(1, &noShadow);
+    glDeleteTextures(1, &shadowTexture);
+    glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteBuffers(static_cast<GLsizei>(instanceBuffers.size()), instanceBuffers.data());
+    glDeleteVertexArrays(1, &screenVao);
+    for (GLuint p : {litProgram, shadowProgram, blurProgram, copyProgram}) glDeleteProgram(p);
+}
+
+GLuint GlRenderer::Impl::compile(GLenum type, const char* body, std::string& error) const {
+    const GLuint shader = glCreateShader(type);
+    const char* parts[] = {es ? kEsVersion : kDesktopVersion, kPrecision, body};
+    glShaderSource(shader, 3, parts, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.c_str();
+    glDeleteShader(shader);
+    return 0;
+}
+
+GLuint GlRenderer::Impl::link(const char* vertex, const char* fragment, const char* name, std::string& error) const {
+    std::string why;
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, why);
+    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment, why) : 0;
+    if (!vs || !fs) {
+        glDeleteShader(vs);
+        error = std::string("the ") + name + " shaders do not compile: " + why;
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok) return program;
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    glGetProgramInfoLog(program, length, nullptr, log.data());
+    error = std::string("the ") + name + " shaders do not link: " + log.c_str();
+    glDeleteProgram(program);
+    return 0;
+}
+
+GLuint GlRenderer::Impl::makeTexture(const Image& image) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return t;
+}
+
+bool GlRenderer::Impl::init(std::string& error) {
+    es = !epoxy_is_desktop_gl();
+    const int version = epoxy_gl_version();
+    if (version == 0) {
+        error = "no OpenGL context is current";
+        return false;
+    }
+    if ((!es && version < 33) || (es && version < 30)) {
+        error = std::string("OpenGL ") + (es ? "ES 3.0" : "3.3") + " is needed; this system has " +
+                std::to_string(version / 10) + "." + std::to_string(version % 10);
+        return false;
+    }
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    GLint maxRenderbuffer = 0, maxTexture = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    maxSize = std::max(1, std::min(maxRenderbuffer, maxTexture));
+    // A software rasterizer pays for every anisotropic tap on the CPU (it
+    // halves the frame rate at 8x); there the textures stay trilinear.
+    const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = rendererName ? rendererName : "";
+    const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                          name.find("SwiftShader") != std::string::npos;
+    if (!software && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
+
+    litProgram = link(kLitVertex, kLitFragment, "lit", error);
+    if (litProgram) shadowProgram = link(kShadowVertex, kShadowFragment, "shadow", error);
+    if (shadowProgram) blurProgram = link(kScreenVertex, kBlurFragment, "blur", error);
+    if (blurProgram) copyProgram = link(kScreenVertex, kCopyFragment, "copy", error);
+    if (!copyProgram) return false;
+
+    auto at = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
+    lit.viewProjection = at(litProgram, "uViewProjection");
+    lit.shadowMatrix = at(litProgram, "uShadowMatrix");
+    lit.shadowNormalOffset = at(litProgram, "uShadowNormalOffset");
+    lit.albedo = at(litProgram, "uAlbedo");
+    lit.shadowMap = at(litProgram, "uShadowMap");
+    lit.shadowsOn = at(litProgram, "uShadowsOn");
+    lit.shadowTexel = at(litProgram, "uShadowTexel");
+    lit.sunDirection = at(litProgram, "uSunDirection");
+    lit.sunColour = at(litProgram, "uSunColour");
+    lit.ambient = at(litProgram, "uAmbient");
+    lit.eye = at(litProgram, "uEye");
+    lit.fogMode = at(litProgram, "uFogMode");
+    lit.fogColour = at(litProgram, "uFogColour");
+    lit.fogParams = at(litProgram, "uFogParams");
+    shadowViewProjection = at(shadowProgram, "uLightViewProjection");
+    blurSource = at(blurProgram, "uSource");
+    blurStep = at(blurProgram, "uStep");
+    blurWeights = at(blurProgram, "uWeights");
+    copySource = at(copyProgram, "uSource");
+    glUseProgram(litProgram);
+    glUniform1i(lit.albedo, 0);
+    glUniform1i(lit.shadowMap, 1);
+    glUseProgram(0);
+
+    for (int k = 0; k < kTextureKindCount; ++k) {
+        const auto kind = static_cast<TextureKind>(k);
+        textures[static_cast<std::size_t>(k)] = makeTexture(generateTexture(kind, kind == TextureKind::None ? 4 : kTextureSize));
+    }
+    glGenTextures(1, &noShadow);
+    glBindTexture(GL_TEXTURE_2D, noShadow);
+    const GLuint farthest = 0xffffffffu;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &farthest);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    glGenVertexArrays(1, &screenVao);
+    glGenBuffers(static_cast<GLsizei>(instanceBuffers.size()), instanceBuffers.data());
+    return true;
+}
+
+GpuMesh* GlRenderer::Impl::gpuMesh(const MeshPtr& mesh) {
+    auto found = meshes.find(mesh->id());
+    if (found != meshes.end()) return &found->second;
+    GpuMesh g;
+    g.mesh = mesh;
+    g.indexCount = static_cast<GLsizei>(mesh->indices().size());
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices().size() * sizeof(Vertex)),
+                 mesh->vertices().data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices().size() * sizeof(std::uint32_t)),
+                 mesh->indices().data(), GL_STATIC_DRAW);
+    for (GLuint i = 0; i < kInstanceAttributes; ++i) {
+        glEnableVertexAttribArray(kFirstInstanceAttribute + i);
+        glVertexAttribDivisor(kFirstInstanceAttribute + i, 1);
+    }
+    glBindVertexArray(0);
+    return &meshes.emplace(mesh->id(), g).first->second;
+}
+
+void GlRenderer::Impl::sweepMeshes() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (it->second.mesh.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlRenderer::Impl::upload(const std::vector<Instance>& instances) {
+    instanceSlot = (instanceSlot + 1) % kInstanceRing;
+    instanceVbo = instanceBuffers[instanceSlot];
+    std::size_t& capacity = instanceCapacity[instanceSlot];
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const std::size_t bytes = instances.size() * sizeof(Instance);
+    if (bytes > capacity) {
+        capacity = std::max({bytes + bytes / 2, std::size_t{64 * 1024}});
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+}
+
+void GlRenderer::Impl::pointInstances(std::size_t firstInstance) const {
+    // GL 3.3 and ES 3.0 have no base instance, so each batch points the
+    // instanced attributes at its own run of the buffer.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const std::size_t base = firstInstance * sizeof(Instance);
+    auto point = [base](GLuint location, std::size_t offset) {
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offset));
+    };
+    for (GLuint c = 0; c < 4; ++c) point(3 + c, offsetof(Instance, model) + c * sizeof(glm::vec4));
+    point(7, offsetof(Instance, normal0));
+    point(8, offsetof(Instance, normal1));
+    point(9, offsetof(Instance, normal2));
+    point(10, offsetof(Instance, colour));
+    point(11, offsetof(Instance, uvTransform));
+    point(12, offsetof(Instance, emission));
+}
+
+void GlRenderer::Impl::destroy(Target& t) {
+    glDeleteFramebuffers(1, &t.fbo);
+    if (t.colourIsTexture)
+        glDeleteTextures(1, &t.colour);
+    else
+        glDeleteRenderbuffers(1, &t.colour);
+    glDeleteRenderbuffers(1, &t.depth);
+    t = Target{};
+}
+
+bool GlRenderer::Impl::ensureTarget(Target& t, int width, int height, int samples, bool texture, bool depth) {
+    if (t.fbo && t.width == width && t.height == height && t.samples == samples) return true;
+    destroy(t);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    t.width = width;
+    t.height = height;
+    t.samples = samples;
+    t.colourIsTexture = texture;
+    if (texture) {
+        glGenTextures(1, &t.colour);
+        glBindTexture(GL_TEXTURE_2D, t.colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour, 0);
+    } else {
+        glGenRenderbuffers(1, &t.colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.colour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colour);
+    }
+    if (depth) {
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status == GL_FRAMEBUFFER_COMPLETE) return true;
+    Log::get().setupFault("gl.framebuffer." + std::to_string(samples),
+                          "a " + std::to_string(width) + "x" + std::to_string(height) + " framebuffer with " +
+                              std::to_string(samples) + " samples is not supported (status " + std::to_string(status) + ")");
+    destroy(t);
+    return false;
+}
+
+bool GlRenderer::Impl::ensureShadowMap(int size) {
+    size = std::clamp(size, 16, maxSize);
+    if (shadowMapBroken) return false;
+    if (size == shadowSize && shadowFbo) return true;
+    glDeleteTextures(1, &shadowTexture);
+    glDeleteFramebuffers(1, &shadowFbo);
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    shadowSize = size;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    Log::get().error("the shadow map cannot be made on this system; drawing without shadows");
+    shadowMapBroken = true;
+    return false;
+}
+
+void GlRenderer::Impl::blit(GLuint from, GLuint to, int width, int height, int toWidth, int toHeight,
+                            GLenum filter) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, toWidth, toHeight, GL_COLOR_BUFFER_BIT, filter);
+}
+
+void GlRenderer::Impl::drawBatches(const RenderList& list, bool lit) {
+    if (list.instances().empty()) return;
+    upload(list.instances());
+    bool blending = false;
+    for (const Batch& b : list.batches()) {
+        GpuMesh* g = gpuMesh(b.mesh);
+        if (!g || g->indexCount == 0) continue;
+        glBindVertexArray(g->vao);
+        pointInstances(b.first);
+        // The scene's axes are left-handed, so faces wound counter-clockwise
+        // seen from outside show clockwise on screen; a mirror flips that.
+        glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+        if (lit) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, textures[static_cast<std::size_t>(b.texture)]);
+            if (b.transparent != blending) {
+                blending = b.transparent;
+                if (blending) {
+                    glEnable(GL_BLEND);
+                    // The window's own alpha stays opaque.
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+                    glDepthMask(GL_FALSE);
+                } else {
+                    glDisable(GL_BLEND);
+                    glDepthMask(GL_TRUE);
+                }
+            }
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+        if (lit)
+            ++stats.batches;
+        else
+            ++stats.shadowDraws;
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+bool GlRenderer::Impl::drawShadowMap(const Camera& camera, float aspect, const glm::vec3& sunDirection,
+                                     const RenderSettings& env, int size, const DetailLevels& detail,
+                                     glm::mat4& shadowMatrix, float& normalOffset) {
+    if (!ensureShadowMap(size)) return false;
+    size = shadowSize;
+    const float nearPlane = camera.usableNear();
+    const float distance = std::isfinite(env.shadowDistance) ? std::clamp(env.shadowDistance, 1.0f, 5000.0f) : 120.0f;
+    const float farPlane = std::min(camera.usableFar(), nearPlane + distance);
+
+    // The slice of the view that receives shadows, wrapped in a sphere: its
+    // size does not change as the camera turns, so the map does not shimmer.
+    const glm::vec3 eye = camera.transform().position();
+    const glm::quat turn = camera.transform().rotation();
+    const float tanHalf = std::tan(glm::radians(camera.usableFieldOfView()) * 0.5f);
+    std::array<glm::vec3, 8> corners;
+    glm::vec3 centre(0.0f);
+    int i = 0;
+    for (float d : {nearPlane, farPlane})
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) {
+                corners[static_cast<std::size_t>(i)] = eye + turn * glm::vec3(sx * d * tanHalf * aspect, sy * d * tanHalf, d);
+                centre += corners[static_cast<std::size_t>(i++)];
+            }
+    centre /= 8.0f;
+    float radius = 0;
+    for (const glm::vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
+    radius = std::ceil(radius);
+    if (!std::isfinite(radius) || radius <= 0) return false;
+
+    const glm::vec3 up = std::abs(sunDirection.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), sunDirection, up);
+    glm::vec3 c = glm::vec3(lightView * glm::vec4(centre, 1.0f));
+    const float texel = 2.0f * radius / static_cast<float>(size);
+    // Moving the volume in whole texels keeps shadow edges still as the camera moves.
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const glm::mat4 lightProjection =
+        glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - kShadowCasterMargin, -c.z + radius);
+    const glm::mat4 lightViewProjection = lightProjection * lightView;
+
+    shadowList.build(renderers, Frustum::fromMatrix(lightViewProjection), eye, RenderPass::Shadows, detail);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, size, size);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(shadowProgram);
+    glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    drawBatches(shadowList, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    shadowMatrix = toTexture * lightViewProjection;
+    normalOffset = texel * 1.5f;
+    return true;
+}
+
+void GlRenderer::Impl::blur(GLuint target, int width, int height, const ScreenBlur& settings) {
+    const int down = settings.downsample();
+    const int bw = std::max(1, width / down), bh = std::max(1, height / down);
+    if (!ensureTarget(resolve, width, height, 0, true, false) || !ensureTarget(blurA, bw, bh, 0, true, false) ||
+        !ensureTarget(blurB, bw, bh, 0, true, false))
+        return;
+    blit(target, resolve.fbo, width, height, width, height, GL_NEAREST);
+    blit(resolve.fbo, blurA.fbo, width, height, bw, bh, GL_LINEAR);
+
+    // A 9-tap kernel of sigma 2 taps; wider blurs space the taps out a little
+    // and repeat, since repeated Gaussians add up to a wider one.
+    const float sigma = settings.usableRadius() / static_cast<float>(down);
+    const float spacing = std::clamp(sigma / 2.0f, 0.5f, 1.5f);
+    const int rounds = std::clamp(static_cast<int>(std::ceil(std::pow(sigma / (2.0f * spacing), 2.0f))), 1, 6);
+    std::array<float, 5> weights{};
+    float sum = 0;
+    for (int i = 0; i < 5; ++i) {
+        weights[static_cast<std::size_t>(i)] = std::exp(-static_cast<float>(i * i) / 8.0f);
+        sum += (i == 0 ? 1.0f : 2.0f) * weights[static_cast<std::size_t>(i)];
+    }
+    for (float& w : weights) w /= sum;
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(screenVao);
+    glUseProgram(blurProgram);
+    glUniform1i(blurSource, 0);
+    glUniform1fv(blurWeights, 5, weights.data());
+    glActiveTexture(GL_TEXTURE0);
+    glViewport(0, 0, bw, bh);
+    for (int r = 0; r < rounds; ++r) {
+        glBindFramebuffer(GL_FRAMEBUFFER, blurB.fbo);
+        glBindTexture(GL_TEXTURE_2D, blurA.colour);
+        glUniform2f(blurStep, spacing / static_cast<float>(bw), 0.0f);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindFramebuffer(GL_FRAMEBUFFER, blurA.fbo);
+        glBindTexture(GL_TEXTURE_2D, blurB.colour);
+        glUniform2f(blurStep, 0.0f, spacing / static_cast<float>(bh));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
+    glUseProgram(copyProgram);
+    glUniform1i(copySource, 0);
+    glBindTexture(GL_TEXTURE_2D, blurA.colour);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    ++stats.blurPasses;
+}
+
+void GlRenderer::Impl::drawScene(Scene& scene, const QualityFeatures& quality, GLuint target, int width, int height) {
+    RenderWorld* world = scene.findSystem<RenderWorld>();
+    std::vector<Camera*> cameras = world ? world->cameras() : std::vector<Camera*>{};
+    std::erase_if(cameras, [](const Camera* c) { return !c->hasUsablePose(); });
+    if (cameras.empty()) {
+        // Nothing looks at the scene: a plain black screen says so.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        return;
+    }
+    const RenderSettings& env = RenderSettings::of(scene);
+    renderers.clear();
+    world->collect(renderers);
+    const Light* sun = world->sun();
+    glm::vec3 sunDirection(0, -1, 0), sunColour(0.0f);
+    if (sun) {
+        sunDirection = sun->direction();
+        sunColour = glm::clamp(finiteOr(sun->colour, glm::vec3(1.0f)), 0.0f, 64.0f) *
+                    (std::isfinite(sun->intensity) ? std::clamp(sun->intensity, 0.0f, 64.0f) : 1.0f);
+    }
+    const glm::vec3 ambient = glm::clamp(finiteOr(env.ambientColour, glm::vec3(0.3f)), 0.0f, 64.0f);
+    const glm::vec3 sky = glm::clamp(finiteOr(env.skyColour, glm::vec3(0.5f)), 0.0f, 1.0f);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+
+    for (Camera* camera : cameras) {
+        ++stats.cameras;
+        const glm::mat4 viewProjection = camera->projectionMatrix(aspect) * camera->viewMatrix();
+        const glm::vec3 eye = camera->transform().position();
+
+        glDepthMask(GL_TRUE);
+        switch (camera->clear()) {
+            case CameraClear::Sky:
+                glClearColor(sky.x, sky.y, sky.z, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                break;
+            case CameraClear::Colour: {
+                const glm::vec4 bg = glm::clamp(camera->backgroundColour(), 0.0f, 1.0f);
+                glClearColor(std::isfinite(bg.x) ? bg.x : 0, std::isfinite(bg.y) ? bg.y : 0,
+                             std::isfinite(bg.z) ? bg.z : 0, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                break;
+            }
+            case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+            case CameraClear::Nothing: break;
+        }
+
+        const DetailLevels detail = DetailLevels::forView(camera->usableFieldOfView(), height);
+        glm::mat4 shadowMatrix(1.0f);
+        float normalOffset = 0;
+        bool shadows = quality.shadows && sun && sun->shadows && !renderers.empty();
+        if (shadows) {
+            shadows = drawShadowMap(*camera, aspect, sunDirection, env, quality.shadowMapSize, detail, shadowMatrix,
+                                    normalOffset);
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
+            glViewport(0, 0, width, height);
+        }
+
+        // Past the fog's opaque distance, against a sky of the fog's colour,
+        // nothing shows: such objects are culled as if beyond the far clip.
+        glm::mat4 cullMatrix = viewProjection;
+        const float fogWall = env.fogOpaqueDistance();
+        if (camera->clear() == CameraClear::Sky && env.skyMatchesFog() && fogWall < camera->usableFar() &&
+            fogWall > camera->usableNear())
+            cullMatrix = glm::perspectiveLH_NO(glm::radians(camera->usableFieldOfView()), aspect, camera->usableNear(),
+                                               fogWall) *
+                         camera->viewMatrix();
+        viewList.build(renderers, Frustum::fromMatrix(cullMatrix), eye, RenderPass::View, detail);
+        stats.instances += static_cast<int>(viewList.instances().size());
+        stats.culled += static_cast<int>(viewList.culled());
+
+        glUseProgram(litProgram);
+        glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniformMatrix4fv(lit.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+        glUniform1f(lit.shadowNormalOffset, normalOffset);
+        glUniform1i(lit.shadowsOn, shadows ? 1 : 0);
+        glUniform2f(lit.shadowTexel, shadows ? 1.0f / static_cast<float>(shadowSize) : 0.0f,
+                    shadows ? 1.0f / static_cast<float>(shadowSize) : 0.0f);
+        glUniform3fv(lit.sunDirection, 1, glm::value_ptr(sunDirection));
+        glUniform3fv(lit.sunColour, 1, glm::value_ptr(sunColour));
+        glUniform3fv(lit.ambient, 1, glm::value_ptr(ambient));
+        glUniform3fv(lit.eye, 1, glm::value_ptr(eye));
+        int fogMode = 0;
+        if (env.fog) fogMode = 1 + static_cast<int>(env.fogMode);
+        const glm::vec3 fogColour = glm::clamp(finiteOr(env.fogColour, sky), 0.0f, 1.0f);
+        const glm::vec3 fogParams = finiteOr(glm::vec3(env.fogStart, env.fogEnd, std::max(env.fogDensity, 0.0f)),
+                                             glm::vec3(0.0f, 1e9f, 0.0f));
+        glUniform1i(lit.fogMode, fogMode);
+        glUniform3fv(lit.fogColour, 1, glm::value_ptr(fogColour));
+        glUniform3fv(lit.fogParams, 1, glm::value_ptr(fogParams));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture : noShadow);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        drawBatches(viewList, true);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+
+        if (const ScreenBlur* b = camera->activeBlur()) blur(target, width, height, *b);
+    }
+}
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+
+GlRenderer::~GlRenderer() = default;
+
+std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
+    std::unique_ptr<GlRenderer> renderer(new GlRenderer());
+    if (!renderer->impl_->init(error)) return nullptr;
+    return renderer;
+}
+
+void GlRenderer::setOffscreen(bool offscreen) { impl_->offscreen = offscreen; }
+bool GlRenderer::offscreen() const { return impl_->offscreen; }
+const RenderStats& GlRenderer::stats() const { return impl_->stats; }
+
+std::string GlRenderer::describeContext() const {
+    auto text = [](GLenum name) {
+        const auto* s = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(s ? s : "?");
+    };
+    return "OpenGL " + text(GL_VERSION) + " / " + text(GL_RENDERER);
+}
+
+void GlRenderer::render(Scene* scene, const GraphicsSettings& settings, int width, int height) {
+    Impl& r = *impl_;
+    r.stats = {};
+    ++r.frame;
+    const GLuint window = 0;
+    if (width <= 0 || height <= 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, r.offscreen ? r.offscreenTarget.fbo : window);
+        if (overlay) overlay(std::max(width, 0), std::max(height, 0));
+        return;
+    }
+    width = std::min(width, r.maxSize);
+    height = std::min(height, r.maxSize);
+    const QualityFeatures quality = settings.features();
+    r.setAnisotropy(static_cast<float>(quality.anisotropy));
+
+    GLuint final = window;
+    // Should the driver refuse the offscreen buffer, the window still gets the frame.
+    if (r.offscreen && r.ensureTarget(r.offscreenTarget, width, height, 0, false, true)) final = r.offscreenTarget.fbo;
+    int samples = std::min(quality.msaaSamples, static_cast<int>(r.maxSamples));
+    GLuint target = final;
+    if (samples >= 2 && r.ensureTarget(r.msaa, width, height, samples, false, true))
+        target = r.msaa.fbo;
+    else
+        samples = 0;
+    r.stats.msaaSamples = samples;
+
+    // Every state the frame relies on is set here: the interface drawn last
+    // frame may have left anything behind.
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+
+    if (scene) {
+        r.drawScene(*scene, quality, target, width, height);
+    } else {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+
+    if (target != final) {
+        if (!r.twoStepResolve) {
+            while (glGetError() != GL_NO_ERROR) {}
+            r.blit(target, final, width, height, width, height, GL_NEAREST);
+            if (!r.resolveChecked) {
+                r.resolveChecked = true;
+                r.twoStepResolve = glGetError() != GL_NO_ERROR;
+            }
+        }
+        if (r.twoStepResolve && r.ensureTarget(r.resolve, width, height, 0, true, false)) {
+            // Some drivers resolve samples only into a buffer of the same format.
+            r.blit(target, r.resolve.fbo, width, height, width, height, GL_NEAREST);
+            r.blit(r.resolve.fbo, final, width, height, width, height, GL_NEAREST);
+        }
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, final);
+    glViewport(0, 0, width, height);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    r.lastFbo = final;
+    r.lastWidth = width;
+    r.lastHeight = height;
+    r.haveFrame = true;
+
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR)
+        Log::get().setupFault("gl.error." + std::to_string(e), "OpenGL reported error " + std::to_string(e) + " while drawing");
+    if (overlay) overlay(width, height);
+    if (r.frame % 600 == 0) r.sweepMeshes();
+}
+
+bool GlRenderer::readFrame(Image& image) const {
+    const Impl& r = *impl_;
+    if (!r.haveFrame || r.lastWidth <= 0 || r.lastHeight <= 0) return false;
+    Image out;
+    out.width = r.lastWidth;
+    out.height = r.lastHeight;
+    out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.lastFbo);
+    if (r.lastFbo == 0) glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, r.lastFbo);
+    // GL's rows run bottom to top; images run top to bottom.
+    const std::size_t row = static_cast<std::size_t>(out.width) * 4;
+    std::vector<std::uint8_t> swapRow(row);
+    for (int y = 0; y < out.height / 2; ++y) {
+        std::uint8_t* a = out.rgba.data() + static_cast<std::size_t>(y) * row;
+        std::uint8_t* b = out.rgba.data() + static_cast<std::size_t>(out.height - 1 - y) * row;
+        std::copy(a, a + row, swapRow.data());
+        std::copy(b, b + row, a);
+        std::copy(swapRow.begin(), swapRow.end(), b);
+    }
+    // The screen has no transparency, whatever alpha the framebuffer kept.
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    image = std::move(out);
+    return true;
+}
+
+bool GlRenderer::saveScreenshot(const std::string& path, std::string& error) const {
+    Image image;
+    if (!readFrame(image)) {
+        error = "cannot write " + path + ": no frame has been drawn yet";
+        return false;
+    }
+    return writePng(path, image, error);
+}
+
+}  // namespace blinker

@@ -1,0 +1,46 @@
+// Engine-wide graphics choices: the quality level and the frame rate to pace to.
+#pragma once
+
+namespace blinker {
+
+class Engine;
+
+/// What one quality level turns on.
+struct QualityFeatures {
+    bool shadows = false;
+    int shadowMapSize = 0;  ///< texels on a side; 0 without shadows
+    int msaaSamples = 0;    ///< 0: no multisampling
+    int anisotropy = 1;     ///< texture filtering taps along a slanted view; 1: plain trilinear
+    bool operator==(const QualityFeatures&) const = default;
+};
+
+class GraphicsSettings {
+public:
+    static constexpr int kLowest = 0;
+    static constexpr int kHighest = 2;
+
+    explicit GraphicsSettings(Engine&) {}
+
+    /// 0: no shadows, no MSAA; 1: shadows; 2: finer shadows and 4x MSAA
+    /// (textures sharpen with each level too).
+    int quality() const { return quality_; }
+    /// Levels outside 0..2 are brought to the nearest one.
+    void setQuality(int level);
+    QualityFeatures features() const { return featuresOf(quality_); }
+    static QualityFeatures featuresOf(int level);
+
+    /// Frames a second the window paces to; 0 runs unpaced.
+    int targetFrameRate() const { return targetFrameRate_; }
+    /// Negative means unpaced (0); otherwise 10 to 1000.
+    void setTargetFrameRate(int fps);
+
+    bool vsync() const { return vsync_; }
+    void setVsync(bool on) { vsync_ = on; }
+
+private:
+    int quality_ = 2;
+    int targetFrameRate_ = 60;
+    bool vsync_ = true;
+};
+
+}  // namespace blinker

@@ -1,0 +1,27 @@
+// The game's surface textures, made in code: tileable RGBA images the GL side
+// uploads once at start-up. Same kind and size give the same pixels.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "platform/render/Material.h"
+
+namespace blinker {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  ///< rows top to bottom, 4 bytes a pixel
+
+    /// The pixel at (x, y), wrapped around the edges as the texture repeats.
+    glm::u8vec4 at(int x, int y) const;
+};
+
+/// A square texture of `size` pixels (clamped to 4..2048). `None` is plain white.
+/// Road markings run along v (the length of a road laid along +Z).
+Image generateTexture(TextureKind kind, int size = 256);
+
+}  // namespace blinker

@@ -1,0 +1,85 @@
+// What one view draws this frame, grouped for instanced drawing: one batch per
+// mesh, texture and blend state, each a run of per-instance records that the
+// GL side uploads as they are.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace blinker {
+
+class MeshRenderer;
+
+/// The six planes of a view volume, pointing inwards.
+struct Frustum {
+    std::array<glm::vec4, 6> planes{};
+    /// Planes of a combined projection * view matrix (either depth convention).
+    static Frustum fromMatrix(const glm::mat4& viewProjection);
+    bool intersectsSphere(const glm::vec3& centre, float radius) const;
+};
+
+/// One drawn copy of a mesh, laid out as the instanced vertex attributes read it.
+struct Instance {
+    glm::mat4 model{1.0f};
+    glm::vec4 normal0{1, 0, 0, 0}, normal1{0, 1, 0, 0}, normal2{0, 0, 1, 0};  // normal matrix columns
+    glm::vec4 colour{1.0f};
+    glm::vec4 uvTransform{0, 0, 1, 1};  ///< offset (xy) and scale (zw) of "_MainTex"
+    glm::vec4 emission{0.0f};
+};
+
+struct Batch {
+    MeshPtr mesh;
+    TextureKind texture = TextureKind::None;
+    bool transparent = false;  ///< blended, drawn after every opaque batch, far to near
+    bool mirrored = false;     ///< negative scale: front faces wind the other way
+    std::uint32_t first = 0;   ///< into RenderList::instances
+    std::uint32_t count = 0;
+};
+
+/// How screen size picks what to draw: round meshes smaller than
+/// `coarseBelow` pixels across use their coarser version, and anything
+/// smaller than `cullBelow` pixels is left out. Off while pixelsPerUnit is 0.
+struct DetailLevels {
+    float pixelsPerUnit = 0;  ///< screen pixels one world unit spans at a distance of 1
+    float coarseBelow = 12.0f;
+    float cullBelow = 1.0f;
+    /// For a perspective view `screenHeight` pixels tall.
+    static DetailLevels forView(float verticalFovDegrees, int screenHeight);
+};
+
+enum class RenderPass : std::uint8_t {
+    View,     ///< what a camera sees
+    Shadows,  ///< what casts into the sun's shadow map
+};
+
+class RenderList {
+public:
+    /// Groups the renderers inside the frustum. Batches keep the order their
+    /// first renderer came in, opaque ones before transparent ones. In a view,
+    /// instances are ordered by distance from `eye`: opaque near to far,
+    /// transparent far to near; `eye` also measures screen size for `detail`.
+    void build(const std::vector<const MeshRenderer*>& renderers, const Frustum& frustum, const glm::vec3& eye,
+               RenderPass pass, const DetailLevels& detail = {});
+
+    const std::vector<Batch>& batches() const { return batches_; }
+    const std::vector<Instance>& instances() const { return instances_; }
+    std::size_t culled() const { return culled_; }
+
+private:
+    std::vector<Batch> batches_;
+    std::vector<Instance> instances_;
+    std::vector<std::uint32_t> batchOf_;  // scratch: batch index per accepted renderer
+    std::vector<const MeshRenderer*> accepted_;
+    std::vector<const MeshPtr*> meshOf_;  // scratch: the mesh drawn for each accepted renderer
+    std::size_t culled_ = 0;
+};
+
+}  // namespace blinker

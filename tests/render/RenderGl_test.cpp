@@ -1,0 +1,340 @@
+// The GL renderer drawing small scenes into its own framebuffer, checked pixel
+// by pixel. Needs a display (Xvfb will do); without one every case skips.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/postfx/ScreenBlur.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/GraphicsSettings.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PngFile.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/window/Window.h"
+
+using namespace blinker;
+
+namespace {
+
+constexpr int kSize = 64;
+
+struct Gl {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<GlRenderer> renderer;  // after the window: goes first, while the context lives
+    std::string skipReason;
+};
+Gl& gl() {
+    static Gl instance;
+    return instance;
+}
+
+/// A scene whose lighting gives back the albedo exactly: full white ambient,
+/// no sun. Tests that need light add their own.
+struct GlScene {
+    Engine engine;
+    Camera* camera = nullptr;
+    explicit GlScene(const std::function<void(Scene&)>& build) {
+        Log::get().setEcho(false);
+        engine.scenes().registerScene(0, [&](Scene& s) {
+            RenderSettings& env = RenderSettings::of(s);
+            env.ambientColour = glm::vec3(1.0f);
+            env.skyColour = {0, 0, 1};
+            GameObject& eye = s.create("camera");
+            eye.transform().setPosition({0, 0, -5});
+            camera = &eye.addComponent<Camera>();
+            build(s);
+        });
+        engine.scenes().loadNow(0);
+    }
+    Image draw(int quality = 0, int size = kSize) {
+        GraphicsSettings& settings = engine.service<GraphicsSettings>();
+        settings.setQuality(quality);
+        gl().renderer->render(engine.scene(), settings, size, size);
+        Image image;
+        EXPECT_TRUE(gl().renderer->readFrame(image));
+        return image;
+    }
+    /// Where a world point lands in the picture (rows top to bottom).
+    glm::ivec2 pixelOf(const glm::vec3& world, int size = kSize) const {
+        const glm::vec4 clip = camera->projectionMatrix(1.0f) * camera->viewMatrix() * glm::vec4(world, 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return {static_cast<int>((ndc.x * 0.5f + 0.5f) * static_cast<float>(size)),
+                static_cast<int>((0.5f - ndc.y * 0.5f) * static_cast<float>(size))};
+    }
+};
+
+MeshRenderer& solid(Scene& s, const char* name, MeshPtr mesh, glm::vec3 position, glm::vec4 colour, float scale = 1) {
+    GameObject& o = s.create(name);
+    o.transform().setPosition(position);
+    o.transform().setLocalScale(glm::vec3(scale));
+    MeshRenderer& r = o.addComponent<MeshRenderer>(std::move(mesh));
+    r.material().colour = colour;
+    return r;
+}
+
+::testing::AssertionResult near(glm::u8vec4 got, glm::ivec3 want, int tolerance = 3) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(static_cast<int>(got[i]) - want[i]) > tolerance)
+            return ::testing::AssertionFailure() << "got (" << int(got.x) << ", " << int(got.y) << ", " << int(got.z)
+                                                 << "), wanted (" << want.x << ", " << want.y << ", " << want.z << ")";
+    return ::testing::AssertionSuccess();
+}
+
+int grey(glm::u8vec4 c) { return (c.x + c.y + c.z) / 3; }
+
+class RenderGl : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Gl& g = gl();
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+            g.skipReason = "no display (run under xvfb-run for the GL tests)";
+            return;
+        }
+        WindowOptions options;
+        options.width = options.height = kSize;
+        options.hidden = true;
+        options.vsync = false;
+        std::string error;
+        g.window = Window::open(options, error);
+        if (g.window) g.renderer = GlRenderer::create(error);
+        if (!g.renderer) g.skipReason = "no usable OpenGL: " + error;
+        if (g.renderer) g.renderer->setOffscreen(true);
+    }
+    static void TearDownTestSuite() {
+        gl().renderer.reset();
+        gl().window.reset();
+    }
+    void SetUp() override {
+        if (!gl().renderer) GTEST_SKIP() << gl().skipReason;
+    }
+};
+
+}  // namespace
+
+TEST_F(RenderGl, DrawsTheSceneAtEveryQuality) {
+    GlScene w([](Scene& s) { solid(s, "box", meshes::box(), {0, 0, 0}, {1, 0, 0, 1}); });
+    for (int quality : {0, 1, 2}) {
+        SCOPED_TRACE(quality);
+        const Image image = w.draw(quality);
+        ASSERT_EQ(image.width, kSize);
+        EXPECT_TRUE(near(image.at(kSize / 2, kSize / 2), {255, 0, 0})) << "the box, lit by white ambient only";
+        EXPECT_TRUE(near(image.at(1, 1), {0, 0, 255})) << "the sky";
+        EXPECT_EQ(gl().renderer->stats().cameras, 1);
+        EXPECT_EQ(gl().renderer->stats().instances, 1);
+        EXPECT_EQ(gl().renderer->stats().msaaSamples, quality == 2 ? 4 : 0);
+    }
+}
+
+TEST_F(RenderGl, FrontFacesShowAndBackFacesAreCulled) {
+    // Seen from inside, a box shows only back faces: culled, so the sky shows through.
+    GlScene w([](Scene& s) { solid(s, "room", meshes::box(), {0, 0, -5}, {1, 0, 0, 1}, 4); });
+    EXPECT_TRUE(near(w.draw().at(kSize / 2, kSize / 2), {0, 0, 255}));
+    // A mirrored box winds the other way: from inside it must still show nothing.
+    GlScene m([](Scene& s) {
+        solid(s, "mirrored room", meshes::box(), {0, 0, -5}, {0, 1, 0, 1}).transform().setLocalScale({-4, 4, 4});
+    });
+    EXPECT_TRUE(near(m.draw().at(kSize / 2, kSize / 2), {0, 0, 255}));
+    // And from outside it shows its front.
+    GlScene o([](Scene& s) {
+        solid(s, "mirrored", meshes::box(), {0, 0, 0}, {0, 1, 0, 1}).transform().setLocalScale({-1, 1, 1});
+    });
+    EXPECT_TRUE(near(o.draw().at(kSize / 2, kSize / 2), {0, 255, 0}));
+}
+
+TEST_F(RenderGl, SunCastsShadowsFromQualityOne) {
+    GlScene w([](Scene& s) {
+        RenderSettings::of(s).ambientColour = glm::vec3(0.2f);
+        solid(s, "ground", meshes::plane(), {0, 0, 0}, {1, 1, 1, 1}, 40);
+        solid(s, "block", meshes::box(), {0, 5, 0}, {1, 1, 1, 1}, 4);
+        GameObject& sun = s.create("sun");
+        sun.transform().setEulerAngles({60, 0, 0});  // down and towards +Z
+        Light& light = sun.addComponent<Light>();
+        light.colour = glm::vec3(1.0f);
+        light.intensity = 0.6f;
+    });
+    w.camera->transform().setPosition({0, 20, 0});
+    w.camera->transform().setEulerAngles({90, 0, 0});  // looking straight down, +Z up the screen
+    // The block's shadow falls about 2 to 6 m past it along +Z; 8 m to the side
+    // is in the open (and away from the sun's highlight).
+    const glm::ivec2 shaded = w.pixelOf({0, 0, 4.5f}), open = w.pixelOf({-8, 0, 4.5f});
+    struct Case {
+        int quality;
+        bool shadows;
+    };
+    const Case cases[] = {{0, false}, {1, true}, {2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quality);
+        const Image image = w.draw(c.quality);
+        const int lit = grey(image.at(open.x, open.y)), dim = grey(image.at(shaded.x, shaded.y));
+        EXPECT_NEAR(lit, 255 * (0.2 + 0.6 * 0.866), 8) << "ambient plus the sun at 60 degrees";
+        if (c.shadows)
+            EXPECT_NEAR(dim, 255 * 0.2, 8) << "only ambient in the shadow";
+        else
+            EXPECT_NEAR(dim, lit, 3) << "no shadows at quality 0";
+    }
+}
+
+TEST_F(RenderGl, LaterCamerasDrawOverEarlierOnes) {
+    Camera* front = nullptr;
+    GlScene w([&](Scene& s) {
+        // Made first, drawn last: depth decides.
+        GameObject& o = s.create("front");
+        o.transform().setPosition({100, 0, -5});
+        front = &o.addComponent<Camera>();
+        front->setDepth(1);
+        front->setClear(CameraClear::DepthOnly);
+        solid(s, "near the front camera", meshes::box(), {100, 0, 0}, {0, 1, 0, 1});
+    });
+    w.camera->setClear(CameraClear::Colour);
+    w.camera->setBackgroundColour({1, 0, 0, 1});
+    Image image = w.draw();
+    EXPECT_TRUE(near(image.at(kSize / 2, kSize / 2), {0, 255, 0})) << "the front camera's box";
+    EXPECT_TRUE(near(image.at(1, 1), {255, 0, 0})) << "the back camera's clear shows around it";
+    EXPECT_EQ(gl().renderer->stats().cameras, 2);
+
+    w.camera->setDepth(2);  // the back camera now clears over everything
+    image = w.draw();
+    EXPECT_TRUE(near(image.at(kSize / 2, kSize / 2), {255, 0, 0}));
+}
+
+TEST_F(RenderGl, FogAndFarClipHideDistantThings) {
+    GlScene w([](Scene& s) {
+        solid(s, "box", meshes::box(), {0, 0, 45}, {1, 0, 0, 1}, 10);
+        RenderSettings& env = RenderSettings::of(s);
+        env.fogColour = {0, 1, 0};
+        env.fogStart = 0;
+        env.fogEnd = 10;
+    });
+    const glm::ivec2 centre{kSize / 2, kSize / 2};
+    EXPECT_TRUE(near(w.draw().at(centre.x, centre.y), {255, 0, 0})) << "fog off";
+    RenderSettings::of(*w.engine.scene()).fog = true;
+    EXPECT_TRUE(near(w.draw().at(centre.x, centre.y), {0, 255, 0})) << "well past the fog's end";
+    EXPECT_TRUE(near(w.draw().at(1, 1), {0, 0, 255})) << "the sky is not fogged";
+    RenderSettings::of(*w.engine.scene()).fog = false;
+    w.camera->setFarClipPlane(20);
+    EXPECT_TRUE(near(w.draw().at(centre.x, centre.y), {0, 0, 255})) << "beyond the far clip";
+    EXPECT_EQ(gl().renderer->stats().instances, 0) << "culled before it reached the GPU";
+}
+
+TEST_F(RenderGl, MainTextureOffsetScrollsTheTexture) {
+    MeshRenderer* kerb = nullptr;
+    GlScene w([&](Scene& s) {
+        // Red for the first half of v, white for the second; seen from above.
+        kerb = &solid(s, "kerb", meshes::plane(), {0, 0, 0}, {1, 1, 1, 1}, 4);
+        kerb->material().texture = TextureKind::Kerb;
+    });
+    w.camera->transform().setPosition({0, 5, 0});
+    w.camera->transform().setEulerAngles({90, 0, 0});
+    const glm::ivec2 p = w.pixelOf({0.5f, 0, -1});  // v = 0.25: the red half
+    auto red = [](glm::u8vec4 c) { return c.x > 150 && c.y < 80; };
+    EXPECT_TRUE(red(w.draw().at(p.x, p.y)));
+    kerb->material().setTextureOffset(kMainTexture, {0, 0.5f});
+    EXPECT_FALSE(red(w.draw().at(p.x, p.y))) << "shifted half a tile: white";
+    kerb->material().setTextureOffset("_OtherTex", {0, 0.5f});
+    kerb->material().setTextureOffset(kMainTexture, {0, 1.0f});
+    EXPECT_TRUE(red(w.draw().at(p.x, p.y))) << "a whole tile is no shift; other properties do nothing";
+}
+
+TEST_F(RenderGl, ScreenBlurSoftensOnlyItsCamerasPicture) {
+    ScreenBlur* blur = nullptr;
+    GlScene w([&](Scene& s) {
+        RenderSettings::of(s).skyColour = glm::vec3(0.0f);
+        // A white wall filling the left half of the view.
+        solid(s, "wall", meshes::box(), {-5, 0, 5}, {1, 1, 1, 1}, 10);
+        blur = &s.find("camera")->addComponent<ScreenBlur>();
+        blur->radius = 4;
+    });
+    const int edge = w.pixelOf({0, 0, 0}).x;
+    Image image = w.draw();
+    const int inside = grey(image.at(edge - 2, kSize / 2)), outside = grey(image.at(edge + 1, kSize / 2));
+    EXPECT_GT(inside, 40);
+    EXPECT_LT(inside, 230) << "blurred: the wall's edge spreads";
+    EXPECT_GT(outside, 20);
+    EXPECT_EQ(gl().renderer->stats().blurPasses, 1);
+    EXPECT_TRUE(near(image.at(2, kSize / 2), {255, 255, 255}, 6)) << "far from the edge the wall stays white";
+
+    blur->setEnabled(false);
+    image = w.draw();
+    EXPECT_TRUE(near(image.at(edge - 2, kSize / 2), {255, 255, 255}));
+    EXPECT_TRUE(near(image.at(edge + 1, kSize / 2), {0, 0, 0}));
+}
+
+TEST_F(RenderGl, OverlayDrawsLastAndScreenshotsSaveTheFrame) {
+    GlScene w([](Scene& s) { solid(s, "box", meshes::box(), {0, 0, 0}, {1, 0.5f, 0, 1}); });
+    int calls = 0;
+    glm::ivec2 size{};
+    Image duringOverlay;
+    gl().renderer->overlay = [&](int width, int height) {
+        ++calls;
+        size = {width, height};
+        gl().renderer->readFrame(duringOverlay);
+    };
+    const Image frame = w.draw(2);
+    gl().renderer->overlay = nullptr;
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(size, glm::ivec2(kSize, kSize));
+    EXPECT_EQ(duringOverlay.rgba, frame.rgba) << "the cameras (and the MSAA resolve) are done before the overlay";
+
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("render_gl_" + std::to_string(getpid()) + ".png")).string();
+    std::string error;
+    ASSERT_TRUE(gl().renderer->saveScreenshot(path, error)) << error;
+    Image saved;
+    ASSERT_TRUE(readPng(path, saved, error)) << error;
+    EXPECT_EQ(saved.rgba, frame.rgba);
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(gl().renderer->saveScreenshot("/nonexistent-dir/shot.png", error));
+    EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos) << error;
+}
+
+TEST_F(RenderGl, OddInputsDrawSafely) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    GlScene w([](Scene& s) { solid(s, "box", meshes::box(), {0, 0, 0}, {1, 0, 0, 1}); });
+    GraphicsSettings& settings = w.engine.service<GraphicsSettings>();
+    int overlays = 0;
+    glm::ivec2 overlaySize{-1, -1};
+    gl().renderer->overlay = [&](int width, int height) {
+        ++overlays;
+        overlaySize = {width, height};
+    };
+    gl().renderer->render(w.engine.scene(), settings, 0, 0);
+    EXPECT_EQ(overlays, 1) << "a minimised window still lets the interface end its frame";
+    EXPECT_EQ(overlaySize, glm::ivec2(0, 0));
+    gl().renderer->render(w.engine.scene(), settings, -5, 100);
+    EXPECT_EQ(overlaySize, glm::ivec2(0, 100));
+    gl().renderer->overlay = nullptr;
+
+    gl().renderer->render(nullptr, settings, kSize, kSize);
+    Image image;
+    ASSERT_TRUE(gl().renderer->readFrame(image));
+    EXPECT_TRUE(near(image.at(kSize / 2, kSize / 2), {0, 0, 0})) << "no scene: black";
+
+    w.camera->setFarClipPlane(std::numeric_limits<float>::infinity());
+    w.camera->setFieldOfView(nan);
+    EXPECT_TRUE(near(w.draw(2).at(kSize / 2, kSize / 2), {255, 0, 0})) << "bad camera numbers fall back";
+
+    w.camera->transform().setPosition({nan, 0, 0});
+    image = w.draw(1);
+    EXPECT_EQ(gl().renderer->stats().cameras, 0) << "a camera with a NaN pose is skipped";
+    EXPECT_TRUE(near(image.at(kSize / 2, kSize / 2), {0, 0, 0}));
+
+    // A size change (a resized window) rebuilds the framebuffers.
+    w.camera->transform().setPosition({0, 0, -5});
+    image = w.draw(2, 40);
+    EXPECT_EQ(image.width, 40);
+    EXPECT_TRUE(near(image.at(20, 20), {255, 0, 0}));
+}

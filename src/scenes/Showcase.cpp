@@ -34,7 +34,8 @@ public:
         lamp->material().colour = lit ? glm::vec4(1.0f, 0.7f, 0.2f, 1.0f) : glm::vec4(0.35f, 0.22f, 0.08f, 1.0f);
         // Blurred for two seconds of every six, starting at 3 s (a picture taken early is sharp).
         blur->setEnabled(std::fmod(clock_, 6.0) >= 3.0 && std::fmod(clock_, 6.0) < 5.0);
-        cameraRig->transform().setLocalEulerAngles({0.0f, static_cast<float>(clock_ * 6.0), 0.0f});
+        // A slow sway, so fog and shadows are seen to move.
+        cameraRig->transform().setLocalEulerAngles({0.0f, static_cast<float>(8.0 * std::sin(clock_ * 0.3)), 0.0f});
     }
 
     void DemoClick() {}
@@ -92,18 +93,18 @@ void buildShowcase(Scene& scene) {
         glm::vec4 colour;
         TextureKind texture;
     } props[] = {
-        {"Box", box(), {-7, 1, 12}, {2, 2, 2}, {0.95f, 0.35f, 0.25f, 1}, TextureKind::None},
-        {"Ramp", wedge(), {7, 0.75f, 12}, {3, 1.5f, 4}, {1, 1, 1, 1}, TextureKind::Concrete},
-        {"CurvedRamp", curvedRamp(), {7, 1.5f, 20}, {4, 3, 4}, {0.9f, 0.9f, 0.95f, 1}, TextureKind::Checker},
-        {"Cylinder", cylinder(), {-7, 1, 20}, {1.6f, 2, 1.6f}, {0.25f, 0.55f, 0.95f, 1}, TextureKind::None},
-        {"Sphere", sphere(), {-7, 1.2f, 28}, {2.4f, 2.4f, 2.4f}, {0.3f, 0.8f, 0.4f, 1}, TextureKind::None},
-        {"Arrow", arrow(0.3f), {0, 2.5f, 16}, {2, 2, 2}, {1.0f, 0.8f, 0.1f, 1}, TextureKind::None},
-        {"Checker", box(), {7, 1, 28}, {2, 2, 2}, {1, 1, 1, 1}, TextureKind::Checker},
+        {"Box", box(), {-13, 1, 10}, {2, 2, 2}, {0.95f, 0.35f, 0.25f, 1}, TextureKind::None},
+        {"Ramp", wedge(), {13, 0.75f, 8}, {3, 1.5f, 4}, {1, 1, 1, 1}, TextureKind::Concrete},
+        {"CurvedRamp", curvedRamp(), {15, 1.5f, 16}, {4, 3, 4}, {0.9f, 0.9f, 0.95f, 1}, TextureKind::Checker},
+        {"Cylinder", cylinder(), {-15, 1, 16}, {1.6f, 2, 1.6f}, {0.25f, 0.55f, 0.95f, 1}, TextureKind::None},
+        {"Sphere", sphere(), {-11, 1.2f, 22}, {2.4f, 2.4f, 2.4f}, {0.3f, 0.8f, 0.4f, 1}, TextureKind::None},
+        {"Arrow", arrow(0.3f), {-6, 0.2f, 4}, {2, 2, 2}, {1.0f, 0.8f, 0.1f, 1}, TextureKind::None},
+        {"Checker", box(), {11, 1, 22}, {2, 2, 2}, {1, 1, 1, 1}, TextureKind::Checker},
     };
     for (const Prop& p : props) addShape(scene, nullptr, p.name, p.mesh, p.position, p.scale, p.colour, p.texture);
 
     // A spinning wheel, and far rows of boxes to show the fog.
-    MeshRenderer& wheel = addShape(scene, nullptr, "Wheel", cylinder(), {0, 1, 24}, {1.4f, 0.5f, 1.4f}, {0.12f, 0.12f, 0.14f, 1});
+    MeshRenderer& wheel = addShape(scene, nullptr, "Wheel", cylinder(), {6, 1, 4}, {1.4f, 0.5f, 1.4f}, {0.12f, 0.12f, 0.14f, 1});
     wheel.transform().setLocalEulerAngles({0, 0, 90});
     auto& spin = wheel.gameObject().addComponent<Rotationobj>();
     spin.speed = 120;
@@ -114,16 +115,16 @@ void buildShowcase(Scene& scene) {
         addShape(scene, nullptr, "FogPost", box(), {9, 2, z}, {1, 4, 1}, {0.8f, 0.8f, 0.82f, 1}, TextureKind::Concrete);
     }
 
-    // The blinking lamp on a post.
-    addShape(scene, nullptr, "LampPost", cylinder(), {3, 1.5f, 8}, {0.2f, 3, 0.2f}, {0.3f, 0.3f, 0.32f, 1});
-    MeshRenderer& lamp = addShape(scene, nullptr, "Lamp", sphere(), {3, 3.2f, 8}, {0.6f, 0.6f, 0.6f}, {1, 0.7f, 0.2f, 1});
+    // A ramp-side arrow flat on the road, and the blinking lamp on a post.
+    addShape(scene, nullptr, "LampPost", cylinder(), {-6, 1.5f, 12}, {0.2f, 3, 0.2f}, {0.3f, 0.3f, 0.32f, 1});
+    MeshRenderer& lamp = addShape(scene, nullptr, "Lamp", sphere(), {-6, 3.2f, 12}, {0.6f, 0.6f, 0.6f}, {1, 0.7f, 0.2f, 1});
 
     // The camera on a slowly turning rig, looking down the road.
     GameObject& rig = scene.create("CameraRig");
     rig.transform().setLocalPosition({0, 0, 14});
     GameObject& cameraObject = scene.create("Camera", &rig);
-    cameraObject.transform().setLocalPosition({0, 6, -22});
-    cameraObject.transform().setLocalEulerAngles({14, 0, 0});
+    cameraObject.transform().setLocalPosition({0, 7, -24});
+    cameraObject.transform().setLocalEulerAngles({12, 0, 0});
     cameraObject.addComponent<Camera>().setFarClipPlane(200.0f);
     auto& blur = cameraObject.addComponent<ScreenBlur>();
     blur.setEnabled(false);

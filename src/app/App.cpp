@@ -10,6 +10,7 @@
 #include "app/AudioNames.h"
 #include "app/GameView.h"
 #include "app/RenderNames.h"
+#include "app/VehicleNames.h"
 #include "app/UiNames.h"
 #include "app/ScenarioNames.h"
 #include "platform/audio/AudioSystem.h"
@@ -50,6 +51,7 @@ void registerGameNames(Engine& engine, ScenarioNames& names) {
     registerAudioNames(engine, names);
     registerUiNames(engine, names);
     registerRenderNames(engine, names);
+    registerVehicleNames(engine, names);
 }
 
 void setUpScenarioEngine(Engine& engine, ScenarioNames& names) {

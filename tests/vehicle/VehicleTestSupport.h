@@ -1,0 +1,101 @@
+// A test ground for cars: a real Engine with one scene holding a large flat
+// static floor and one car from assets/cars.json, driven frame by frame.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include <glm/geometric.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/Cars.h"
+#include "platform/vehicle/VehicleSettings.h"
+
+namespace blinker::vehicletest {
+
+inline constexpr float Frame = 0.02f;
+
+inline const CarCatalogue& catalogue() {
+    static const CarCatalogue cars = CarCatalogue::load(BLINKER_SOURCE_DIR "/assets/cars.json");
+    return cars;
+}
+
+inline void addFloor(Scene& s) {
+    GameObject& floor = s.create("Floor");
+    floor.transform().setPosition({0.0f, -0.5f, 0.0f});
+    floor.addComponent<BoxCollider>().setSize({4000.0f, 1.0f, 4000.0f});
+}
+
+/// One car of the catalogue on the floor, at rest, engine running.
+struct TestGround {
+    Engine engine;
+    GameObject* car = nullptr;
+    CarController* controller = nullptr;
+    Rigidbody* body = nullptr;
+
+    explicit TestGround(int carIndex, int preset = 4, std::function<void(VehicleSettings&)> configure = {}) {
+        Log::get().setEcho(false);
+        Log::get().take();
+        VehicleSettings& shared = engine.service<VehicleSettings>();
+        shared.selectPreset(preset);
+        if (configure) configure(shared);
+        const CarSettings settings = catalogue().carSettingsFor(carIndex);
+        engine.scenes().registerScene(0, [&](Scene& s) {
+            addFloor(s);
+            car = &s.create("Car");
+            car->setTag("Player");
+            car->transform().setPosition({0.0f, 0.02f, 0.0f});
+            controller = &buildCar(*car, settings);
+            body = car->getComponent<Rigidbody>();
+        });
+        engine.scenes().loadNow(0);
+        settle();
+    }
+    ~TestGround() { Log::get().setEcho(true); }
+
+    /// Lets the suspension find its rest under the car's weight.
+    void settle() { run(1.0f, DriverInput{}); }
+
+    void run(float seconds, const DriverInput& input) {
+        const int frames = static_cast<int>(std::lround(seconds / Frame));
+        for (int i = 0; i < frames; ++i) {
+            controller->setDriverInput(input);
+            engine.frame(Frame);
+        }
+    }
+    /// Runs frames while `each` (called before every frame) returns true, up to `seconds`.
+    void runWhile(float seconds, const std::function<bool(int frame)>& each) {
+        const int frames = static_cast<int>(std::lround(seconds / Frame));
+        for (int i = 0; i < frames && each(i); ++i) engine.frame(Frame);
+    }
+
+    glm::vec3 position() const { return car->transform().position(); }
+    glm::vec3 up() const { return car->transform().up(); }
+    float kmh() const { return controller->forwardSpeed(); }
+};
+
+/// Mixes every bit of a car's pose and velocity: equal hashes mean bit-equal runs.
+inline std::uint64_t poseHash(const GameObject& car, const Rigidbody& body) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&](float v) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+    };
+    const glm::vec3 p = car.transform().position();
+    const glm::quat q = car.transform().rotation();
+    for (float v : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) mix(v);
+    for (const glm::vec3& v : {body.velocity(), body.angularVelocity()})
+        for (int i = 0; i < 3; ++i) mix(v[i]);
+    return h;
+}
+
+}  // namespace blinker::vehicletest

@@ -21,6 +21,7 @@
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "scenes/Scenes.h"
+#include "scenes/TestGround.h"
 
 namespace blinker {
 
@@ -120,7 +121,12 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
         }
     }
 
-    const int firstScene = options.showcase ? ShowcaseScene : 0;
+    if (options.testdrive) {
+        TestDriveChoice& choice = engine.service<TestDriveChoice>();
+        choice.car = options.car;
+        choice.preset = options.preset;
+    }
+    const int firstScene = options.showcase ? ShowcaseScene : options.testdrive ? TestGroundScene : 0;
     if (!engine.scenes().loadNow(firstScene)) {
         err << "blinker: the first scene could not be loaded\n";
         return 1;

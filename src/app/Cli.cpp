@@ -19,6 +19,14 @@ struct OptionInfo {
     bool takesMany() const { return argument.ends_with("..."); }
 };
 
+/// A whole decimal number within [low, high], or nothing.
+std::optional<int> smallNumber(const std::string& text, int low, int high) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || value < low || value > high) return std::nullopt;
+    return static_cast<int>(value);
+}
+
 // Every option the game knows, in the order --help lists them.
 const OptionInfo options[] = {
     {"--headless", "", "run without a window, GL or sound",
@@ -46,6 +54,22 @@ const OptionInfo options[] = {
      }},
     {"--showcase", "", "show every primitive, material and widget (a look at the renderer)",
      [](CliOptions& o, const std::vector<std::string>&) { o.showcase = true; return std::string(); }},
+    {"--testdrive", "", "start on the test ground, driving one car (with --car and --preset)",
+     [](CliOptions& o, const std::vector<std::string>&) { o.testdrive = true; return std::string(); }},
+    {"--car", "N", "with --testdrive: which car, 0 to 5 (default 0)",
+     [](CliOptions& o, const std::vector<std::string>& v) {
+         const auto n = smallNumber(v.front(), 0, 5);
+         if (!n) return "--car wants a car number from 0 to 5, got \"" + v.front() + "\"";
+         o.car = *n;
+         return std::string();
+     }},
+    {"--preset", "P", "with --testdrive: which driving preset, 0 to 4 (default 4)",
+     [](CliOptions& o, const std::vector<std::string>& v) {
+         const auto n = smallNumber(v.front(), 0, 4);
+         if (!n) return "--preset wants a preset number from 0 to 4, got \"" + v.front() + "\"";
+         o.preset = *n;
+         return std::string();
+     }},
     {"--data-dir", "DIR", "keep the settings store in DIR/settings.db instead of the user's data folder",
      [](CliOptions& o, const std::vector<std::string>& v) { o.dataDir = v.front(); return std::string(); }},
     {"--scenario", "FILE...", "play each scenario file headless and check its expectations (see docs/SCENARIOS.md)",

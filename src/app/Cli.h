@@ -19,6 +19,9 @@ struct CliOptions {
     std::optional<std::string> screenshot;
     double after = 1.0;  ///< seconds before the screenshot
     bool showcase = false;
+    bool testdrive = false;  ///< start on the test ground
+    int car = 0;             ///< with --testdrive: catalogue car 0..5
+    int preset = 4;          ///< with --testdrive: behaviour preset 0..4
     std::optional<std::filesystem::path> dataDir;
     std::vector<std::string> scenarios;
 };

@@ -2,15 +2,17 @@
 
 #include "platform/core/Engine.h"
 #include "scenes/Showcase.h"
+#include "scenes/TestGround.h"
 
 namespace blinker {
 
 void registerGameScenes(SceneManager& scenes) {
     // Each scene is an empty stage until its builder lands.
-    const char* names[] = {"Splash", "Menu", "Parking", "DriftStunt", "TestGround"};
-    for (int number = 0; number < 5; ++number) {
+    const char* names[] = {"Splash", "Menu", "Parking", "DriftStunt"};
+    for (int number = 0; number < TestGroundScene; ++number) {
         scenes.registerScene(number, [name = names[number]](Scene& scene) { scene.create(name); });
     }
+    scenes.registerScene(TestGroundScene, buildTestGround);
     scenes.registerScene(ShowcaseScene, buildShowcase);
 }
 

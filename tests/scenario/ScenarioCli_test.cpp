@@ -166,6 +166,13 @@ TEST(ScenarioCli, RefusesWhatItDoesNotUnderstand) {
         {{"--after", "soon"}, "--after wants a number of seconds from 0 to 3600, got \"soon\""},
         {{"--after", "-1"}, "--after wants a number of seconds from 0 to 3600, got \"-1\""},
         {{"--after", "nan"}, "--after wants a number of seconds from 0 to 3600, got \"nan\""},
+        {{"--car", "6"}, "--car wants a car number from 0 to 5, got \"6\""},
+        {{"--car", "-1"}, "--car wants a car number from 0 to 5, got \"-1\""},
+        {{"--car", "2x"}, "--car wants a car number from 0 to 5, got \"2x\""},
+        {{"--car"}, "--car wants N"},
+        {{"--preset", "5"}, "--preset wants a preset number from 0 to 4, got \"5\""},
+        {{"--preset", "99999999999999999999"}, "--preset wants a preset number from 0 to 4, got \"99999999999999999999\""},
+        {{"--testdrive=1"}, "--testdrive takes no value"},
     };
     for (const Case& c : cases) {
         const CliParse parse = parseCommandLine(c.args);
@@ -176,9 +183,9 @@ TEST(ScenarioCli, RefusesWhatItDoesNotUnderstand) {
 TEST(ScenarioCli, HelpListsEveryOptionOnItsOwnLine) {
     const std::string usage = usageText();
     EXPECT_TRUE(usage.starts_with("usage: blinker [--headless] [--window WxH] [--screenshot FILE.png] [--after SECONDS] "
-                                  "[--showcase] [--data-dir DIR] [--scenario FILE...] [--help]\n"));
+                                  "[--showcase] [--testdrive] [--car N] [--preset P] [--data-dir DIR] [--scenario FILE...] [--help]\n"));
     for (const char* option : {"\n  --headless ", "\n  --window WxH ", "\n  --screenshot FILE.png ", "\n  --after SECONDS ",
-                               "\n  --showcase ", "\n  --data-dir DIR ", "\n  --scenario FILE... ", "\n  --help "})
+                               "\n  --showcase ", "\n  --testdrive ", "\n  --car N ", "\n  --preset P ", "\n  --data-dir DIR ", "\n  --scenario FILE... ", "\n  --help "})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 
     std::ostringstream out, err;

@@ -1,0 +1,126 @@
+// The on-screen driving controls and the one place that turns the player's
+// fingers, keys and gamepad into the car's DriverInput.
+//
+// buildDriverControls(scene, car) makes the canvas "DrvCanvas" (the level
+// shows it while the player drives) and a root object "DrvInput" holding the
+// DriverInputSource, which stays awake when the canvas is hidden so keys can
+// keep driving if a scene asks for it.
+#pragma once
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/DriverInput.h"
+#include "platform/vehicle/VehicleSettings.h"
+#include "platform/ui/UiWidgets.h"
+
+namespace blinker {
+
+class DriverInputSource;
+
+/// The touch controls: arrows or a steering wheel (by VehicleSettings::scheme,
+/// read every frame), two pedals and a handbrake button. Lives on DrvCanvas.
+class DriverControls : public Behaviour<DriverControls> {
+public:
+    static constexpr const char* typeName = "DriverControls";
+
+    /// Degrees of wheel for full lock either way.
+    float wheelFullLock = 450.0f;
+    /// Degrees the wheel turns per reference pixel of horizontal drag.
+    float wheelDegreesPerPixel = 1.5f;
+    /// How fast the drawn wheel catches up with the finger (1/s).
+    float wheelFollowRate = 30.0f;
+    /// How fast a released wheel springs back (1/s), and its slowest return (deg/s).
+    float wheelReturnRate = 8.0f;
+    float wheelMinReturnSpeed = 240.0f;
+
+    Ref<Button> left;
+    Ref<Button> right;
+    Ref<Button> throttle;
+    Ref<Button> brake;
+    Ref<Button> handbrake;
+    Ref<DragArea> wheel;
+    Ref<UiImage> wheelImage;
+    Ref<GameObject> arrowsGroup;
+    Ref<DriverInputSource> source;
+
+    Button& leftButton() const { return *left; }
+    Button& rightButton() const { return *right; }
+    Button& throttlePedal() const { return *throttle; }
+    Button& brakePedal() const { return *brake; }
+    Button& handbrakeButton() const { return *handbrake; }
+    DragArea& wheelArea() const { return *wheel; }
+    DriverInputSource& inputSource() const { return *source; }
+
+    /// The scheme the controls show now (they follow the settings each frame).
+    ControlScheme shownScheme() const { return shown_; }
+    /// The wheel's angle in degrees, clockwise; 0 at rest.
+    float wheelRotation() const { return rotation_; }
+    /// What the fingers ask for now; all zero while the canvas is hidden.
+    DriverInput touchInput() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    static void reflect(Reflect<DriverControls, ClassInfo>& r) {
+        r.field("wheelFullLock", &DriverControls::wheelFullLock)
+            .field("wheelDegreesPerPixel", &DriverControls::wheelDegreesPerPixel);
+        r.field("left", &DriverControls::left).field("right", &DriverControls::right);
+        r.field("throttle", &DriverControls::throttle).field("brake", &DriverControls::brake);
+        r.field("handbrake", &DriverControls::handbrake).field("wheel", &DriverControls::wheel);
+    }
+
+private:
+    void showScheme(ControlScheme scheme);
+    void turnWheel(float dt);
+
+    ControlScheme shown_ = ControlScheme::Buttons;
+    bool schemeApplied_ = false;
+    float rotation_ = 0.0f;
+    float grabRotation_ = 0.0f;
+    bool wasDragging_ = false;
+};
+
+/// Fills one DriverInput per physics step from the touch controls, the keyboard
+/// and the gamepad, and hands it to the car. Per axis the strongest source wins.
+class DriverInputSource : public Behaviour<DriverInputSource> {
+public:
+    static constexpr const char* typeName = "DriverInputSource";
+
+    Ref<CarController> car;
+    Ref<DriverControls> controls;
+    /// Keys and pad drive even while the touch controls are hidden.
+    bool keyboardWhileHidden = false;
+    /// Seconds for a steering key to reach full lock, and to come back to centre.
+    float keySteerTime = 0.2f;
+    float keySteerReturnTime = 0.12f;
+
+    /// Drives another car from the next step; the old one is let go first.
+    void setCar(CarController& target);
+    /// What the last physics step sent to the car.
+    const DriverInput& lastInput() const { return last_; }
+    /// True while this source is the one driving the car.
+    bool driving() const { return driving_; }
+
+    void FixedUpdate() override;
+    void OnDisable() override;
+
+    static void reflect(Reflect<DriverInputSource, ClassInfo>& r) {
+        r.field("keyboardWhileHidden", &DriverInputSource::keyboardWhileHidden);
+        r.field("car", &DriverInputSource::car).field("controls", &DriverInputSource::controls);
+    }
+
+private:
+    void release();
+
+    float keySteer_ = 0.0f;
+    DriverInput last_;
+    bool driving_ = false;
+};
+
+/// Makes DrvCanvas with the controls for `car`, and the DrvInput object that
+/// drives it; returns the canvas.
+GameObject& buildDriverControls(Scene& scene, CarController& car);
+
+}  // namespace blinker

@@ -1,0 +1,484 @@
+// The driving controls: which set shows for each scheme, what fingers, keys and
+// a pad ask of the car, the brake lamps' events, and a car that really moves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/vehicle/controls/DriverControls.h"
+#include "VehicleTestSupport.h"
+
+using namespace blinker;
+
+namespace {
+
+/// Counts the brake lamp calls a level binds to the brake pedal.
+class LampProbe : public Behaviour<LampProbe> {
+public:
+    static constexpr const char* typeName = "LampProbe";
+    int on = 0;
+    int off = 0;
+    void BrakeLightssOn() { ++on; }
+    void BrakeLightssOff() { ++off; }
+    static void reflect(Reflect<LampProbe, ClassInfo>& r) {
+        r.method("BrakeLightssOn", &LampProbe::BrakeLightssOn).method("BrakeLightssOff", &LampProbe::BrakeLightssOff);
+    }
+};
+
+/// A flat floor, a real car, its driving controls and a lamp probe; the input
+/// phase runs the UI as the game's does.
+struct ControlsWorld {
+    Engine engine;
+    Input& input = engine.service<Input>();
+    CarController* car = nullptr;
+    GameObject* canvas = nullptr;
+    DriverControls* controls = nullptr;
+    LampProbe* probe = nullptr;
+
+    explicit ControlsWorld(ControlScheme scheme = ControlScheme::Buttons, int width = 1920, int height = 1080) {
+        Log::get().setEcho(false);
+        Log::get().take();
+        VehicleSettings& settings = engine.service<VehicleSettings>();
+        settings.selectPreset(4);
+        settings.scheme = scheme;
+        const CarSettings carSettings = vehicletest::catalogue().carSettingsFor(0);
+        engine.scenes().registerScene(0, [&](Scene& s) {
+            vehicletest::addFloor(s);
+            GameObject& object = s.create("Car");
+            object.setTag("Player");
+            object.transform().setPosition({0.0f, 0.02f, 0.0f});
+            car = &buildCar(object, carSettings);
+            canvas = &buildDriverControls(s, *car);
+            controls = canvas->getComponent<DriverControls>();
+            probe = &s.create("Lamps").addComponent<LampProbe>();
+            controls->brakePedal().onPress.add(s, *probe, "BrakeLightssOn");
+            controls->brakePedal().onRelease.add(s, *probe, "BrakeLightssOff");
+        });
+        engine.scenes().loadNow(0);
+        input.setWindowSize(width, height);
+        engine.onInput = [this] { runUiInput(engine); };
+        frames(50);  // the car settles on its springs
+    }
+    ~ControlsWorld() { Log::get().setEcho(true); }
+
+    Scene& scene() { return *engine.scene(); }
+    UiSystem& ui() { return scene().system<UiSystem>(); }
+    /// Any object by name, shown or hidden (Scene::find sees only active ones).
+    GameObject& object(const char* name) {
+        for (const auto& o : scene().objects())
+            if (o->name() == name) return *o;
+        ADD_FAILURE() << "no object " << name;
+        return GameObject::sink();
+    }
+    bool shown(const char* name) { return object(name).activeInHierarchy(); }
+    DriverInput sent() const { return car->driverInput(); }
+
+    void frame(const std::function<void(Input&)>& feed = {}) {
+        input.beginFrame();
+        if (feed) feed(input);
+        engine.frame(vehicletest::Frame);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    void down(std::int64_t id, glm::vec2 p) { frame([&](Input& in) { in.touchDown(id, p); }); }
+    void move(std::int64_t id, glm::vec2 p) { frame([&](Input& in) { in.touchMove(id, p); }); }
+    void up(std::int64_t id, glm::vec2 p) { frame([&](Input& in) { in.touchUp(id, p); }); }
+    /// Where a control is on screen, in window pixels, at the last layout.
+    UiBox box(const char* name) {
+        auto b = ui().windowBoxOf(object(name));
+        EXPECT_TRUE(b.has_value()) << name << " is not laid out";
+        return b.value_or(UiBox{});
+    }
+    glm::vec2 at(const char* name) { return box(name).center(); }
+};
+
+}  // namespace
+
+TEST(DriverControlsScheme, ShowsTheSetOfTheSchemeAndFollowsItAtRunTime) {
+    struct Case {
+        ControlScheme first;
+        ControlScheme then;
+    };
+    for (const Case c : {Case{ControlScheme::Buttons, ControlScheme::Wheel}, Case{ControlScheme::Wheel, ControlScheme::Buttons}}) {
+        SCOPED_TRACE(std::string(controlSchemeName(c.first)));
+        ControlsWorld w(c.first);
+        for (const ControlScheme scheme : {c.first, c.then}) {
+            w.engine.service<VehicleSettings>().scheme = scheme;
+            w.frames(2);
+            const bool buttons = scheme == ControlScheme::Buttons;
+            EXPECT_EQ(w.controls->shownScheme(), scheme);
+            EXPECT_EQ(w.shown("DrvLeft"), buttons);
+            EXPECT_EQ(w.shown("DrvRight"), buttons);
+            EXPECT_EQ(w.shown("DrvWheel"), !buttons);
+            for (const char* shared : {"DrvThrottle", "DrvBrake", "DrvHandBrake"}) EXPECT_TRUE(w.shown(shared)) << shared;
+
+            // And the set shown is the one that steers.
+            const glm::vec2 steerAt = buttons ? w.at("DrvRight") : w.at("DrvWheel");
+            w.down(1, steerAt);
+            if (!buttons)
+                for (int i = 1; i <= 10; ++i) w.move(1, steerAt + glm::vec2(20.0f * i, 0.0f));
+            w.frames(5);
+            EXPECT_GT(w.sent().steer, 0.3f);
+            w.up(1, steerAt);
+            w.frames(60);
+            EXPECT_EQ(w.sent().steer, 0.0f);
+        }
+    }
+}
+
+TEST(DriverControlsTouch, ThrottleAndWheelTogetherThenTheWheelSpringsBack) {
+    ControlsWorld w(ControlScheme::Wheel);
+    const glm::vec2 pedal = w.at("DrvThrottle");
+    const glm::vec2 wheel = w.at("DrvWheel");
+    w.down(1, pedal);
+    w.down(2, wheel);
+    for (int i = 1; i <= 8; ++i) w.move(2, wheel + glm::vec2(15.0f * i, 0.0f));
+    w.frames(10);
+    EXPECT_EQ(w.sent().throttle, 1.0f);
+    EXPECT_GT(w.sent().steer, 0.2f);
+    EXPECT_LT(w.sent().steer, 1.0f);
+    EXPECT_GT(w.controls->wheelRotation(), 0.0f);
+
+    // Far past full lock: the wheel stops at its lock.
+    for (int i = 1; i <= 10; ++i) w.move(2, wheel + glm::vec2(120.0f + 60.0f * i, 0.0f));
+    w.frames(10);
+    EXPECT_EQ(w.sent().steer, 1.0f);
+    EXPECT_FLOAT_EQ(w.controls->wheelRotation(), w.controls->wheelFullLock);
+
+    // Let go of the wheel, keep the throttle: steering eases back to the centre.
+    w.up(2, wheel + glm::vec2(720.0f, 0.0f));
+    std::vector<float> steer;
+    for (int i = 0; i < 60; ++i) {
+        w.frame();
+        steer.push_back(w.sent().steer);
+    }
+    EXPECT_GT(steer[1], 0.0f) << "it springs back, it does not jump";
+    for (std::size_t i = 1; i < steer.size(); ++i) EXPECT_LE(steer[i], steer[i - 1]);
+    EXPECT_EQ(steer.back(), 0.0f);
+    EXPECT_EQ(w.sent().throttle, 1.0f);
+
+    // Dragging left turns the other way.
+    w.down(3, wheel);
+    for (int i = 1; i <= 8; ++i) w.move(3, wheel - glm::vec2(15.0f * i, 0.0f));
+    w.frames(10);
+    EXPECT_LT(w.sent().steer, -0.2f);
+}
+
+TEST(DriverControlsTouch, ArrowsSteerAndBothHeldCancel) {
+    struct Case {
+        bool left, right;
+        float steer;
+    };
+    for (const Case c : {Case{true, false, -1.0f}, Case{false, true, 1.0f}, Case{true, true, 0.0f}}) {
+        SCOPED_TRACE(std::to_string(c.left) + std::to_string(c.right));
+        ControlsWorld w(ControlScheme::Buttons);
+        if (c.left) w.down(1, w.at("DrvLeft"));
+        if (c.right) w.down(2, w.at("DrvRight"));
+        w.down(3, w.at("DrvThrottle"));
+        w.frames(3);
+        EXPECT_EQ(w.sent().steer, c.steer);
+        EXPECT_EQ(w.sent().throttle, 1.0f);
+        w.up(1, w.at("DrvLeft"));
+        w.up(2, w.at("DrvRight"));
+        w.frames(2);
+        EXPECT_EQ(w.sent().steer, 0.0f);
+    }
+}
+
+TEST(DriverControlsEvents, BrakePedalPressAndReleaseCallBoundMethods) {
+    ControlsWorld w;
+    const glm::vec2 brake = w.at("DrvBrake");
+    w.down(1, brake);
+    w.frames(2);
+    EXPECT_EQ(w.probe->on, 1);
+    EXPECT_EQ(w.probe->off, 0);
+    EXPECT_EQ(w.sent().brake, 1.0f);
+    w.up(1, brake);
+    w.frames(2);
+    EXPECT_EQ(w.probe->on, 1);
+    EXPECT_EQ(w.probe->off, 1);
+    EXPECT_EQ(w.sent().brake, 0.0f);
+
+    // Held while the level hides the controls: the lamps still hear the release.
+    w.down(2, brake);
+    w.canvas->setActive(false);
+    w.frames(2);
+    EXPECT_EQ(w.probe->on, 2);
+    EXPECT_EQ(w.probe->off, 2);
+    EXPECT_EQ(w.sent().brake, 0.0f);
+    EXPECT_TRUE(w.scene().buildErrors().empty());
+}
+
+TEST(DriverControlsKeys, KeysAndPadFillTheSameInput) {
+    struct Case {
+        const char* what;
+        std::function<void(Input&)> press;
+        DriverInput expected;
+    };
+    const std::vector<Case> cases = {
+        {"Right", [](Input& in) { in.keyDown(Key::Right); }, {1, 0, 0, 0}},
+        {"Left", [](Input& in) { in.keyDown(Key::Left); }, {-1, 0, 0, 0}},
+        {"D", [](Input& in) { in.keyDown(Key::D); }, {1, 0, 0, 0}},
+        {"A", [](Input& in) { in.keyDown(Key::A); }, {-1, 0, 0, 0}},
+        {"Up", [](Input& in) { in.keyDown(Key::Up); }, {0, 1, 0, 0}},
+        {"W", [](Input& in) { in.keyDown(Key::W); }, {0, 1, 0, 0}},
+        {"Down", [](Input& in) { in.keyDown(Key::Down); }, {0, 0, 1, 0}},
+        {"S", [](Input& in) { in.keyDown(Key::S); }, {0, 0, 1, 0}},
+        {"Space", [](Input& in) { in.keyDown(Key::Space); }, {0, 0, 0, 1}},
+        {"stick", [](Input& in) { in.padConnected(0); in.padAxis(0, PadAxis::LeftX, -1.0f); }, {-1, 0, 0, 0}},
+        {"triggers", [](Input& in) {
+             in.padConnected(0);
+             in.padAxis(0, PadAxis::RightTrigger, 1.0f);
+             in.padAxis(0, PadAxis::LeftTrigger, 1.0f);
+         }, {0, 1, 1, 0}},
+        {"pad A", [](Input& in) { in.padConnected(0); in.padButton(0, PadButton::A, true); }, {0, 0, 0, 1}},
+    };
+    ControlsWorld w;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.frame(c.press);
+        w.frames(25);
+        const DriverInput got = w.sent();
+        EXPECT_NEAR(got.steer, c.expected.steer, 1e-4f);
+        EXPECT_EQ(got.throttle, c.expected.throttle);
+        EXPECT_EQ(got.brake, c.expected.brake);
+        EXPECT_EQ(got.handbrake, c.expected.handbrake);
+        w.frame([](Input& in) { in.cancelAll(); in.padDisconnected(0); });
+        w.frames(25);
+        EXPECT_EQ(w.sent().steer, 0.0f) << "steering comes back to the centre";
+        EXPECT_EQ(w.sent().throttle, 0.0f);
+    }
+}
+
+TEST(DriverControlsKeys, SteeringKeysEaseInAndTheStrongestSourceWins) {
+    ControlsWorld w;
+    w.frame([](Input& in) { in.keyDown(Key::Right); });
+    const float first = w.sent().steer;
+    EXPECT_GT(first, 0.0f);
+    EXPECT_LT(first, 1.0f) << "a key eases in";
+    w.frames(20);
+    EXPECT_EQ(w.sent().steer, 1.0f);
+
+    // A half-pushed stick the other way loses to the full key.
+    w.frame([](Input& in) { in.padConnected(0); in.padAxis(0, PadAxis::LeftX, -0.6f); });
+    w.frames(2);
+    EXPECT_EQ(w.sent().steer, 1.0f);
+    w.frame([](Input& in) { in.keyUp(Key::Right); });
+    w.frames(25);
+    EXPECT_LT(w.sent().steer, -0.3f) << "the stick steers once the key is up";
+
+    // Touch and keys at once: the pedal and the key both ask for throttle.
+    w.down(1, w.at("DrvThrottle"));
+    w.frame([](Input& in) { in.keyDown(Key::Up); });
+    w.up(1, w.at("DrvThrottle"));
+    w.frames(2);
+    EXPECT_EQ(w.sent().throttle, 1.0f) << "the key still holds it";
+}
+
+TEST(DriverControlsHidden, HiddenControlsLetGoUnlessKeysMayDriveHidden) {
+    ControlsWorld w;
+    w.down(1, w.at("DrvThrottle"));
+    w.frame([](Input& in) { in.keyDown(Key::Left); });
+    w.frames(20);
+    EXPECT_EQ(w.sent().throttle, 1.0f);
+    EXPECT_EQ(w.sent().steer, -1.0f);
+
+    w.canvas->setActive(false);
+    w.frames(3);
+    const DriverInput idle = w.sent();
+    EXPECT_EQ(idle.throttle, 0.0f);
+    EXPECT_EQ(idle.steer, 0.0f);
+    EXPECT_FALSE(w.controls->inputSource().driving());
+    // Someone else may drive the car now; the hidden controls leave it be.
+    w.car->setDriverInput(DriverInput{0.5f, 0.3f, 0.0f, 0.0f});
+    w.frames(3);
+    EXPECT_EQ(w.sent().steer, 0.5f);
+
+    w.controls->inputSource().keyboardWhileHidden = true;
+    w.frames(10);
+    EXPECT_EQ(w.sent().steer, -1.0f) << "keys drive";
+    EXPECT_EQ(w.sent().throttle, 0.0f) << "the hidden pedal does not";
+
+    w.controls->inputSource().keyboardWhileHidden = false;
+    w.canvas->setActive(true);
+    w.frame([](Input& in) { in.cancelAll(); });
+    w.down(2, w.at("DrvThrottle"));
+    w.frames(2);
+    EXPECT_EQ(w.sent().throttle, 1.0f) << "shown again, the pedal works";
+}
+
+TEST(DriverControlsHandBrake, ItsObjectCanBeHiddenEveryFrameAndTheRestWorks) {
+    for (const ControlScheme scheme : {ControlScheme::Buttons, ControlScheme::Wheel}) {
+        SCOPED_TRACE(std::string(controlSchemeName(scheme)));
+        ControlsWorld w(scheme);
+        const glm::vec2 handbrake = w.at("DrvHandBrake");
+        w.down(1, handbrake);
+        w.frames(2);
+        EXPECT_EQ(w.sent().handbrake, 1.0f);
+        w.up(1, handbrake);
+
+        // As the parking scene does: hidden again every frame, scheme switches included.
+        auto hide = [&](Input&) { w.object("DrvHandBrake").setActive(false); };
+        w.frame(hide);
+        w.frame([&](Input& in) { hide(in); in.touchDown(2, handbrake); });
+        w.frame([&](Input& in) { hide(in); in.touchDown(3, w.at("DrvThrottle")); });
+        for (int i = 0; i < 5; ++i) w.frame(hide);
+        EXPECT_FALSE(w.shown("DrvHandBrake"));
+        EXPECT_EQ(w.sent().handbrake, 0.0f);
+        EXPECT_EQ(w.sent().throttle, 1.0f);
+        w.frame([&](Input& in) { hide(in); in.keyDown(Key::Space); });
+        w.frame(hide);
+        EXPECT_EQ(w.sent().handbrake, 1.0f) << "the key is still a handbrake";
+        w.engine.service<VehicleSettings>().scheme =
+            scheme == ControlScheme::Buttons ? ControlScheme::Wheel : ControlScheme::Buttons;
+        w.frame(hide);
+        w.frame(hide);
+        EXPECT_FALSE(w.shown("DrvHandBrake"));
+        EXPECT_TRUE(w.shown("DrvThrottle"));
+    }
+}
+
+TEST(DriverControlsUi, AFingerOnAControlIsNotFreeForTheGame) {
+    ControlsWorld w;
+    w.down(1, w.at("DrvThrottle"));
+    w.down(2, w.at("DrvLeft"));
+    w.down(3, {960.0f, 300.0f});  // open road
+    EXPECT_TRUE(w.ui().wantsPointer(1));
+    EXPECT_TRUE(w.ui().wantsPointer(2));
+    EXPECT_FALSE(w.ui().wantsPointer(3));
+    const std::vector<Touch> free = w.ui().freeTouches(w.input);
+    ASSERT_EQ(free.size(), 1u);
+    EXPECT_EQ(free[0].id, 3);
+}
+
+TEST(DriverControlsUi, BigSeparateControlsOnEveryScreen) {
+    struct Size {
+        int width, height;
+    };
+    for (const Size s : {Size{960, 540}, Size{1280, 720}, Size{1920, 1080}, Size{2560, 1440}, Size{2400, 1080}, Size{1280, 1024}}) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        for (const ControlScheme scheme : {ControlScheme::Buttons, ControlScheme::Wheel}) {
+            ControlsWorld w(scheme, s.width, s.height);
+            std::vector<const char*> names = {"DrvThrottle", "DrvBrake", "DrvHandBrake"};
+            if (scheme == ControlScheme::Buttons) {
+                names.push_back("DrvLeft");
+                names.push_back("DrvRight");
+            } else {
+                names.push_back("DrvWheel");
+            }
+            const float shortSide = static_cast<float>(std::min(s.width, s.height));
+            std::vector<UiBox> boxes;
+            for (const char* name : names) {
+                const UiBox b = w.box(name);
+                EXPECT_GE(b.min.x, 0.0f) << name;
+                EXPECT_GE(b.min.y, 0.0f) << name;
+                EXPECT_LE(b.max.x, static_cast<float>(s.width)) << name;
+                EXPECT_LE(b.max.y, static_cast<float>(s.height)) << name;
+                // A thumb's worth at any size: the smallest is still over an eighth of the screen.
+                EXPECT_GE(std::min(b.width(), b.height()), shortSide * 0.125f) << name;
+                boxes.push_back(b);
+            }
+            for (std::size_t i = 0; i < boxes.size(); ++i)
+                for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                    const bool apart = boxes[i].max.x <= boxes[j].min.x || boxes[j].max.x <= boxes[i].min.x ||
+                                       boxes[i].max.y <= boxes[j].min.y || boxes[j].max.y <= boxes[i].min.y;
+                    EXPECT_TRUE(apart) << names[i] << " overlaps " << names[j];
+                }
+            // Each control takes the finger that lands on its middle.
+            for (const char* name : names) {
+                GameObject* hit = w.ui().hitObject(w.at(name));
+                while (hit && hit != &w.object(name)) hit = hit->parent();
+                EXPECT_TRUE(hit) << name << " is covered";
+            }
+        }
+    }
+}
+
+TEST(DriverControlsDriving, ThePedalsDriveARealCar) {
+    ControlsWorld w;
+    const glm::vec3 start = w.car->transform().position();
+    const glm::vec2 throttle = w.at("DrvThrottle");
+    w.down(1, throttle);
+    w.frames(150);
+    EXPECT_GT(w.car->forwardSpeed(), 15.0f);
+    EXPECT_GT(glm::length(w.car->transform().position() - start), 5.0f);
+    w.up(1, throttle);
+
+    const float fast = w.car->forwardSpeed();
+    const glm::vec2 brake = w.at("DrvBrake");
+    w.down(2, brake);
+    w.frames(25);
+    EXPECT_LT(w.car->forwardSpeed(), fast * 0.8f) << "the brake pedal slows it";
+    w.up(2, brake);
+}
+
+TEST(DriverControlsRobustness, AnyMixOfFingersKeysAndSwitchesKeepsTheInputInRange) {
+    ControlsWorld w(ControlScheme::Wheel, 960, 540);
+    std::uint32_t seed = 12345u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const glm::vec2 spots[] = {w.at("DrvThrottle"), w.at("DrvBrake"), w.at("DrvHandBrake"), w.at("DrvWheel"),
+                               {nan, 10.0f}, {inf, -inf}, {-50.0f, 2000.0f}, {480.0f, 270.0f}};
+    const Key keys[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::Space, Key::A, Key::D};
+    for (int i = 0; i < 600; ++i) {
+        w.frame([&](Input& in) {
+            for (int e = 0; e < 3; ++e) {
+                const std::int64_t id = next() % 4;
+                const glm::vec2 p = spots[next() % 8] + glm::vec2(static_cast<float>(next() % 400) - 200.0f, 0.0f);
+                switch (next() % 9) {
+                    case 0: in.touchDown(id, p); break;
+                    case 1:
+                    case 2: in.touchMove(id, p); break;
+                    case 3: in.touchUp(id, p); break;
+                    case 4: in.keyDown(keys[next() % 7]); break;
+                    case 5: in.keyUp(keys[next() % 7]); break;
+                    case 6: in.padConnected(0); in.padAxis(0, PadAxis::LeftX, next() % 2 ? nan : 3.0f); break;
+                    case 7: w.engine.service<VehicleSettings>().scheme =
+                                next() % 2 ? ControlScheme::Wheel : ControlScheme::Buttons; break;
+                    default: w.canvas->setActive(next() % 4 != 0); break;
+                }
+            }
+        });
+        const DriverInput got = w.sent();
+        for (const float v : {got.steer, got.throttle, got.brake, got.handbrake}) ASSERT_TRUE(std::isfinite(v)) << i;
+        ASSERT_LE(std::fabs(got.steer), 1.0f);
+        ASSERT_TRUE(got.throttle >= 0.0f && got.throttle <= 1.0f);
+        ASSERT_TRUE(std::isfinite(w.controls->wheelRotation()));
+        ASSERT_LE(std::fabs(w.controls->wheelRotation()), w.controls->wheelFullLock);
+    }
+    // Everything let go, shown again: the car is left with nothing asked.
+    w.canvas->setActive(true);
+    w.frame([](Input& in) { in.cancelAll(); in.padDisconnected(0); });
+    w.frames(60);
+    const DriverInput rest = w.sent();
+    EXPECT_EQ(rest.steer, 0.0f);
+    EXPECT_EQ(rest.throttle, 0.0f);
+    EXPECT_EQ(rest.brake, 0.0f);
+    EXPECT_EQ(rest.handbrake, 0.0f);
+}
+
+TEST(DriverControlsCars, AnotherCarTakesOverAndTheOldOneIsLetGo) {
+    ControlsWorld w;
+    GameObject& second = w.scene().create("Car2");
+    second.transform().setPosition({10.0f, 0.02f, 0.0f});
+    CarController& other = buildCar(second, vehicletest::catalogue().carSettingsFor(0));
+    w.down(1, w.at("DrvThrottle"));
+    w.frames(3);
+    EXPECT_EQ(w.car->driverInput().throttle, 1.0f);
+
+    w.controls->inputSource().setCar(other);
+    w.frames(3);
+    EXPECT_EQ(w.car->driverInput().throttle, 0.0f) << "the old car is let go";
+    EXPECT_EQ(other.driverInput().throttle, 1.0f) << "the new one drives";
+}

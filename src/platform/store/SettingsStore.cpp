@@ -418,12 +418,14 @@ SettingsStore::Verdict SettingsStore::prepareWrites(std::string& reason) {
                    upsertFloat_, "floats");
 }
 
-SettingsStore::Verdict SettingsStore::loadInts(std::string& reason) {
+SettingsStore::Verdict SettingsStore::loadTable(const char* table, int wantedType, const char* entryKind,
+                                               const char* wanted, const RowTaker& take, std::string& reason) {
     sqlite3_stmt* rawStmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_.get(), "SELECT key, value FROM ints", -1, &rawStmt, nullptr);
+    const std::string query = std::string("SELECT key, value FROM ") + table;
+    int rc = sqlite3_prepare_v2(db_.get(), query.c_str(), -1, &rawStmt, nullptr);
     Stmt rows(rawStmt);
     auto failWith = [&](int code) {
-        reason = "cannot read table ints: " + sqliteError(db_.get(), code);
+        reason = std::string("cannot read table ") + table + ": " + sqliteError(db_.get(), code);
         return meansDamaged(code) || (code & 0xFF) == SQLITE_ERROR ? Verdict::Damaged : Verdict::Failed;
     };
     if (rc != SQLITE_OK) return failWith(rc);
@@ -431,44 +433,33 @@ SettingsStore::Verdict SettingsStore::loadInts(std::string& reason) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
         const std::string key(text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 0)));
         const int type = sqlite3_column_type(rows.get(), 1);
-        if (text == nullptr || type != SQLITE_INTEGER) {
-            Log::get().error(describe(path_) + ": skipped integer entry " + quoteKey(key) + ": its value is " +
-                             typeName(type) + (text == nullptr ? " and it has no key" : ", not an integer"));
+        if (text == nullptr || type != wantedType) {
+            Log::get().error(describe(path_) + ": skipped " + entryKind + " entry " + quoteKey(key) + ": its value is " +
+                             typeName(type) + (text == nullptr ? " and it has no key" : std::string(", not ") + wanted));
             continue;
         }
-        ints_.insert_or_assign(key, static_cast<std::int64_t>(sqlite3_column_int64(rows.get(), 1)));
+        take(key, rows.get());
     }
     return rc == SQLITE_DONE ? Verdict::Ok : failWith(rc);
 }
 
+SettingsStore::Verdict SettingsStore::loadInts(std::string& reason) {
+    return loadTable("ints", SQLITE_INTEGER, "integer", "an integer", [this](const std::string& key, sqlite3_stmt* row) {
+        ints_.insert_or_assign(key, static_cast<std::int64_t>(sqlite3_column_int64(row, 1)));
+    }, reason);
+}
+
 SettingsStore::Verdict SettingsStore::loadFloats(std::string& reason) {
-    sqlite3_stmt* rawStmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_.get(), "SELECT key, value FROM floats", -1, &rawStmt, nullptr);
-    Stmt rows(rawStmt);
-    auto failWith = [&](int code) {
-        reason = "cannot read table floats: " + sqliteError(db_.get(), code);
-        return meansDamaged(code) || (code & 0xFF) == SQLITE_ERROR ? Verdict::Damaged : Verdict::Failed;
-    };
-    if (rc != SQLITE_OK) return failWith(rc);
-    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
-        const std::string key(text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 0)));
-        const int type = sqlite3_column_type(rows.get(), 1);
-        if (text == nullptr || type != SQLITE_FLOAT) {
-            Log::get().error(describe(path_) + ": skipped float entry " + quoteKey(key) + ": its value is " +
-                             typeName(type) + (text == nullptr ? " and it has no key" : ", not a real"));
-            continue;
-        }
-        const double value = sqlite3_column_double(rows.get(), 1);
+    return loadTable("floats", SQLITE_FLOAT, "float", "a real", [this](const std::string& key, sqlite3_stmt* row) {
+        const double value = sqlite3_column_double(row, 1);
         // Converting a finite double beyond float's range is undefined, so such a row is skipped.
         if (std::isnan(value) || (std::isfinite(value) && std::fabs(value) > static_cast<double>(FLT_MAX))) {
             Log::get().error(describe(path_) + ": skipped float entry " + quoteKey(key) + ": " +
                              std::to_string(value) + " does not fit a float");
-            continue;
+            return;
         }
         floats_.insert_or_assign(key, static_cast<float>(value));
-    }
-    return rc == SQLITE_DONE ? Verdict::Ok : failWith(rc);
+    }, reason);
 }
 
 std::int64_t SettingsStore::getInt(std::string_view key, std::int64_t def) const {

@@ -104,6 +104,10 @@ private:
     Verdict attach(const std::filesystem::path& file, std::string& reason);
     void detach();
     Verdict prepareWrites(std::string& reason);
+    using RowTaker = std::function<void(const std::string& key, sqlite3_stmt* row)>;
+    /// Reads every row of one table, skipping (with a log line) rows whose value is not of `wantedType`.
+    Verdict loadTable(const char* table, int wantedType, const char* entryKind, const char* wanted, const RowTaker& take,
+                      std::string& reason);
     Verdict loadInts(std::string& reason);
     Verdict loadFloats(std::string& reason);
 

@@ -55,13 +55,10 @@ private:
 
 MeshRenderer& addShape(Scene& scene, GameObject* parent, const char* name, MeshPtr mesh, glm::vec3 position,
                        glm::vec3 scale, glm::vec4 colour, TextureKind texture = TextureKind::None) {
-    GameObject& object = scene.create(name, parent);
-    object.transform().setLocalPosition(position);
-    object.transform().setLocalScale(scale);
     Material material;
     material.colour = colour;
     material.texture = texture;
-    return object.addComponent<MeshRenderer>(std::move(mesh), material);
+    return addMeshObject(scene, parent, name, std::move(mesh), position, glm::vec3(0.0f), scale, material);
 }
 
 }  // namespace

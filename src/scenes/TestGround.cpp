@@ -26,14 +26,10 @@ namespace {
 
 MeshRenderer& shape(Scene& scene, GameObject* parent, const char* name, MeshPtr mesh, glm::vec3 position, glm::vec3 scale,
                     glm::vec3 colour, TextureKind texture = TextureKind::None, glm::vec3 euler = glm::vec3(0.0f)) {
-    GameObject& object = scene.create(name, parent);
-    object.transform().setLocalPosition(position);
-    object.transform().setLocalEulerAngles(euler);
-    object.transform().setLocalScale(scale);
     Material material;
     material.colour = glm::vec4(colour, 1.0f);
     material.texture = texture;
-    return object.addComponent<MeshRenderer>(std::move(mesh), material);
+    return addMeshObject(scene, parent, name, std::move(mesh), position, euler, scale, material);
 }
 
 /// A solid box that is also drawn: kerbs and the like.

@@ -54,4 +54,13 @@ void MeshRenderer::OnDisable() {
         if (RenderWorld* world = s->findSystem<RenderWorld>()) world->remove(*this);
 }
 
+MeshRenderer& addMeshObject(Scene& scene, GameObject* parent, const char* name, MeshPtr mesh, glm::vec3 position,
+                            glm::vec3 eulerDegrees, glm::vec3 scale, Material material) {
+    GameObject& object = scene.create(name, parent);
+    object.transform().setLocalPosition(position);
+    object.transform().setLocalEulerAngles(eulerDegrees);
+    object.transform().setLocalScale(scale);
+    return object.addComponent<MeshRenderer>(std::move(mesh), std::move(material));
+}
+
 }  // namespace blinker

@@ -13,6 +13,9 @@
 
 namespace blinker {
 
+class GameObject;
+class Scene;
+
 /// Where a renderer is in the world this frame, kept until its transform moves.
 struct WorldPose {
     glm::mat4 model{1.0f};
@@ -55,5 +58,11 @@ private:
     mutable std::uint64_t poseVersion_ = 0;
     mutable std::uint64_t poseMesh_ = 0;
 };
+
+/// Makes a child of `parent` (or a root object) at a local position, rotation
+/// (Euler degrees) and scale, drawn with `mesh` and `material`: how scenes lay
+/// out props and how car bodies are put together.
+MeshRenderer& addMeshObject(Scene& scene, GameObject* parent, const char* name, MeshPtr mesh, glm::vec3 position,
+                            glm::vec3 eulerDegrees, glm::vec3 scale, Material material);
 
 }  // namespace blinker

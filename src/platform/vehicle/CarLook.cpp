@@ -37,14 +37,10 @@ struct Painter {
 
     MeshRenderer& part(GameObject* parent, const char* name, MeshPtr mesh, glm::vec3 position, glm::vec3 size,
                        glm::vec3 colour, glm::vec3 rotation = glm::vec3(0.0f), glm::vec3 emission = glm::vec3(0.0f)) {
-        GameObject& object = scene->create(name, parent ? parent : root);
-        object.transform().setLocalPosition(position);
-        object.transform().setLocalEulerAngles(rotation);
-        object.transform().setLocalScale(size);
         Material material;
         material.colour = glm::vec4(colour, 1.0f);
         material.emission = emission;
-        return object.addComponent<MeshRenderer>(std::move(mesh), material);
+        return addMeshObject(*scene, parent ? parent : root, name, std::move(mesh), position, rotation, size, material);
     }
     MeshRenderer& box(const char* name, glm::vec3 position, glm::vec3 size, glm::vec3 colour) {
         return part(nullptr, name, meshes::box(), position, size, colour);

@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/physics/Surface.h"
 
 namespace blinker {
 
@@ -29,6 +30,9 @@ public:
     bool isTrigger() const { return isTrigger_; }
     /// May change at run time: a trigger turned solid starts blocking at the next step.
     void setIsTrigger(bool trigger);
+    /// What the box is made of when a wheel stands on it (solid boxes only).
+    Surface surface() const { return surface_; }
+    void setSurface(Surface surface) { surface_ = surface; }
 
     /// The body this box belongs to: the nearest active Rigidbody on its object
     /// or an ancestor, or null for a static box.
@@ -48,6 +52,7 @@ private:
     glm::vec3 center_{0.0f};
     glm::vec3 size_{1.0f};
     bool isTrigger_ = false;
+    Surface surface_ = Surface::Asphalt;
     bool gone_ = false;  // OnDestroy ran: the world must drop this box
 };
 

@@ -629,10 +629,12 @@ void GlRenderer::Impl::drawBatches(const RenderList& list, bool lit) {
             }
         }
         glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
-        if (lit)
+        if (lit) {
             ++stats.batches;
-        else
+            stats.triangles += g->indexCount / 3 * static_cast<int>(b.count);
+        } else {
             ++stats.shadowDraws;
+        }
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -868,6 +870,8 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
 void GlRenderer::setOffscreen(bool offscreen) { impl_->offscreen = offscreen; }
 bool GlRenderer::offscreen() const { return impl_->offscreen; }
 const RenderStats& GlRenderer::stats() const { return impl_->stats; }
+QualityFeatures GlRenderer::featuresFor(const GraphicsSettings& settings) const { return settings.features(); }
+void GlRenderer::finish() const { glFinish(); }
 
 std::string GlRenderer::describeContext() const {
     auto text = [](GLenum name) {

@@ -1,9 +1,20 @@
 // Engine-wide graphics choices: the quality level and the frame rate to pace to.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 namespace blinker {
 
 class Engine;
+
+/// What draws the pixels. A software GL shades on the CPU, so each quality
+/// level holds less there, to stay inside a 60 FPS frame.
+enum class GpuKind : std::uint8_t { Hardware, Software };
+
+/// Software when the GL's renderer string names a CPU rasteriser (Mesa's
+/// llvmpipe, softpipe or swrast, SwiftShader).
+GpuKind gpuKindOf(std::string_view rendererName);
 
 /// What one quality level turns on.
 struct QualityFeatures {
@@ -21,13 +32,14 @@ public:
 
     explicit GraphicsSettings(Engine&) {}
 
-    /// 0: no shadows, no MSAA; 1: shadows; 2: finer shadows and 4x MSAA
-    /// (textures sharpen with each level too).
+    /// 0: no shadows, no MSAA; 1: shadows; 2: on a GPU finer shadows and 4x
+    /// MSAA (textures sharpen with each level too), on a software GL the
+    /// shadows of level 1 (see featuresOf).
     int quality() const { return quality_; }
     /// Levels outside 0..2 are brought to the nearest one.
     void setQuality(int level);
-    QualityFeatures features() const { return featuresOf(quality_); }
-    static QualityFeatures featuresOf(int level);
+    QualityFeatures features(GpuKind gpu = GpuKind::Hardware) const { return featuresOf(quality_, gpu); }
+    static QualityFeatures featuresOf(int level, GpuKind gpu = GpuKind::Hardware);
 
     /// Frames a second the window paces to; 0 runs unpaced.
     int targetFrameRate() const { return targetFrameRate_; }

@@ -355,6 +355,16 @@ const MeshPtr& Mesh::coarser() const {
     return coarser_;
 }
 
+float Mesh::roundWidth(const glm::mat4& model) const {
+    const float x = glm::length(glm::vec3(model[0])), y = glm::length(glm::vec3(model[1])), z = glm::length(glm::vec3(model[2]));
+    switch (shape_.kind) {
+        case MeshKind::Cylinder: return std::max(x, z);  // a unit circle across X and Z
+        case MeshKind::Sphere: return std::max({x, y, z});
+        case MeshKind::CurvedRamp: return 2.0f * std::max(y, z);  // a quarter of a circle of radius 1 in YZ
+        default: return 2.0f * boundsRadius_ * std::max({x, y, z});
+    }
+}
+
 std::size_t Mesh::cachedCount() {
     std::lock_guard lock(cacheMutex);
     return cache().size();

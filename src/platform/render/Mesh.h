@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -79,6 +80,11 @@ public:
     /// The same shape with fewer segments, for drawing it small on screen;
     /// null when there is none (boxes, ramps, planes, or already coarse).
     const MeshPtr& coarser() const;
+    /// How wide the round part of the mesh is in the world under `model`: the
+    /// width its segments must keep round on screen (a thin tall post is as
+    /// wide as its cross-section, not as its height). For straight-sided
+    /// meshes, the bounding sphere's diameter.
+    float roundWidth(const glm::mat4& model) const;
 
     /// Shared meshes alive in the cache (tests and diagnostics).
     static std::size_t cachedCount();

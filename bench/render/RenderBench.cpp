@@ -2,7 +2,8 @@
 // 2,000 props by default), draws N frames at each quality level asked for (0
 // and 2 by default) and prints the median, p95 and p99 frame time, the median
 // of each part of the frame, and the time from process start to the first
-// presented frame.
+// presented frame. The CPU time a frame costs, summed over all threads (the
+// GL's shading threads too), is steadier than frame times on a busy machine.
 //
 //   render_bench [--scene NAME] [--frames N] [--size WxH] [--quality N]... [--screenshots DIR]
 //
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -58,6 +60,15 @@ double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+// CPU time of every thread of the process so far: the work a frame costs,
+// which a busy machine stretches far less than the wall-clock frame.
+double processCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
@@ -151,7 +162,9 @@ int main(int argc, char** argv) {
     for (int quality : qualities) {
         settings.setQuality(quality);
         FrameParts parts;
+        double cpuStart = 0;
         for (int i = 0; i < frames + 10; ++i) {
+            if (i == 10) cpuStart = processCpuMs();
             const auto start = Clock::now();
             engine.frame(1.0f / 60.0f);
             const double frameMs = msSince(start);
@@ -165,14 +178,15 @@ int main(int argc, char** argv) {
             parts.gpuWait.push_back(waitMs);
             parts.swap.push_back(swapMs);
         }
+        const double cpuPerFrame = (processCpuMs() - cpuStart) / frames;
         const RenderStats& stats = renderer.stats();
         const QualityFeatures features = renderer.featuresFor(settings);
         const double mid = percentile(parts.total, 0.5);
         std::printf("quality %d: median %.1f FPS, %.2f ms/frame (p95 %.2f, p99 %.2f ms) over %d frames\n", quality,
                     mid > 0 ? 1000.0 / mid : 0.0, mid, percentile(parts.total, 0.95), percentile(parts.total, 0.99), frames);
-        std::printf("  median parts: update %.2f, submit %.2f, GPU wait %.2f, swap %.2f ms\n",
+        std::printf("  median parts: update %.2f, submit %.2f, GPU wait %.2f, swap %.2f ms; CPU time %.2f ms a frame, all threads\n",
                     percentile(parts.update, 0.5), percentile(parts.submit, 0.5), percentile(parts.gpuWait, 0.5),
-                    percentile(parts.swap, 0.5));
+                    percentile(parts.swap, 0.5), cpuPerFrame);
         std::printf("  %d objects drawn (%d triangles), %d culled, %d batches, %d shadow draws; shadow map %d, MSAA %dx\n",
                     stats.instances, stats.triangles, stats.culled, stats.batches, stats.shadowDraws,
                     features.shadows ? features.shadowMapSize : 0, stats.msaaSamples);

@@ -89,8 +89,11 @@ void RenderList::build(const std::vector<const MeshRenderer*>& renderers, const 
                 ++culled_;
                 continue;
             }
-            if (pose.roundWidth * detail.pixelsPerUnit / distance < detail.coarseBelow)
-                if (const MeshPtr& coarse = (*mesh)->coarser()) mesh = &coarse;
+            const float width = pose.roundWidth * detail.pixelsPerUnit / distance;
+            while (const MeshPtr& coarse = (*mesh)->coarser()) {
+                if (coarse->outlineError(width) > detail.outlineError) break;
+                mesh = &coarse;
+            }
         }
         const Material& m = r->material();
         const bool transparent = pass == RenderPass::View && m.transparent();

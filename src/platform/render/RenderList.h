@@ -47,14 +47,15 @@ struct Batch {
     std::uint32_t count = 0;
 };
 
-/// How screen size picks what to draw: round meshes whose round part is
-/// narrower than `coarseBelow` pixels use their coarser version, and anything
-/// whose bounds are smaller than `cullBelow` pixels is left out. Off while
+/// How screen size picks what to draw: a round mesh is drawn with the
+/// coarsest version of itself whose outline strays from the true curve by no
+/// more than `outlineError` pixels at its size on screen, and anything whose
+/// bounds are smaller than `cullBelow` pixels is left out. Off while
 /// pixelsPerUnit is 0.
 struct DetailLevels {
     float pixelsPerUnit = 0;  ///< screen pixels one world unit spans at a distance of 1
-    float coarseBelow = 12.0f;
-    float cullBelow = 1.0f;
+    float outlineError = 0.5f;  ///< pixels
+    float cullBelow = 1.0f;     ///< pixels across the bounding sphere
     /// For a perspective view `screenHeight` pixels tall.
     static DetailLevels forView(float verticalFovDegrees, int screenHeight);
 };

@@ -32,8 +32,8 @@ uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColour;
-out vec3 vEmission;
+flat out vec4 vColour;  // one per instance: nothing to interpolate
+flat out vec3 vEmission;
 #if SHADOWS
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
@@ -63,8 +63,8 @@ constexpr const char* kFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColour;
-in vec3 vEmission;
+flat in vec4 vColour;
+flat in vec3 vEmission;
 
 uniform sampler2D uAlbedo;
 uniform vec3 uSunDirection;

@@ -31,6 +31,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/GraphicsSettings.h"
+#include "platform/ui/UiOverlay.h"
 #include "render/BenchScenes.h"
 
 using namespace blinker;
@@ -190,6 +191,8 @@ int main(int argc, char** argv) {
         std::printf("  %d objects drawn (%d triangles), %d culled, %d batches, %d shadow draws; shadow map %d, MSAA %dx\n",
                     stats.instances, stats.triangles, stats.culled, stats.batches, stats.shadowDraws,
                     features.shadows ? features.shadowMapSize : 0, stats.msaaSamples);
+        const UiOverlay::Counts& ui = engine.service<UiOverlay>().counts();
+        std::printf("  interface: %d vertices, %d indices, %d draw calls\n", ui.vertices, ui.indices, ui.commands);
         if (!screenshots.empty()) {
             const std::string path = screenshots + "/render_bench_" + scene->name + "_q" + std::to_string(quality) + ".png";
             if (view->capture(path, error))

@@ -20,6 +20,20 @@ ImVec2 im(glm::vec2 p) { return ImVec2(p.x, p.y); }
 
 float clampLength(float v, float hi) { return std::isfinite(v) ? std::clamp(v, 0.0f, std::max(0.0f, hi)) : 0.0f; }
 
+// A soft shadow has no edge to see: its corners may stray further.
+constexpr float kShadowOutlineError = 1.5f;
+// The fringe that anti-aliases a filled edge: half a pixel either side of it.
+constexpr float kFringe = 0.5f;
+
+/// Chords that keep an arc of `span` radians and `radius` pixels within `error` pixels of the curve.
+int arcSegments(float span, float radius, float error, int most) {
+    if (!(radius > error)) return 1;
+    const float chord = 2.0f * std::acos(1.0f - error / radius);  // the angle one chord may span
+    return std::clamp(static_cast<int>(std::ceil(std::fabs(span) / chord)), 1, most);
+}
+
+int chordsPerCorner(float radius, float error) { return arcSegments(0.5f * kPi, radius, error, 16); }
+
 std::size_t utf8Length(const char* s, const char* end) {
     const auto c = static_cast<unsigned char>(*s);
     std::size_t n = 1;
@@ -77,6 +91,10 @@ bool UiPainter::mapAll(std::span<const glm::vec2> points) {
     return true;
 }
 
+int UiPainter::cornerSegments(float radius) const {
+    return chordsPerCorner(std::isfinite(radius) ? toWindow(radius) : 0.0f, kOutlineError);
+}
+
 std::vector<glm::vec2> UiPainter::roundedRectPoints(const UiBox& box, float radius, int segmentsPerCorner) {
     const float r = clampLength(radius, std::min(box.width(), box.height()) * 0.5f);
     const int n = std::clamp(segmentsPerCorner, 1, 32);
@@ -95,60 +113,108 @@ std::vector<glm::vec2> UiPainter::roundedRectPoints(const UiBox& box, float radi
     return points;
 }
 
-void UiPainter::softShadow(const UiBox& box, float radius, float spread, glm::vec2 offset, UiColor color) {
-    if (color.a <= 0.0f || !(spread > 0.0f) || !std::isfinite(spread) || !sane(offset)) return;
+bool UiPainter::visible(glm::vec2 min, glm::vec2 max) const {
+    const ImVec2 clipMin = list_.GetClipRectMin(), clipMax = list_.GetClipRectMax();
+    return max.x > clipMin.x && max.y > clipMin.y && min.x < clipMax.x && min.y < clipMax.y;
+}
+
+void UiPainter::roundedBand(const Rounded& inner, const Rounded& outer, unsigned innerColor, unsigned outerColor,
+                            int segments, bool fillCore) {
+    // Both outlines run clockwise on screen from the top-left corner with the
+    // same angles, so point i of one faces point i of the other.
+    const int n = std::clamp(segments, 1, 16);
+    const int ring = 4 * (n + 1);
+    const glm::vec2 signs[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};  // from each corner towards the middle
+    const float starts[4] = {kPi, 1.5f * kPi, 0.0f, 0.5f * kPi};
+    auto corner = [&](const Rounded& shape, int c) {
+        const glm::vec2 at{c == 0 || c == 3 ? shape.min.x : shape.max.x, c < 2 ? shape.min.y : shape.max.y};
+        return at + signs[c] * shape.radius;
+    };
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    const int coreIndices = fillCore ? 6 + 24 + 12 * n : 0;
+    list_.PrimReserve(coreIndices + 6 * ring, (fillCore ? 4 : 0) + 2 * ring);
+    // Read after PrimReserve: it may have started a new command at vertex 0.
+    const auto base = static_cast<unsigned>(list_._VtxCurrentIdx);
+    const unsigned first = base + (fillCore ? 4u : 0u);  // the inner outline; the outer follows it
+    if (fillCore)
+        for (int c = 0; c < 4; ++c) list_.PrimWriteVtx(im(corner(inner, c)), uv, innerColor);
+    for (const Rounded* shape : {&inner, &outer})
+        for (int c = 0; c < 4; ++c) {
+            const glm::vec2 centre = corner(*shape, c);
+            for (int i = 0; i <= n; ++i) {
+                const float a = starts[c] + 0.5f * kPi * static_cast<float>(i) / static_cast<float>(n);
+                list_.PrimWriteVtx(im(centre + shape->radius * glm::vec2(std::cos(a), std::sin(a))), uv,
+                                   shape == &inner ? innerColor : outerColor);
+            }
+        }
+    auto triangle = [this](unsigned x, unsigned y, unsigned z) {
+        list_.PrimWriteIdx(static_cast<ImDrawIdx>(x));
+        list_.PrimWriteIdx(static_cast<ImDrawIdx>(y));
+        list_.PrimWriteIdx(static_cast<ImDrawIdx>(z));
+    };
+    if (fillCore) {
+        // A body between the corner centres, a strip along each side and a fan
+        // in each corner: no triangle spans the shape, so a software GL's tiles
+        // each meet only a few.
+        triangle(base, base + 1, base + 2);
+        triangle(base, base + 2, base + 3);
+        for (unsigned c = 0; c < 4; ++c) {
+            const unsigned next = (c + 1) % 4;
+            const unsigned last = first + c * static_cast<unsigned>(n + 1) + static_cast<unsigned>(n);
+            const unsigned nextFirst = first + next * static_cast<unsigned>(n + 1);
+            triangle(base + c, last, nextFirst);
+            triangle(base + c, nextFirst, base + next);
+            for (unsigned i = 0; i < static_cast<unsigned>(n); ++i) {
+                const unsigned p = first + c * static_cast<unsigned>(n + 1) + i;
+                triangle(base + c, p, p + 1);
+            }
+        }
+    }
+    const auto count = static_cast<unsigned>(ring);
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned next = (i + 1) % count;
+        triangle(first + i, first + count + i, first + count + next);
+        triangle(first + i, first + count + next, first + next);
+    }
+}
+
+bool UiPainter::softShadow(const UiBox& box, float radius, float spread, glm::vec2 offset, UiColor color,
+                           const UiBox* coveredBy) {
+    if (color.a <= 0.0f || !(spread > 0.0f) || !std::isfinite(spread) || !sane(offset)) return false;
     spread = std::min(spread, 4096.0f);
     const UiBox base{box.min + offset, box.max + offset};
-    if (!(base.width() > 0.0f && base.height() > 0.0f)) return;
+    if (!(base.width() > 0.0f && base.height() > 0.0f)) return false;
     // A full-strength core a little inside the box, fading to nothing well outside it.
     const float in = std::min(spread * 0.3f, std::min(base.width(), base.height()) * 0.5f);
     const float r = clampLength(radius, std::min(base.width(), base.height()) * 0.5f);
     const UiBox inner{base.min + glm::vec2(in), base.max - glm::vec2(in)};
     const UiBox outer{base.min - glm::vec2(spread * 0.7f), base.max + glm::vec2(spread * 0.7f)};
-    constexpr int kSegments = 8;
-    const std::vector<glm::vec2> innerPts = roundedRectPoints(inner, std::max(0.0f, r - in), kSegments);
-    const std::vector<glm::vec2> outerPts = roundedRectPoints(outer, r + spread * 0.7f, kSegments);
-    if (innerPts.size() != outerPts.size()) return;
-    const glm::vec2 center = toWindow(base.center());
-    if (!sane(center)) return;
-    std::vector<glm::vec2> innerWin(innerPts.size()), outerWin(outerPts.size());
-    for (std::size_t i = 0; i < innerPts.size(); ++i) {
-        innerWin[i] = toWindow(innerPts[i]);
-        outerWin[i] = toWindow(outerPts[i]);
-        if (!sane(innerWin[i]) || !sane(outerWin[i])) return;
-    }
-    const int n = static_cast<int>(innerPts.size());
-    const ImU32 solid = color32(color);
-    const ImU32 clear = color32(color.withAlpha(0.0f));
-    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
-    list_.PrimReserve(n * 3 + n * 6, 1 + 2 * n);
-    // Read after PrimReserve: it may have started a new command at vertex 0.
-    const auto base0 = static_cast<unsigned>(list_._VtxCurrentIdx);
-    list_.PrimWriteVtx(im(center), uv, solid);
-    for (int i = 0; i < n; ++i) list_.PrimWriteVtx(im(innerWin[static_cast<std::size_t>(i)]), uv, solid);
-    for (int i = 0; i < n; ++i) list_.PrimWriteVtx(im(outerWin[static_cast<std::size_t>(i)]), uv, clear);
-    for (int i = 0; i < n; ++i) {
-        const unsigned a = static_cast<unsigned>(i);
-        const unsigned b = static_cast<unsigned>((i + 1) % n);
-        list_.PrimWriteIdx(static_cast<ImDrawIdx>(base0));
-        list_.PrimWriteIdx(static_cast<ImDrawIdx>(base0 + 1 + a));
-        list_.PrimWriteIdx(static_cast<ImDrawIdx>(base0 + 1 + b));
-        const unsigned ia = base0 + 1 + a, ib = base0 + 1 + b;
-        const unsigned oa = base0 + 1 + static_cast<unsigned>(n) + a, ob = base0 + 1 + static_cast<unsigned>(n) + b;
-        list_.PrimWriteIdx(static_cast<ImDrawIdx>(ia));
-        list_.PrimWriteIdx(static_cast<ImDrawIdx>(oa));
-        list_.PrimWriteIdx(static_cast<ImDrawIdx>(ob));
-        list_.PrimWriteIdx(static_cast<ImDrawIdx>(ia));
-        list_.PrimWriteIdx(static_cast<ImDrawIdx>(ob));
-        list_.PrimWriteIdx(static_cast<ImDrawIdx>(ib));
-    }
+    const Rounded innerWin{toWindow(inner.min), toWindow(inner.max), toWindow(std::max(0.0f, r - in))};
+    const Rounded outerWin{toWindow(outer.min), toWindow(outer.max), toWindow(r + spread * 0.7f)};
+    if (!sane(innerWin.min) || !sane(innerWin.max) || !sane(outerWin.min) || !sane(outerWin.max) ||
+        !sane(outerWin.radius) || !visible(outerWin.min, outerWin.max))
+        return false;
+    // Under an unfaded cover that holds it, the core would only be painted over.
+    const bool coreHidden = coveredBy && state_.alpha >= 1.0f && inner.min.x >= coveredBy->min.x &&
+                            inner.min.y >= coveredBy->min.y && inner.max.x <= coveredBy->max.x &&
+                            inner.max.y <= coveredBy->max.y;
+    roundedBand(innerWin, outerWin, color32(color), color32(color.withAlpha(0.0f)),
+                chordsPerCorner(outerWin.radius, kShadowOutlineError), !coreHidden);
+    return coreHidden;
 }
 
 void UiPainter::fillRoundedRect(const UiBox& box, float radius, UiColor color) {
     const glm::vec2 a = toWindow(box.min), b = toWindow(box.max);
-    if (!sane(a) || !sane(b) || !(b.x > a.x && b.y > a.y) || color.a <= 0.0f) return;
-    const float r = clampLength(toWindow(radius), std::min(b.x - a.x, b.y - a.y) * 0.5f);
-    list_.AddRectFilled(im(a), im(b), color32(color), r);
+    if (!sane(a) || !sane(b) || !(b.x > a.x && b.y > a.y) || color.a <= 0.0f || !visible(a, b)) return;
+    fillRounded(a, b, clampLength(toWindow(radius), std::min(b.x - a.x, b.y - a.y) * 0.5f), color32(color));
+}
+
+void UiPainter::fillRounded(glm::vec2 a, glm::vec2 b, float r, unsigned color) {
+    // The outline's fringe: solid half a pixel inside, clear half a pixel outside.
+    const float inset = std::min({kFringe, (b.x - a.x) * 0.5f, (b.y - a.y) * 0.5f});
+    const Rounded inner{a + glm::vec2(inset), b - glm::vec2(inset), std::max(0.0f, r - inset)};
+    const Rounded outer{a - glm::vec2(kFringe), b + glm::vec2(kFringe), r + kFringe};
+    roundedBand(inner, outer, color, color & ~IM_COL32_A_MASK, chordsPerCorner(r, kOutlineError), true);
 }
 
 void UiPainter::strokeRoundedRect(const UiBox& box, float radius, float width, UiColor color) {
@@ -164,8 +230,8 @@ void UiPainter::strokeRoundedRect(const UiBox& box, float radius, float width, U
 void UiPainter::fillCircle(glm::vec2 center, float radius, UiColor color) {
     const glm::vec2 c = toWindow(center);
     const float r = toWindow(radius);
-    if (!sane(c) || !(r > 0.0f) || !sane(r) || color.a <= 0.0f) return;
-    list_.AddCircleFilled(im(c), r, color32(color), 0);
+    if (!sane(c) || !(r > 0.0f) || !sane(r) || color.a <= 0.0f || !visible(c - r, c + r)) return;
+    fillRounded(c - glm::vec2(r), c + glm::vec2(r), r, color32(color));
 }
 
 void UiPainter::strokeCircle(glm::vec2 center, float radius, float width, UiColor color) {
@@ -183,7 +249,7 @@ void UiPainter::fillPie(glm::vec2 center, float radius, float fromAngle, float t
     const float span = std::clamp(toAngle - fromAngle, -2.0f * kPi, 2.0f * kPi);
     if (span == 0.0f) return;
     // A fan: a pie past half a turn is not convex, so no convex fill will do.
-    const int n = std::clamp(static_cast<int>(std::ceil(std::fabs(span) * r / 3.0f)), 3, 256);
+    const int n = std::max(3, arcSegments(span, r, UiPainter::kOutlineError, 256));
     std::vector<glm::vec2> rim(static_cast<std::size_t>(n + 1));
     for (int i = 0; i <= n; ++i) {
         const float a = fromAngle + span * static_cast<float>(i) / static_cast<float>(n);
@@ -213,7 +279,7 @@ void UiPainter::strokeArc(glm::vec2 center, float radius, float fromAngle, float
     if (!std::isfinite(fromAngle) || !std::isfinite(toAngle)) return;
     const float span = std::clamp(toAngle - fromAngle, -2.0f * kPi, 2.0f * kPi);
     if (span == 0.0f) return;
-    const int n = std::clamp(static_cast<int>(std::ceil(std::fabs(span) * r / 4.0f)), 4, 256);
+    const int n = std::max(4, arcSegments(span, r, UiPainter::kOutlineError, 256));
     list_.PathArcTo(im(c), r, fromAngle, fromAngle + span, n);
     list_.PathStroke(color32(color), 0, w);
 }
@@ -305,11 +371,13 @@ void UiPainter::text(const UiBox& box, std::string_view str, const UiTextStyle& 
     const ImU32 outlineCol = color32(style.outlineColor);
     const ImU32 shadowCol = color32(palette::shadow.withAlpha(0.5f * style.color.a));
     const float shadowOffset = std::max(1.0f, px * 0.05f);
+    const float reach = outline + (style.shadow ? shadowOffset * 1.4f : 0.0f);  // past the glyphs' own box
     for (const Line& line : lines) {
-        if (!line.text.empty()) {
-            float x = a.x;
-            if (style.align == TextAlign::Center) x = (a.x + b.x - line.width) * 0.5f;
-            if (style.align == TextAlign::Right) x = b.x - line.width;
+        float x = a.x;
+        if (style.align == TextAlign::Center) x = (a.x + b.x - line.width) * 0.5f;
+        if (style.align == TextAlign::Right) x = b.x - line.width;
+        // A line outside the clip (scrolled away, off the window) makes no glyphs at all.
+        if (!line.text.empty() && visible({x - reach, y - reach}, {x + line.width + reach, y + lineHeight + reach})) {
             const char* begin = line.text.data();
             const char* finish = begin + line.text.size();
             if (style.shadow)

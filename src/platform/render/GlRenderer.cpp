@@ -444,6 +444,8 @@ void GlRenderer::Impl::drawBatches(const RenderList& list, bool lit) {
         // seen from outside show clockwise on screen; a mirror flips that.
         glFrontFace(b.mirrored ? GL_CCW : GL_CW);
         if (lit) {
+            // Backdrops come in reverse: strictly nearer, so the later-listed wins a tie as if drawn last.
+            glDepthFunc(b.backdrop ? GL_LESS : GL_LEQUAL);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, textures[static_cast<std::size_t>(b.texture)]);
             if (b.transparent != blending) {
@@ -475,6 +477,7 @@ void GlRenderer::Impl::drawBatches(const RenderList& list, bool lit) {
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
     glBindVertexArray(0);
 }
 

@@ -111,11 +111,17 @@ void RenderList::build(const std::vector<const MeshRenderer*>& renderers, const 
     }
 
     // Opaque batches first, backdrops last of them; the renumbering keeps
-    // first-come order within each group.
+    // first-come order within each group but the backdrops, which go in
+    // reverse: a road laid over the ground then hides the ground's pixels
+    // from shading. (They draw with a strict depth test, so the later-listed
+    // still wins a tie, as it would drawn last.)
     std::vector<std::uint32_t> order(batches_.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     auto group = [this](std::uint32_t i) { return batches_[i].transparent ? 2 : batches_[i].backdrop ? 1 : 0; };
-    std::stable_sort(order.begin(), order.end(), [&group](std::uint32_t a, std::uint32_t b) { return group(a) < group(b); });
+    std::sort(order.begin(), order.end(), [&group](std::uint32_t a, std::uint32_t b) {
+        if (group(a) != group(b)) return group(a) < group(b);
+        return group(a) == 1 ? a > b : a < b;
+    });
     std::vector<Batch> sorted;
     sorted.reserve(batches_.size());
     std::vector<std::uint32_t> newIndex(batches_.size());

@@ -40,7 +40,8 @@ struct Batch {
     TextureKind texture = TextureKind::None;
     bool transparent = false;  ///< blended, drawn after every opaque batch, far to near
     /// Opaque and all round the eye (the ground, a road): drawn after the other
-    /// opaque batches, so the depth test spares the pixels they cover.
+    /// opaque batches, so the depth test spares the pixels they cover, in
+    /// reverse order and with a strict depth test (see RenderList::build).
     bool backdrop = false;
     bool mirrored = false;     ///< negative scale: front faces wind the other way
     std::uint32_t first = 0;   ///< into RenderList::instances
@@ -69,7 +70,8 @@ class RenderList {
 public:
     /// Groups the renderers inside the frustum. Batches keep the order their
     /// first renderer came in, opaque ones before transparent ones, and in a
-    /// view backdrops (bounds holding the eye) last of the opaque ones. In a view,
+    /// view backdrops (bounds holding the eye) last of the opaque ones, in
+    /// reverse. In a view,
     /// instances are ordered by distance from `eye`: opaque near to far,
     /// transparent far to near; `eye` also measures screen size for `detail`.
     void build(const std::vector<const MeshRenderer*>& renderers, const Frustum& frustum, const glm::vec3& eye,

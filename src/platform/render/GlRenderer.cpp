@@ -665,7 +665,7 @@ void GlRenderer::Impl::drawScene(Scene& scene, const QualityFeatures& quality, G
 
         int fogMode = 0;
         if (env.fog) fogMode = 1 + static_cast<int>(env.fogMode);
-        const LitProgram* program = lit.get({.shadows = shadows, .fogMode = fogMode});
+        const LitProgram* program = lit.get({.shadowTaps = shadows ? quality.shadowTaps : 0, .fogMode = fogMode});
         if (!program) continue;
         glUseProgram(program->program);
         glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));

@@ -15,10 +15,12 @@ GpuKind gpuKindOf(std::string_view name) {
 QualityFeatures GraphicsSettings::featuresOf(int level, GpuKind gpu) {
     level = std::clamp(level, kLowest, kHighest);
     // On the CPU 4x MSAA costs about 11 ms a frame at 1280x720 and a 2048 map
-    // 8 ms more: level 2 keeps the 1024 map and stays inside 16.7 ms.
-    // Anisotropic taps are all paid on the CPU too, so textures stay trilinear.
-    if (gpu == GpuKind::Software)
-        return level == 0 ? QualityFeatures{} : QualityFeatures{.shadows = true, .shadowMapSize = 1024, .msaaSamples = 0, .anisotropy = 1};
+    // 8 ms more: the levels keep the 1024 map and differ in how soft its edges
+    // are. Anisotropic taps are all paid on the CPU too: textures stay trilinear.
+    if (gpu == GpuKind::Software) {
+        if (level == 0) return {};
+        return {.shadows = true, .shadowMapSize = 1024, .msaaSamples = 0, .anisotropy = 1, .shadowTaps = level == 1 ? 1 : 4};
+    }
     switch (level) {
         case 0: return {.shadows = false, .shadowMapSize = 0, .msaaSamples = 0, .anisotropy = 1};
         case 1: return {.shadows = true, .shadowMapSize = 1024, .msaaSamples = 0, .anisotropy = 4};

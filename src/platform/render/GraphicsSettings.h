@@ -22,6 +22,7 @@ struct QualityFeatures {
     int shadowMapSize = 0;  ///< texels on a side; 0 without shadows
     int msaaSamples = 0;    ///< 0: no multisampling
     int anisotropy = 1;     ///< texture filtering taps along a slanted view; 1: plain trilinear
+    int shadowTaps = 4;     ///< filtered shadow-map lookups a pixel: 4 soft edges, 1 firmer ones at a quarter of the cost
     bool operator==(const QualityFeatures&) const = default;
 };
 
@@ -33,8 +34,8 @@ public:
     explicit GraphicsSettings(Engine&) {}
 
     /// 0: no shadows, no MSAA; 1: shadows; 2: on a GPU finer shadows and 4x
-    /// MSAA (textures sharpen with each level too), on a software GL the
-    /// shadows of level 1 (see featuresOf).
+    /// MSAA (textures sharpen with each level too), on a software GL softer
+    /// shadows than level 1's (see featuresOf).
     int quality() const { return quality_; }
     /// Levels outside 0..2 are brought to the nearest one.
     void setQuality(int level);

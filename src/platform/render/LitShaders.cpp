@@ -85,12 +85,17 @@ float sunVisibility() {
     vec3 p = vShadow.xyz / vShadow.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float z = p.z - 0.0002;
+#if SHADOW_TAPS == 1
+    // One filtered tap, itself a 2x2 comparison.
+    return texture(uShadowMap, vec3(p.xy, z));
+#else
     // Four filtered taps: each is itself a 2x2 comparison, so edges come out soft.
     float s = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
     s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, z));
     s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, z));
     s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, z));
     return s * 0.25;
+#endif
 }
 #endif
 
@@ -147,10 +152,17 @@ LitShaders::~LitShaders() {
     for (const Slot& s : slots_) glDeleteProgram(s.program.program);
 }
 
+std::size_t LitShaders::slotOf(const LitVariant& variant) {
+    const int shadows = variant.shadowTaps <= 0 ? 0 : variant.shadowTaps == 1 ? 1 : 2;
+    return static_cast<std::size_t>(std::clamp(variant.fogMode, 0, kFogModes - 1) * kShadowKinds + shadows);
+}
+
 bool LitShaders::link(Slot& slot, const LitVariant& variant, std::string& error) {
     slot.tried = true;
-    const std::string defines = "#define SHADOWS " + std::to_string(variant.shadows ? 1 : 0) + "\n#define FOG_MODE " +
-                                std::to_string(variant.fogMode) + "\n";
+    const int taps = variant.shadowTaps <= 0 ? 0 : variant.shadowTaps == 1 ? 1 : 4;
+    const std::string defines = "#define SHADOWS " + std::to_string(taps > 0 ? 1 : 0) + "\n#define SHADOW_TAPS " +
+                                std::to_string(taps) + "\n#define FOG_MODE " +
+                                std::to_string(std::clamp(variant.fogMode, 0, kFogModes - 1)) + "\n";
     const GLuint program = linkGlProgram(kVertex, kFragment, "lit", error, defines);
     if (!program) return false;
     LitProgram& p = slot.program;
@@ -176,17 +188,16 @@ bool LitShaders::link(Slot& slot, const LitVariant& variant, std::string& error)
 }
 
 bool LitShaders::init(std::string& error) {
-    const LitVariant fullest{.shadows = true, .fogMode = 1};
-    Slot& slot = slots_[static_cast<std::size_t>(fullest.fogMode * 2 + 1)];
+    const LitVariant fullest{.shadowTaps = 4, .fogMode = 1};
+    Slot& slot = slots_[slotOf(fullest)];
     return slot.tried ? slot.program.program != 0 : link(slot, fullest, error);
 }
 
 const LitProgram* LitShaders::get(const LitVariant& variant) {
-    const int fog = std::clamp(variant.fogMode, 0, kFogModes - 1);
-    Slot& slot = slots_[static_cast<std::size_t>(fog * 2 + (variant.shadows ? 1 : 0))];
+    Slot& slot = slots_[slotOf(variant)];
     if (!slot.tried) {
         std::string error;
-        if (!link(slot, {variant.shadows, fog}, error)) Log::get().error(error + "; what it draws is left out");
+        if (!link(slot, variant, error)) Log::get().error(error + "; what it draws is left out");
     }
     return slot.program.program ? &slot.program : nullptr;
 }

@@ -1,6 +1,6 @@
 // The lit shader of the scene's surfaces (albedo texture times colour, ambient
 // plus the sun with its shadows, a small highlight, emission, fog), built as
-// one program per variant: shadows on or off, times the fog mode. A frame
+// one program per variant: no shadows, firm or soft ones, times the fog mode. A frame
 // pays only for what it draws with; a software GL runs every branch of a
 // shader, taken or not, so a switch in the shader would cost them all.
 // Variants are linked on first use. Needs a current GL context throughout.
@@ -12,8 +12,8 @@
 namespace blinker {
 
 struct LitVariant {
-    bool shadows = false;
-    int fogMode = 0;  ///< 0 none, 1 linear, 2 exponential, 3 exponential squared
+    int shadowTaps = 0;  ///< 0 no shadows; 1 one filtered lookup; 4 four, for soft edges
+    int fogMode = 0;     ///< 0 none, 1 linear, 2 exponential, 3 exponential squared
 };
 
 /// Uniform locations of one linked variant (-1 where the variant has none).
@@ -30,7 +30,7 @@ public:
     LitShaders(const LitShaders&) = delete;
     LitShaders& operator=(const LitShaders&) = delete;
 
-    /// Links the fullest variant (shadows and fog), which proves the shaders
+    /// Links the fullest variant (soft shadows and fog), which proves the shaders
     /// build on this GL. False with the driver's reason otherwise.
     bool init(std::string& error);
     /// The variant's program, linked now if it was not yet; null (logged once)
@@ -40,12 +40,14 @@ public:
 
 private:
     static constexpr int kFogModes = 4;
+    static constexpr int kShadowKinds = 3;  // none, one tap, four taps
+    static std::size_t slotOf(const LitVariant& variant);
     struct Slot {
         LitProgram program;
         bool tried = false;
     };
     bool link(Slot& slot, const LitVariant& variant, std::string& error);
-    std::array<Slot, 2 * kFogModes> slots_{};
+    std::array<Slot, kShadowKinds * kFogModes> slots_{};
 };
 
 }  // namespace blinker

@@ -32,26 +32,49 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 TEST(RenderQuality, LevelsTurnOnShadowsThenMultisampling) {
     struct Case {
         int asked, level;
+        GpuKind gpu;
         QualityFeatures features;
     };
+    constexpr GpuKind gpu = GpuKind::Hardware, cpu = GpuKind::Software;
     const Case cases[] = {
-        // asked  level  shadows  map size  MSAA  anisotropy
-        {0, 0, {false, 0, 0, 1}},
-        {1, 1, {true, 1024, 0, 4}},
-        {2, 2, {true, 2048, 4, 8}},
-        {-3, 0, {false, 0, 0, 1}},     // below the range: the lowest level
-        {99, 2, {true, 2048, 4, 8}},   // above it: the highest
+        // asked  level  GL   shadows  map size  MSAA  anisotropy  shadow taps
+        {0, 0, gpu, {false, 0, 0, 1, 4}},
+        {1, 1, gpu, {true, 1024, 0, 4, 4}},
+        {2, 2, gpu, {true, 2048, 4, 8, 4}},
+        {-3, 0, gpu, {false, 0, 0, 1, 4}},    // below the range: the lowest level
+        {99, 2, gpu, {true, 2048, 4, 8, 4}},  // above it: the highest
+        // a software GL: the 1024 map at both levels, firm edges at 1 and soft at 2, never MSAA
+        {0, 0, cpu, {false, 0, 0, 1, 4}},
+        {1, 1, cpu, {true, 1024, 0, 1, 1}},
+        {2, 2, cpu, {true, 1024, 0, 1, 4}},
     };
     Engine engine;
     GraphicsSettings& settings = engine.service<GraphicsSettings>();
     EXPECT_EQ(&settings, &engine.service<GraphicsSettings>()) << "one settings object per engine";
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.asked);
+        SCOPED_TRACE(std::to_string(c.asked) + (c.gpu == cpu ? " on a software GL" : " on a GPU"));
         settings.setQuality(c.asked);
         EXPECT_EQ(settings.quality(), c.level);
-        EXPECT_EQ(settings.features(), c.features);
-        EXPECT_EQ(GraphicsSettings::featuresOf(c.asked), c.features);
+        EXPECT_EQ(settings.features(c.gpu), c.features);
+        EXPECT_EQ(GraphicsSettings::featuresOf(c.asked, c.gpu), c.features);
     }
+}
+
+TEST(RenderQuality, SoftwareRenderersAreKnownByName) {
+    struct Case {
+        const char* renderer;
+        GpuKind kind;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", GpuKind::Software},
+        {"softpipe", GpuKind::Software},
+        {"Mesa X11 swrast", GpuKind::Software},
+        {"Google SwiftShader", GpuKind::Software},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-9-amd64)", GpuKind::Hardware},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", GpuKind::Hardware},
+        {"", GpuKind::Hardware},  // a driver that says nothing: assume a GPU
+    };
+    for (const Case& c : cases) EXPECT_EQ(gpuKindOf(c.renderer), c.kind) << c.renderer;
 }
 
 TEST(RenderQuality, TargetFrameRateIsClamped) {

@@ -118,72 +118,73 @@ bool UiPainter::visible(glm::vec2 min, glm::vec2 max) const {
     return max.x > clipMin.x && max.y > clipMin.y && min.x < clipMax.x && min.y < clipMax.y;
 }
 
-void UiPainter::roundedBand(const Rounded& inner, const Rounded& outer, unsigned innerColor, unsigned outerColor,
-                            int segments, bool fillCore) {
-    // Both outlines run clockwise on screen from the top-left corner with the
-    // same angles, so point i of one faces point i of the other.
-    const int n = std::clamp(segments, 1, 16);
-    const int ring = 4 * (n + 1);
-    const glm::vec2 signs[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};  // from each corner towards the middle
+void UiPainter::writeOutline(const Rounded& shape, int segments, unsigned color) {
+    // Clockwise on screen from the top-left corner; two outlines of the same
+    // segment count pair up point by point.
+    const glm::vec2 towardsMiddle[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
     const float starts[4] = {kPi, 1.5f * kPi, 0.0f, 0.5f * kPi};
-    auto corner = [&](const Rounded& shape, int c) {
-        const glm::vec2 at{c == 0 || c == 3 ? shape.min.x : shape.max.x, c < 2 ? shape.min.y : shape.max.y};
-        return at + signs[c] * shape.radius;
-    };
     const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
-    const int coreIndices = fillCore ? 6 + 24 + 12 * n : 0;
-    list_.PrimReserve(coreIndices + 6 * ring, (fillCore ? 4 : 0) + 2 * ring);
+    for (int c = 0; c < 4; ++c) {
+        const glm::vec2 corner{c == 0 || c == 3 ? shape.min.x : shape.max.x, c < 2 ? shape.min.y : shape.max.y};
+        const glm::vec2 centre = corner + towardsMiddle[c] * shape.radius;
+        for (int i = 0; i <= segments; ++i) {
+            const float a = starts[c] + 0.5f * kPi * static_cast<float>(i) / static_cast<float>(segments);
+            list_.PrimWriteVtx(im(centre + shape.radius * glm::vec2(std::cos(a), std::sin(a))), uv, color);
+        }
+    }
+}
+
+void UiPainter::roundedBand(const Rounded& inner, const Rounded& outer, unsigned innerColor, unsigned outerColor,
+                            int segments, const Rounded* core) {
+    const int n = std::clamp(segments, 1, 16);
+    const auto perCorner = static_cast<unsigned>(n + 1), ring = 4 * perCorner;
+    // A core the same as the inner outline fans out to the band's own points.
+    const bool ownRim = core && (core->min != inner.min || core->max != inner.max || core->radius != inner.radius);
+    const unsigned coreVertices = core ? 4 + (ownRim ? ring : 0) : 0;
+    const unsigned coreIndices = core ? 6 + 24 + 12 * static_cast<unsigned>(n) : 0;
+    list_.PrimReserve(static_cast<int>(coreIndices + 6 * ring), static_cast<int>(coreVertices + 2 * ring));
     // Read after PrimReserve: it may have started a new command at vertex 0.
     const auto base = static_cast<unsigned>(list_._VtxCurrentIdx);
-    const unsigned first = base + (fillCore ? 4u : 0u);  // the inner outline; the outer follows it
-    if (fillCore)
-        for (int c = 0; c < 4; ++c) list_.PrimWriteVtx(im(corner(inner, c)), uv, innerColor);
-    for (const Rounded* shape : {&inner, &outer})
-        for (int c = 0; c < 4; ++c) {
-            const glm::vec2 centre = corner(*shape, c);
-            for (int i = 0; i <= n; ++i) {
-                const float a = starts[c] + 0.5f * kPi * static_cast<float>(i) / static_cast<float>(n);
-                list_.PrimWriteVtx(im(centre + shape->radius * glm::vec2(std::cos(a), std::sin(a))), uv,
-                                   shape == &inner ? innerColor : outerColor);
-            }
-        }
+    const unsigned first = base + coreVertices;  // the band: inner outline, then outer
     auto triangle = [this](unsigned x, unsigned y, unsigned z) {
         list_.PrimWriteIdx(static_cast<ImDrawIdx>(x));
         list_.PrimWriteIdx(static_cast<ImDrawIdx>(y));
         list_.PrimWriteIdx(static_cast<ImDrawIdx>(z));
     };
-    if (fillCore) {
+    if (core) {
         // A body between the corner centres, a strip along each side and a fan
         // in each corner: no triangle spans the shape, so a software GL's tiles
         // each meet only a few.
+        const glm::vec2 centres[4] = {core->min + core->radius, {core->max.x - core->radius, core->min.y + core->radius},
+                                      core->max - core->radius, {core->min.x + core->radius, core->max.y - core->radius}};
+        for (const glm::vec2& c : centres) list_.PrimWriteVtx(im(c), ImGui::GetFontTexUvWhitePixel(), innerColor);
+        if (ownRim) writeOutline(*core, n, innerColor);
+        const unsigned rim = ownRim ? base + 4 : first;
         triangle(base, base + 1, base + 2);
         triangle(base, base + 2, base + 3);
         for (unsigned c = 0; c < 4; ++c) {
             const unsigned next = (c + 1) % 4;
-            const unsigned last = first + c * static_cast<unsigned>(n + 1) + static_cast<unsigned>(n);
-            const unsigned nextFirst = first + next * static_cast<unsigned>(n + 1);
+            const unsigned last = rim + c * perCorner + perCorner - 1, nextFirst = rim + next * perCorner;
             triangle(base + c, last, nextFirst);
             triangle(base + c, nextFirst, base + next);
-            for (unsigned i = 0; i < static_cast<unsigned>(n); ++i) {
-                const unsigned p = first + c * static_cast<unsigned>(n + 1) + i;
-                triangle(base + c, p, p + 1);
-            }
+            for (unsigned i = 0; i + 1 < perCorner; ++i) triangle(base + c, rim + c * perCorner + i, rim + c * perCorner + i + 1);
         }
     }
-    const auto count = static_cast<unsigned>(ring);
-    for (unsigned i = 0; i < count; ++i) {
-        const unsigned next = (i + 1) % count;
-        triangle(first + i, first + count + i, first + count + next);
-        triangle(first + i, first + count + next, first + next);
+    writeOutline(inner, n, innerColor);
+    writeOutline(outer, n, outerColor);
+    for (unsigned i = 0; i < ring; ++i) {
+        const unsigned next = (i + 1) % ring;
+        triangle(first + i, first + ring + i, first + ring + next);
+        triangle(first + i, first + ring + next, first + next);
     }
 }
 
-bool UiPainter::softShadow(const UiBox& box, float radius, float spread, glm::vec2 offset, UiColor color,
-                           const UiBox* coveredBy) {
-    if (color.a <= 0.0f || !(spread > 0.0f) || !std::isfinite(spread) || !sane(offset)) return false;
+void UiPainter::softShadow(const UiBox& box, float radius, float spread, glm::vec2 offset, UiColor color,
+                           const UiBox* opaqueCover) {
+    if (color.a <= 0.0f || !(spread > 0.0f) || !std::isfinite(spread) || !sane(offset)) return;
     spread = std::min(spread, 4096.0f);
     const UiBox base{box.min + offset, box.max + offset};
-    if (!(base.width() > 0.0f && base.height() > 0.0f)) return false;
+    if (!(base.width() > 0.0f && base.height() > 0.0f)) return;
     // A full-strength core a little inside the box, fading to nothing well outside it.
     const float in = std::min(spread * 0.3f, std::min(base.width(), base.height()) * 0.5f);
     const float r = clampLength(radius, std::min(base.width(), base.height()) * 0.5f);
@@ -193,14 +194,19 @@ bool UiPainter::softShadow(const UiBox& box, float radius, float spread, glm::ve
     const Rounded outerWin{toWindow(outer.min), toWindow(outer.max), toWindow(r + spread * 0.7f)};
     if (!sane(innerWin.min) || !sane(innerWin.max) || !sane(outerWin.min) || !sane(outerWin.max) ||
         !sane(outerWin.radius) || !visible(outerWin.min, outerWin.max))
-        return false;
-    // Under an unfaded cover that holds it, the core would only be painted over.
-    const bool coreHidden = coveredBy && state_.alpha >= 1.0f && inner.min.x >= coveredBy->min.x &&
-                            inner.min.y >= coveredBy->min.y && inner.max.x <= coveredBy->max.x &&
-                            inner.max.y <= coveredBy->max.y;
+        return;
+    // Under an opaque cover the core shows only below the cover's straight
+    // sides (a shadow falls downwards): the core is cut to that strip, its top
+    // corners hidden under the cover, so the rest is never filled at all.
+    Rounded core = innerWin;
+    if (opaqueCover && state_.alpha >= 1.0f && inner.min.x >= opaqueCover->min.x && inner.max.x <= opaqueCover->max.x &&
+        inner.min.y >= opaqueCover->min.y) {
+        const float coverRadius = clampLength(radius, std::min(opaqueCover->width(), opaqueCover->height()) * 0.5f);
+        const float straightEnd = toWindow(glm::vec2(0.0f, opaqueCover->max.y - coverRadius)).y;
+        core.min.y = std::max(core.min.y, std::min(straightEnd, core.max.y - 2.0f * core.radius) - core.radius);
+    }
     roundedBand(innerWin, outerWin, color32(color), color32(color.withAlpha(0.0f)),
-                chordsPerCorner(outerWin.radius, kShadowOutlineError), !coreHidden);
-    return coreHidden;
+                chordsPerCorner(outerWin.radius, kShadowOutlineError), &core);
 }
 
 void UiPainter::fillRoundedRect(const UiBox& box, float radius, UiColor color) {
@@ -214,7 +220,7 @@ void UiPainter::fillRounded(glm::vec2 a, glm::vec2 b, float r, unsigned color) {
     const float inset = std::min({kFringe, (b.x - a.x) * 0.5f, (b.y - a.y) * 0.5f});
     const Rounded inner{a + glm::vec2(inset), b - glm::vec2(inset), std::max(0.0f, r - inset)};
     const Rounded outer{a - glm::vec2(kFringe), b + glm::vec2(kFringe), r + kFringe};
-    roundedBand(inner, outer, color, color & ~IM_COL32_A_MASK, chordsPerCorner(r, kOutlineError), true);
+    roundedBand(inner, outer, color, color & ~IM_COL32_A_MASK, chordsPerCorner(r, kOutlineError), &inner);
 }
 
 void UiPainter::strokeRoundedRect(const UiBox& box, float radius, float width, UiColor color) {

@@ -69,12 +69,11 @@ public:
     glm::vec2 toWindow(glm::vec2 reference) const { return reference * state_.scale + state_.offset; }
     float toWindow(float length) const { return length * state_.scale; }
 
-    /// A soft shadow of a rounded box, moved by `offset`. When `coveredBy` (a
-    /// box about to be painted over it, unfaded) holds the shadow's
-    /// full-strength core, only the fading band round it is drawn, and the
-    /// call returns true: the cover then paints the core's colour in with its own.
-    bool softShadow(const UiBox& box, float radius, float spread, glm::vec2 offset, UiColor color,
-                    const UiBox* coveredBy = nullptr);
+    /// A soft shadow of a rounded box, moved by `offset`. `opaqueCover` is a
+    /// box of the same corner radius painted next, opaque: where it hides the
+    /// shadow's full-strength core, the core is not filled.
+    void softShadow(const UiBox& box, float radius, float spread, glm::vec2 offset, UiColor color,
+                    const UiBox* opaqueCover = nullptr);
     void fillRoundedRect(const UiBox& box, float radius, UiColor color);
     void strokeRoundedRect(const UiBox& box, float radius, float width, UiColor color);
     void fillCircle(glm::vec2 center, float radius, UiColor color);
@@ -106,10 +105,12 @@ private:
         glm::vec2 min, max;
         float radius;
     };
-    /// Solid `innerColor` out to `inner`'s outline (unless !fillCore), fading to
-    /// `outerColor` at `outer`'s; `segments` chords per corner.
+    /// A band fading from `innerColor` at `inner`'s outline to `outerColor` at
+    /// `outer`'s, `segments` chords a corner; with `core`, filled solid inside
+    /// too, up to `core` (inner itself, or inner with its top cut off).
     void roundedBand(const Rounded& inner, const Rounded& outer, unsigned innerColor, unsigned outerColor, int segments,
-                     bool fillCore);
+                     const Rounded* core);
+    void writeOutline(const Rounded& shape, int segments, unsigned color);
     /// An anti-aliased rounded rectangle, window pixels.
     void fillRounded(glm::vec2 min, glm::vec2 max, float radius, unsigned color);
     /// Does a window-pixel box reach into the current clip rectangle?

@@ -125,19 +125,6 @@ void Panel::decorate(UiDecoration& decoration) const {
     if (d > 0.0f) decoration.childOffset.y += d * 0.6f * decoration.press;
 }
 
-namespace {
-
-/// One colour that paints as `layer` over `shadow` does (both straight alpha).
-UiColor overShadow(UiColor layer, UiColor shadow) {
-    const float a = 1.0f - (1.0f - layer.a) * (1.0f - shadow.a);
-    if (!(a > 0.0f)) return layer;
-    const float k = (1.0f - layer.a) * shadow.a;
-    return {(layer.r * layer.a + shadow.r * k) / a, (layer.g * layer.a + shadow.g * k) / a,
-            (layer.b * layer.a + shadow.b * k) / a, a};
-}
-
-}  // namespace
-
 void Panel::paint(UiPainter& painter, const UiBox& box, const UiDecoration& decoration) const {
     const UiColor face = decoration.color.value_or(color);
     const float r = nonNegative(cornerRadius);
@@ -149,27 +136,21 @@ void Panel::paint(UiPainter& painter, const UiBox& box, const UiDecoration& deco
     // pressed): the lip need not be painted where the face covers it.
     const bool lipStrip = d > 0.0f && sink == 0.0f && face.a >= 1.0f && painter.state().alpha >= 1.0f &&
                           faceBox.height() >= 3.0f * r;
-    // The first layer covers the whole box (the face and the lip strip both
-    // opaque count as one): the shadow's core goes into its colour, one fill, not two.
-    UiColor first = d > 0.0f ? face.darker(0.32f) : face;
-    if (shadow) {
-        const UiColor shade = shadowColor.withAlpha(shadowColor.a * face.a);
-        if (painter.softShadow(box, r, nonNegative(shadowSize), {0.0f, finiteOr(shadowOffset, 0.0f) * (1.0f - 0.5f * press)},
-                               shade, &box))
-            first = overShadow(first, shade);
-    }
+    // An opaque face (over a lip of the same alpha) hides the shadow's core.
+    if (shadow)
+        painter.softShadow(box, r, nonNegative(shadowSize), {0.0f, finiteOr(shadowOffset, 0.0f) * (1.0f - 0.5f * press)},
+                           shadowColor.withAlpha(shadowColor.a * face.a), face.a >= 1.0f ? &box : nullptr);
     if (d > 0.0f) {
         // A raised face over a darker lip; pressed, the face sinks most of the way.
-        const UiColor lip = first;
         const UiBox lipBox = lipStrip ? UiBox{{box.min.x, faceBox.max.y - 2.0f * r}, box.max} : box;
-        painter.fillRoundedRect(lipBox, r, lip);
+        painter.fillRoundedRect(lipBox, r, face.darker(0.32f));
         painter.fillRoundedRect(faceBox, r, face);
         // A faint sheen on the upper part of the face.
         const float inset = std::min(6.0f, faceBox.height() * 0.1f);
         const UiBox sheen{faceBox.min + glm::vec2(inset), {faceBox.max.x - inset, faceBox.min.y + faceBox.height() * 0.42f}};
         painter.fillRoundedRect(sheen, std::max(0.0f, r - inset), palette::white.withAlpha(0.07f * face.a));
     } else {
-        painter.fillRoundedRect(box, r, first);
+        painter.fillRoundedRect(box, r, face);
     }
     if (borderWidth > 0.0f) painter.strokeRoundedRect(faceBox, r, nonNegative(borderWidth), borderColor);
 }

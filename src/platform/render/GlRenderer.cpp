@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <future>
 #include <unordered_map>
 #include <vector>
 
@@ -214,9 +215,14 @@ GLuint GlRenderer::Impl::makeTexture(const Image& image) {
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // Mipmaps made here rather than by glGenerateMipmap: a software GL would
+    // compile a shader for it and draw every level, a tenth of a second at start-up.
+    Image level = image;
+    for (GLint n = 0;; ++n) {
+        glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
+        if (level.width <= 1 && level.height <= 1) break;
+        level = halveImage(level);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -263,10 +269,16 @@ bool GlRenderer::Impl::init(std::string& error) {
     blurWeights = at(blurProgram, "uWeights");
     copySource = at(copyProgram, "uSource");
 
+    // Made side by side on the CPU's cores, uploaded one by one.
+    std::array<std::future<Image>, kTextureKindCount> images;
     for (int k = 0; k < kTextureKindCount; ++k) {
         const auto kind = static_cast<TextureKind>(k);
-        textures[static_cast<std::size_t>(k)] = makeTexture(generateTexture(kind, kind == TextureKind::None ? 4 : kTextureSize));
+        // Either policy: with no thread to be had, the texture is made here when asked for.
+        images[static_cast<std::size_t>(k)] = std::async(std::launch::async | std::launch::deferred, generateTexture, kind,
+                                                         kind == TextureKind::None ? 4 : kTextureSize);
     }
+    for (int k = 0; k < kTextureKindCount; ++k)
+        textures[static_cast<std::size_t>(k)] = makeTexture(images[static_cast<std::size_t>(k)].get());
     glGenVertexArrays(1, &screenVao);
     glGenBuffers(static_cast<GLsizei>(instanceBuffers.size()), instanceBuffers.data());
     return true;

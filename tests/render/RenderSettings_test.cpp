@@ -11,10 +11,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "platform/core/Engine.h"
+#include "platform/render/GpuFrameBudget.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/ProceduralTextures.h"
@@ -338,4 +340,34 @@ TEST(RenderPng, FailuresNameTheFileAndTheReason) {
     std::string error;
     EXPECT_FALSE(readPng("/dev/null", out, error));
     EXPECT_NE(error.find("/dev/null"), std::string::npos) << error;
+}
+
+TEST(RenderQuality, AGpuTooSlowForTheFullLevelTwoIsFoundByItsMedianFrame) {
+    struct Case {
+        const char* what;
+        std::vector<double> frames;  // ms, cycled to fill the window
+        bool over;
+    };
+    const Case cases[] = {
+        {"comfortably inside", {6, 7, 8}, false},
+        {"a few stalls among quick frames", {5, 5, 5, 40}, false},
+        {"mostly slow", {14, 15, 30, 9}, true},
+        {"garbage timings are ignored", {6, std::numeric_limits<double>::quiet_NaN(), -3, std::numeric_limits<double>::infinity()}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GpuFrameBudget budget({.budgetMs = 12, .frames = 8});
+        for (int i = 0; i < 7; ++i) budget.add(c.frames[static_cast<std::size_t>(i) % c.frames.size()]);
+        EXPECT_FALSE(budget.overBudget()) << "no verdict before a whole window";
+        for (int i = 7; i < 64; ++i) budget.add(c.frames[static_cast<std::size_t>(i) % c.frames.size()]);
+        EXPECT_EQ(budget.overBudget(), c.over);
+        if (c.over) {
+            EXPECT_GT(budget.decidingMedianMs(), 12.0);
+            for (int i = 0; i < 64; ++i) budget.add(1.0);
+            EXPECT_TRUE(budget.overBudget()) << "once found slow, it stays so: the picture does not flip back";
+        }
+    }
+    // Level 2 on such a GPU: the software GL's map and no MSAA, its own sharp textures.
+    EXPECT_EQ(GraphicsSettings::featuresOf(2, GpuKind::SlowHardware), (QualityFeatures{true, 1024, 0, 8, 4}));
+    EXPECT_EQ(GraphicsSettings::featuresOf(1, GpuKind::SlowHardware), GraphicsSettings::featuresOf(1, GpuKind::Hardware));
 }

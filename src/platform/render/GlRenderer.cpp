@@ -22,6 +22,7 @@
 #include "platform/postfx/ScreenBlur.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/GpuFrameBudget.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/render/Light.h"
 #include "platform/render/LitShaders.h"
@@ -152,6 +153,14 @@ struct GlRenderer::Impl {
     GLint maxSamples = 0, maxSize = 4096;
     float maxAnisotropy = 0;
     GpuKind gpu = GpuKind::Hardware;
+    // On a GPU, level 2's frames are timed until they are found to fit or not.
+    GpuFrameBudget budget;
+    static constexpr std::size_t kTimers = 4;  // results are read a few frames late, never waited for
+    std::array<GLuint, kTimers> timers{};
+    std::array<bool, kTimers> timerPending{};
+    std::size_t timerSlot = 0;
+    bool canTime = false;
+    int timedLevel = -1;
     float anisotropy = -1;  // what the textures have now
 
     RenderStats stats;
@@ -180,7 +189,45 @@ struct GlRenderer::Impl {
     void blur(GLuint target, int width, int height, const ScreenBlur& settings);
     void blit(GLuint from, GLuint to, int width, int height, int toWidth, int toHeight, GLenum filter) const;
     void setAnisotropy(float wanted);
+    GpuKind effectiveGpu() const { return gpu == GpuKind::Hardware && budget.overBudget() ? GpuKind::SlowHardware : gpu; }
+    bool beginTiming(int level);
+    void endTiming();
+    void collectTimings();
 };
+
+bool GlRenderer::Impl::beginTiming(int level) {
+    if (level != timedLevel) {
+        timedLevel = level;
+        budget.restart();
+    }
+    if (!canTime || level != GraphicsSettings::kHighest || budget.overBudget()) return false;
+    if (timerPending[timerSlot]) return false;  // all in flight: this frame goes untimed
+    glBeginQuery(GL_TIME_ELAPSED, timers[timerSlot]);
+    return true;
+}
+
+void GlRenderer::Impl::endTiming() {
+    glEndQuery(GL_TIME_ELAPSED);
+    timerPending[timerSlot] = true;
+    timerSlot = (timerSlot + 1) % kTimers;
+}
+
+void GlRenderer::Impl::collectTimings() {
+    for (std::size_t i = 0; i < kTimers; ++i) {
+        if (!timerPending[i]) continue;
+        GLint available = 0;
+        glGetQueryObjectiv(timers[i], GL_QUERY_RESULT_AVAILABLE, &available);
+        if (!available) continue;
+        GLuint64 ns = 0;
+        glGetQueryObjectui64v(timers[i], GL_QUERY_RESULT, &ns);
+        timerPending[i] = false;
+        const bool wasOver = budget.overBudget();
+        budget.add(static_cast<double>(ns) * 1e-6);
+        if (budget.overBudget() && !wasOver)
+            Log::get().write("graphics: quality 2 takes " + std::to_string(static_cast<int>(budget.decidingMedianMs() + 0.5)) +
+                             " ms a frame on this GPU; drawing it without MSAA and with the 1024 shadow map");
+    }
+}
 
 void GlRenderer::Impl::setAnisotropy(float wanted) {
     // Roads seen at a grazing angle stay crisp with anisotropic filtering; it
@@ -207,6 +254,7 @@ GlRenderer::Impl::~Impl() {
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteBuffers(static_cast<GLsizei>(instanceBuffers.size()), instanceBuffers.data());
     glDeleteVertexArrays(1, &screenVao);
+    if (canTime) glDeleteQueries(static_cast<GLsizei>(timers.size()), timers.data());
     for (GLuint p : {shadowProgram, blurProgram, copyProgram}) glDeleteProgram(p);
 }
 
@@ -255,6 +303,9 @@ bool GlRenderer::Impl::init(std::string& error) {
 #endif
     if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
+    // Timer queries are core in desktop GL 3.3; a software GL's levels are light already.
+    canTime = !es && gpu == GpuKind::Hardware;
+    if (canTime) glGenQueries(static_cast<GLsizei>(timers.size()), timers.data());
 
     if (!lit.init(error)) return false;
     shadowProgram = linkGlProgram(kShadowVertex, kShadowFragment, "shadow", error);
@@ -723,7 +774,9 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
 void GlRenderer::setOffscreen(bool offscreen) { impl_->offscreen = offscreen; }
 bool GlRenderer::offscreen() const { return impl_->offscreen; }
 const RenderStats& GlRenderer::stats() const { return impl_->stats; }
-QualityFeatures GlRenderer::featuresFor(const GraphicsSettings& settings) const { return settings.features(impl_->gpu); }
+QualityFeatures GlRenderer::featuresFor(const GraphicsSettings& settings) const {
+    return settings.features(impl_->effectiveGpu());
+}
 void GlRenderer::finish() const { glFinish(); }
 
 std::string GlRenderer::describeContext() const {
@@ -746,7 +799,9 @@ void GlRenderer::render(Scene* scene, const GraphicsSettings& settings, int widt
     }
     width = std::min(width, r.maxSize);
     height = std::min(height, r.maxSize);
-    const QualityFeatures quality = settings.features(r.gpu);
+    r.collectTimings();
+    const QualityFeatures quality = settings.features(r.effectiveGpu());
+    const bool timed = r.beginTiming(settings.quality());
     r.setAnisotropy(static_cast<float>(quality.anisotropy));
 
     GLuint final = window;
@@ -817,6 +872,7 @@ void GlRenderer::render(Scene* scene, const GraphicsSettings& settings, int widt
     // The picture so far starts drawing while the interface is laid out.
     glFlush();
     if (overlay) overlay(width, height);
+    if (timed) r.endTiming();
     if (r.frame % 600 == 0) r.sweepMeshes();
 }
 

@@ -21,6 +21,8 @@ QualityFeatures GraphicsSettings::featuresOf(int level, GpuKind gpu) {
         if (level == 0) return {};
         return {.shadows = true, .shadowMapSize = 1024, .msaaSamples = 0, .anisotropy = 1, .shadowTaps = level == 1 ? 1 : 4};
     }
+    if (gpu == GpuKind::SlowHardware && level == 2)
+        return {.shadows = true, .shadowMapSize = 1024, .msaaSamples = 0, .anisotropy = 8, .shadowTaps = 4};
     switch (level) {
         case 0: return {.shadows = false, .shadowMapSize = 0, .msaaSamples = 0, .anisotropy = 1};
         case 1: return {.shadows = true, .shadowMapSize = 1024, .msaaSamples = 0, .anisotropy = 4};

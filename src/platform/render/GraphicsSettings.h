@@ -9,8 +9,9 @@ namespace blinker {
 class Engine;
 
 /// What draws the pixels. A software GL shades on the CPU, so each quality
-/// level holds less there, to stay inside a 60 FPS frame.
-enum class GpuKind : std::uint8_t { Hardware, Software };
+/// level holds less there, to stay inside a 60 FPS frame; a GPU found too slow
+/// for level 2's full features draws it lighter too.
+enum class GpuKind : std::uint8_t { Hardware, SlowHardware, Software };
 
 /// Software when the GL's renderer string names a CPU rasteriser (Mesa's
 /// llvmpipe, softpipe or swrast, SwiftShader).

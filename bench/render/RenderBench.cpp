@@ -79,9 +79,9 @@ struct FrameParts {
     std::vector<double> total, update, submit, gpuWait, swap;
 };
 
-void usage() {
-    std::fprintf(stderr, "usage: render_bench [--scene NAME] [--frames N] [--size WxH] [--quality N]... [--screenshots DIR]\nscenes:\n");
-    for (const BenchScene& s : benchScenes()) std::fprintf(stderr, "  %-11s %s\n", s.name, s.description);
+void usage(std::FILE* out) {
+    std::fprintf(out, "usage: render_bench [--scene NAME] [--frames N] [--size WxH] [--quality N]... [--screenshots DIR]\nscenes:\n");
+    for (const BenchScene& s : benchScenes()) std::fprintf(out, "  %-11s %s\n", s.name, s.description);
 }
 
 }  // namespace
@@ -113,13 +113,16 @@ int main(int argc, char** argv) {
             scene = findBenchScene(argv[++i]);
             if (!scene) {
                 std::fprintf(stderr, "render_bench: no scene called \"%s\"\n", argv[i]);
-                usage();
+                usage(stderr);
                 return 2;
             }
         } else if (arg == "--screenshots" && i + 1 < argc) {
             screenshots = argv[++i];
+        } else if (arg == "--help") {
+            usage(stdout);
+            return 0;
         } else {
-            usage();
+            usage(stderr);
             return 2;
         }
     }

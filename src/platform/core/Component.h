@@ -127,6 +127,13 @@ public:
         return info;
     }
     const ClassInfo& classInfo() const override { return staticClassInfo(); }
+
+protected:
+    Behaviour() { static_cast<void>(registered_); }
+
+private:
+    // Made before main for every class the program constructs.
+    static inline const bool registered_ = detail::registerClassInfo(staticClassInfo());
 };
 
 }  // namespace blinker

@@ -1,11 +1,11 @@
 #include "app/ScenarioNames.h"
 
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <array>
 
 #include "app/AdCallRecorder.h"
 #include "platform/core/Engine.h"
@@ -22,8 +22,8 @@ constexpr const char* LogHasNoParts = "unknown name: log has no parts";
 constexpr const char* AdsHasNoParts = "unknown name: ads has no parts";
 
 // What every scene object answers, before its components' fields.
-constexpr std::array<const char*, 7> ObjectProperties = {"active", "activeInHierarchy", "position", "rotation",
-                                                         "scale", "name", "tag"};
+constexpr std::array<const char*, 7> ObjectProperties = {
+    "active", "activeInHierarchy", "position", "rotation", "scale", "name", "tag"};
 
 // Larger magnitudes are refused before they reach a field: narrowing them to a
 // float or an integer field would be out of range.
@@ -590,8 +590,8 @@ NameCheck ScenarioNames::checkPath(std::string_view path) const {
     if (segments->size() > 1 && !(*segments)[1].isIndex) {
         const std::string& field = (*segments)[1].name;
         if (field != "enabled" && !info->findField(field) && !anyClassAnswers(field))
-            return NameCheck::unknown("unknown name: " + className + " has no field \"" + field + "\" (it has enabled, " +
-                                      fieldNames(*info) + ", and its object's properties)");
+            return NameCheck::unknown("unknown name: " + className + " has no field \"" + field +
+                                      "\" (it has enabled, " + fieldNames(*info) + ", and its object's properties)");
     }
     return NameCheck::inScene(std::string(path));
 }

@@ -363,14 +363,17 @@ private:
     /// The names a step reads or writes (a call's target is checked apart).
     static std::vector<std::string> namesOf(const Step& step) {
         switch (step.kind) {
-            case Step::Kind::Set: return {step.name};
-            case Step::Kind::Dump: return step.names;
+            case Step::Kind::Set:
+                return {step.name};
+            case Step::Kind::Dump:
+                return step.names;
             case Step::Kind::Expect: {
                 std::vector<std::string> names;
                 for (const auto& [name, value] : step.expects) names.push_back(name);
                 return names;
             }
-            default: return {};
+            default:
+                return {};
         }
     }
 
@@ -426,8 +429,9 @@ private:
         const auto [className, methodName] = splitCall(step.name);
         if (!engine_.scene()) fail(step.name + ": no scene is loaded");
         Component* target = names_.liveComponent(className);
-        if (!target) fail(step.name + ": no live component of scene " + std::to_string(engine_.scene()->number()) +
-                          " has class \"" + className + "\"");
+        if (!target)
+            fail(step.name + ": no live component of scene " + std::to_string(engine_.scene()->number()) +
+                 " has class \"" + className + "\"");
         return {target, &methodOf(step.name, target->classInfo(), methodName)};
     }
 
@@ -611,7 +615,8 @@ private:
                     if (!engine_.scenes().hasScene(static_cast<int>(step.count)))
                         fail("there is no scene " + std::to_string(step.count) + " to load");
                     if (!engine_.scenes().loadNow(static_cast<int>(step.count)))
-                        fail("scene " + std::to_string(step.count) + " could not be built: " + engine_.scenes().buildError());
+                        fail("scene " + std::to_string(step.count) +
+                             " could not be built: " + engine_.scenes().buildError());
                     frames(1);
                     break;
                 case Step::Kind::Advance:

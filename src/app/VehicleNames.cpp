@@ -288,10 +288,14 @@ void registerVehicleNames(Engine& engine, ScenarioNames& names) {
     Engine* e = &engine;
     ScenarioNames* n = &names;
 
-    ScenarioNames::Getter vehicle = [e](std::string_view rest) { return readVehicle(e->service<VehicleSettings>(), rest); };
+    ScenarioNames::Getter vehicle = [e](std::string_view rest) {
+        return readVehicle(e->service<VehicleSettings>(), rest);
+    };
     names.addRoot(
         "vehicle", vehicle,
-        [e](std::string_view rest, const Json& value) { return writeVehicle(e->service<VehicleSettings>(), rest, value); },
+        [e](std::string_view rest, const Json& value) {
+            return writeVehicle(e->service<VehicleSettings>(), rest, value);
+        },
         ScenarioNames::checkByReading(vehicle));
 
     names.addRoot(
@@ -331,7 +335,8 @@ void registerVehicleNames(Engine& engine, ScenarioNames& names) {
         [](std::string_view rest) {
             // The object's path is the scene's to check; its parameters are the animator's own.
             const std::size_t dot = rest.rfind('.');
-            if (dot == std::string_view::npos || dot + 1 == rest.size() || rest.substr(0, dot).find('.') == std::string_view::npos)
+            if (dot == std::string_view::npos || dot + 1 == rest.size() ||
+                rest.substr(0, dot).find('.') == std::string_view::npos)
                 return NameCheck::unknown(AnimatorNameHelp);
             return NameCheck::inScene(std::string(rest.substr(0, dot)));
         });

@@ -25,7 +25,9 @@ public:
     static constexpr const char* typeName = "Holder";
     Ref<GameObject> Unset;
     Ref<GameObject> AlsoUnset;
-    static void reflect(Reflect<Holder, ClassInfo>& r) { r.field("Unset", &Holder::Unset).field("AlsoUnset", &Holder::AlsoUnset); }
+    static void reflect(Reflect<Holder, ClassInfo>& r) {
+        r.field("Unset", &Holder::Unset).field("AlsoUnset", &Holder::AlsoUnset);
+    }
 };
 
 }  // namespace
@@ -50,7 +52,8 @@ TEST(CoreEmptyRefs, TheStandInNeverGainsChildrenNorKeepsState) {
     EXPECT_EQ(holder->AlsoUnset->getComponent<Recorder>(), nullptr) << "components never stick to it";
     EXPECT_EQ(w.scene().create("spawned", &*holder->Unset).parent(), nullptr);
     auto log = Log::get().take();
-    EXPECT_EQ(log, (std::vector<std::string>{"set-up fault: Holder.Unset is empty", "set-up fault: Holder.AlsoUnset is empty"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"set-up fault: Holder.Unset is empty",
+                                             "set-up fault: Holder.AlsoUnset is empty"}));
 
     // The reproduction: the freed camera must not be reachable from the stand-in in the next scene.
     w.engine.scenes().loadNow(1);
@@ -101,25 +104,19 @@ TEST(CoreDestroy, ChildrenMadeOrMovedDuringDestroyNeverLinkAFreedObject) {
         bool cameraSurvives;
     } cases[] = {
         {"a child made under the dying car in its OnDestroy dies with it",
-         [](DestroyFixture& f) {
-             f.mover->onDestroy = [](Mover& m) { m.scene()->create("debris", &m.gameObject()); };
-         },
+         [](DestroyFixture& f) { f.mover->onDestroy = [](Mover& m) { m.scene()->create("debris", &m.gameObject()); }; },
          false},
         {"a child made in OnDisable dies with it too",
          [](DestroyFixture& f) {
-             f.mover->onDisable = [](Mover& m) { m.scene()->create("smoke", &m.gameObject()).addComponent<Recorder>(); };
+             f.mover->onDisable = [](Mover& m) {
+                 m.scene()->create("smoke", &m.gameObject()).addComponent<Recorder>();
+             };
          },
          false},
         {"the camera moved to a keeper in the car's OnDisable lives on",
-         [](DestroyFixture& f) {
-             f.mover->onDisable = [&f](Mover&) { f.camera->setParent(f.keeper); };
-         },
-         true},
+         [](DestroyFixture& f) { f.mover->onDisable = [&f](Mover&) { f.camera->setParent(f.keeper); }; }, true},
         {"moved out in OnDestroy it lives on as well",
-         [](DestroyFixture& f) {
-             f.mover->onDestroy = [&f](Mover&) { f.camera->setParent(f.keeper); };
-         },
-         true},
+         [](DestroyFixture& f) { f.mover->onDestroy = [&f](Mover&) { f.camera->setParent(f.keeper); }; }, true},
     };
     for (const Case& c : cases) {
         DestroyFixture f;
@@ -380,13 +377,13 @@ TEST(CoreTime, ADelayedCallOfSSecondsHasFiredAfterSSecondsOfFrames) {
         double frame;
         float scale;
     } cases[] = {
-        {2, 0.02, 1},        // the short timer that always worked
-        {60, 0.02, 1},       // a minute's countdown
-        {3600, 0.02, 1},     // an hour
-        {60, 1.0 / 60, 1},   // a frame length with no exact binary form
-        {600, 0.001, 1},     // the shortest frame the runner accepts
-        {90, 0.03, 0.5f},    // slow motion
-        {1234.5, 0.1, 1},    // long frames
+        {2, 0.02, 1},       // the short timer that always worked
+        {60, 0.02, 1},      // a minute's countdown
+        {3600, 0.02, 1},    // an hour
+        {60, 1.0 / 60, 1},  // a frame length with no exact binary form
+        {600, 0.001, 1},    // the shortest frame the runner accepts
+        {90, 0.03, 0.5f},   // slow motion
+        {1234.5, 0.1, 1},   // long frames
     };
     for (const Case& c : cases) {
         Recorder* r = nullptr;
@@ -421,4 +418,27 @@ TEST(CoreTime, TheWindowCapsPhysicsStepsPerFrameOthersKeepExactTime) {
     const double passed = w.engine.time().time() - before;
     EXPECT_LE(passed, 0.008 + 1e-6);
     EXPECT_GE(passed, 0.007 - 1e-6);
+}
+
+namespace {
+/// Asks for scene 2 from its OnDestroy, as a controller that "goes home" when it ends might.
+class Leaver : public Behaviour<Leaver> {
+public:
+    static constexpr const char* typeName = "Leaver";
+    void OnDestroy() override { engine().scenes().loadNow(2); }
+};
+}  // namespace
+
+TEST(CoreSceneChange, WhatALeavingSceneAsksForGivesWayToTheSceneReplacingIt) {
+    Journal j;
+    {
+        World w([](Scene& s) { s.create("leaver").addComponent<Leaver>(); });
+        w.engine.scenes().registerScene(2, [&j](Scene& s) { s.create("two").addComponent<Recorder>(&j, "two"); });
+        w.engine.scenes().loadNow(1);
+        EXPECT_EQ(w.scene().number(), 1);
+        w.frames(1);
+        EXPECT_EQ(w.scene().number(), 1);
+        w.engine.scenes().loadNow(0);
+    }  // teardown: the leaver asks again, and nothing loads
+    EXPECT_TRUE(j.empty());
 }

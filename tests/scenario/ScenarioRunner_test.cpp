@@ -350,9 +350,11 @@ TEST_F(ScenarioTest, TheWholeFileIsCheckedBeforeAnyStepRuns) {
         {R"({"set": "scene.number", "value": 1})", "scene.number: unknown name: scene gives scene.current"},
         // A component class, or its first field, that no class of the game has.
         {R"({"expect": {"Manger.score": 0}})",
-         "Manger.score: unknown name: nothing is registered under \"Manger\" and no component class is called \"Manger\""},
+         "Manger.score: unknown name: nothing is registered under \"Manger\" and no component class is called "
+         "\"Manger\""},
         {R"({"expect": {"Manager.scroe": 0}})",
-         "Manager.scroe: unknown name: Manager has no field \"scroe\" (it has enabled, score, ratio, flag, title, spot, "
+         "Manager.scroe: unknown name: Manager has no field \"scroe\" (it has enabled, score, ratio, flag, title, "
+         "spot, "
          "elapsed, updates, memoryMB, WinPanel, Notes, Empty, Gauge, GaugeObject, Car, and its object's properties)"},
         {R"({"call": "Manager.Wni"})",
          "Manager.Wni: Manager has no method \"Wni\" (it has Win, AddScore, SetRatio, ShowAd, NextScene, Explode, "
@@ -437,7 +439,8 @@ TEST_F(ScenarioTest, FaultsWhileRunningNameTheStepAndWhatWasWanted) {
         {R"({"expect": {"store.Coins": 0}})", "store.Coins: unknown name: wanted store.int.KEY or store.float.KEY"},
         // Calls: unknown method, and arguments that do not fit the handler.
         {R"({"call": "Manager.Lose"})",
-         "Manager.Lose: Manager has no method \"Lose\" (it has Win, AddScore, SetRatio, ShowAd, NextScene, Explode, Garble, "
+         "Manager.Lose: Manager has no method \"Lose\" (it has Win, AddScore, SetRatio, ShowAd, NextScene, Explode, "
+         "Garble, "
          "DriveNow)"},
         {R"({"call": "Manager.Win", "arg": 1})", "Manager.Win takes no argument, got \"arg\": 1"},
         {R"({"call": "Manager.AddScore"})", "Manager.AddScore wants \"arg\": a whole number"},
@@ -452,7 +455,8 @@ TEST_F(ScenarioTest, FaultsWhileRunningNameTheStepAndWhatWasWanted) {
          "Manager.Notes[3].active: Manager.Notes[3] is past the end of the list: Manager.Notes has 3 items"},
         {R"({"expect": {"Manager.Notes.active": true}})",
          "Manager.Notes.active: Manager.Notes is a list: wanted Manager.Notes[i] before .active"},
-        {R"({"expect": {"Manager.score.value": 0}})", "Manager.score.value: Manager.score is a value, so it has no .value"},
+        {R"({"expect": {"Manager.score.value": 0}})",
+         "Manager.score.value: Manager.score is a value, so it has no .value"},
         {R"({"expect": {"Manager.Car[0].Price": 0}})",
          "Manager.Car[0].Price: Manager.Car[0] (a CarEntry) has no field \"Price\" (it has CarPrice, CarName)"},
         {R"({"expect": {"Manager.Notes[x]": 0}})",
@@ -465,7 +469,8 @@ TEST_F(ScenarioTest, FaultsWhileRunningNameTheStepAndWhatWasWanted) {
         {R"({"set": "Manager.spot", "value": [1, 2, 3, 4]})",
          "Manager.spot: wanted true, false, a number, a text, [u, v] or [x, y, z], got [1,2,3,4]"},
         {R"({"set": "Manager.spot", "value": [1, 2]})", "Manager.spot: wanted [x, y, z], got [1, 2]"},
-        {R"({"set": "Manager.ratio", "value": 1e300})", "Manager.ratio: the number 1e+300 is too large (at most 1e18 either way)"},
+        {R"({"set": "Manager.ratio", "value": 1e300})",
+         "Manager.ratio: the number 1e+300 is too large (at most 1e18 either way)"},
         {R"({"set": "Manager.WinPanel.activeInHierarchy", "value": true})",
          "Manager.WinPanel.activeInHierarchy: cannot be set"},
         {R"({"set": "Manager.Empty.active", "value": true})",

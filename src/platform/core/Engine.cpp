@@ -56,6 +56,17 @@ void SceneManager::unload() {
 
 void SceneManager::release() {
     if (!current_) return;
+    // The leaving scene's OnDisable / OnDestroy is scene code too, but what it asks
+    // for is dropped: the scene that replaces it (or none, at teardown) decides.
+    ++engine_.sceneCode_;
+    struct Done {
+        SceneManager& scenes;
+        ~Done() {
+            --scenes.engine_.sceneCode_;
+            scenes.pending_.reset();
+            scenes.pendingNow_ = false;
+        }
+    } done{*this};
     current_->unload();
     current_.reset();
 }
@@ -83,9 +94,6 @@ bool SceneManager::loadNow(int number) {
 bool SceneManager::start(int number) {
     SceneCodeScope busy(engine_);
     release();
-    // What the leaving scene asked for in its OnDisable / OnDestroy gives way to this scene.
-    pending_.reset();
-    pendingNow_ = false;
     Log::get().clearOnce();
     buildError_.clear();
     current_ = std::make_unique<Scene>(number, &engine_);

@@ -150,6 +150,7 @@ public:
 
 private:
     friend class SceneCodeScope;
+    friend class SceneManager;
 
     static Engine* current_;
     Engine* previous_ = nullptr;

@@ -15,7 +15,7 @@ GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(st
 GameObject::~GameObject() = default;
 
 GameObject& GameObject::sink() {
-    static GameObject& object = [] () -> GameObject& {
+    static GameObject& object = []() -> GameObject& {
         static GameObject made(nullptr, "(missing)");
         made.standIn_ = true;
         return made;
@@ -113,7 +113,9 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     // The use of the empty reference was already logged; a stand-in joins no tree.
     if (standIn_ || (parent && parent->standIn_)) return;
     if (destroyed_ || (parent && parent->destroyed_)) {
-        Log::get().error("\"" + name_ + "\" cannot be " + (destroyed_ ? "moved: it is destroyed" : "put under \"" + parent->name_ + "\": it is destroyed"));
+        Log::get().error(
+            "\"" + name_ + "\" cannot be " +
+            (destroyed_ ? "moved: it is destroyed" : "put under \"" + parent->name_ + "\": it is destroyed"));
         return;
     }
     if (parent && parent->scene_ != scene_) {

@@ -110,9 +110,9 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
-    bool dying_ = false;     // in a subtree being destroyed at the end of this frame
-    bool finished_ = false;  // its components had OnDestroy: it goes with the subtree
-    bool standIn_ = false;  // behind an empty reference: never part of a scene tree
+    bool dying_ = false;       // in a subtree being destroyed at the end of this frame
+    bool finished_ = false;    // its components had OnDestroy: it goes with the subtree
+    bool standIn_ = false;     // behind an empty reference: never part of a scene tree
     std::uint64_t order_ = 0;  // creation order in its scene, for the lookups
     Transform transform_{*this};
     GameObject* parent_ = nullptr;

@@ -192,7 +192,8 @@ void Scene::destroyNow(GameObject& root) {
         if (fresh.empty()) break;
         const bool callbacks = round < MaxDestroyRounds;
         if (round == MaxDestroyRounds)
-            Log::get().error("\"" + root.name_ + "\" kept making objects while it was destroyed; the last go without callbacks");
+            Log::get().error("\"" + root.name_ +
+                             "\" kept making objects while it was destroyed; the last go without callbacks");
         for (GameObject* object : fresh) {
             object->dying_ = true;
             dying.push_back(object);

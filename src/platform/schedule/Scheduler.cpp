@@ -17,10 +17,14 @@ constexpr double LeastSlack = 1e-9;
 
 bool later(const auto& a, const auto& b) { return a.due != b.due ? a.due > b.due : a.order > b.order; }
 
-bool activeComponent(const Component* c) { return c && c->gameObject().activeInHierarchy() && !c->gameObject().destroyed(); }
+bool activeComponent(const Component* c) {
+    return c && c->gameObject().activeInHierarchy() && !c->gameObject().destroyed();
+}
 }  // namespace
 
-bool Scheduler::reached(double due, double now) { return due <= now + std::max(LeastSlack, RelativeSlack * std::fabs(due)); }
+bool Scheduler::reached(double due, double now) {
+    return due <= now + std::max(LeastSlack, RelativeSlack * std::fabs(due));
+}
 
 Scheduler::~Scheduler() { clear(); }
 
@@ -123,7 +127,8 @@ std::size_t Scheduler::runningSequences() const {
 
 void Scheduler::resume(Running& running) {
     if (running.stopped || running.coroutine.done()) return;
-    if (!HandleTable::get().find(running.owner) || (!running.routine.isNull() && !HandleTable::get().find(running.routine))) {
+    if (!HandleTable::get().find(running.owner) ||
+        (!running.routine.isNull() && !HandleTable::get().find(running.routine))) {
         running.stopped = true;
         return;
     }

@@ -27,6 +27,7 @@ constexpr float RpmPerRadPerSecond = 60.0f / (2.0f * glm::pi<float>());
 constexpr float DriftMinSpeed = 10.0f / KmhPerMs;
 constexpr float MaxDownAcceleration = 2.0f * 9.81f;
 constexpr float Gravity = 9.81f;
+constexpr float ReverseDrive = 0.6f;  // share of the engine's drive that reverse gets
 
 btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -254,6 +255,7 @@ void CarController::updateSteering(const VehiclePreset& preset, const Chassis& c
     // Less lock the faster the car goes, so a full key press stays a sane turn at speed.
     const float fade = smoothstep(0.0f, std::max(1.0f, preset.steerFadeSpeed), kmh);
     const float lock = fullLock_ * (1.0f + (std::clamp(preset.highSpeedSteer, 0.05f, 1.0f) - 1.0f) * fade);
+    lockNow_ = lock;
     float target = steer * lock;
     // A rear sliding out to one side is caught by steering to that side.
     const bool forwards = glm::dot(c.velocity, c.forward()) > 1.0f;
@@ -314,9 +316,12 @@ CarController::Drive CarController::updateDrivetrain(const VehiclePreset& preset
 
     const EngineOutput out = engine_.output(d.targetRpm, drivePedal_);
     // The governor fades the drive out over the last few km/h below the cap.
-    const float cap = (ratio > 0.0f ? settings_.maxSpeedKmh : settings_.maxReverseKmh) / KmhPerMs;
-    const float along = ratio > 0.0f ? forward : -forward;
-    const float governor = std::clamp((cap - along) / (0.03f * cap + 0.5f), 0.0f, 1.0f);
+    // Backing up is slower to come and eases into its cap: a parking speed, not a launch.
+    const bool backwards = ratio < 0.0f;
+    const float cap = (backwards ? settings_.maxReverseKmh : settings_.maxSpeedKmh) / KmhPerMs;
+    const float along = backwards ? -forward : forward;
+    const float band = backwards ? 0.35f * cap : 0.03f * cap + 0.5f;
+    const float governor = std::clamp((cap - along) / band, 0.0f, 1.0f) * (backwards ? ReverseDrive : 1.0f);
     d.wheelTorque = out.driveTorque * ratio * transmission_.settings().efficiency * governor;
     d.dragTorque = out.dragTorque * std::fabs(ratio);
     return d;
@@ -378,9 +383,15 @@ void CarController::idle(float dt) {
     engine_.update(engine_.drivetrainRpm(0.0f, throttle_, false), dt);
 }
 
+float CarController::steering() const {
+    const float lock = lockNow_ > 0.0f ? lockNow_ : fullLock_;
+    return lock > 0.0f ? std::clamp(steer_ / lock, -1.0f, 1.0f) : 0.0f;
+}
+
 void CarController::FixedUpdate() {
     const float dt = time().fixedDeltaTime();
     if (!std::isfinite(dt) || dt <= 0.0f) return;
+    if (feed_) feed_();
     const VehiclePreset& preset = shared().preset();
     updatePedals(preset, dt);
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -75,6 +76,10 @@ public:
     void setHandbrake(float value) { input_.handbrake = DriverInput::clampUnit(value, 0.0f); }
     /// The input the car acts on: the driver's, with any channel a scenario holds replaced.
     DriverInput effectiveInput() const;
+    /// Called first thing in each of the car's physics steps, so the player's
+    /// controls fill the input the car acts on in that same step (an empty
+    /// function: none). The feed must hold its own owner weakly.
+    void setInputFeed(std::function<void()> feed) { feed_ = std::move(feed); }
 
     // ---- engine ----------------------------------------------------------
     void startEngine();
@@ -128,6 +133,9 @@ public:
     const std::vector<Wheel>& wheels() const { return wheels_; }
     /// Front steering angle now (deg), positive to the right.
     float steerAngle() const { return steer_; }
+    /// The same as a share of the lock allowed at this speed [-1, 1]: where a
+    /// steering wheel would stand, eased as the preset eases the steering.
+    float steering() const;
 
     // ---- replay ----------------------------------------------------------
     CarState saveState() const;
@@ -187,6 +195,8 @@ private:
     std::array<std::optional<float>, 4> heldInput_{};
     std::optional<float> heldSpeed_;
     std::optional<bool> heldDrifting_;
+    std::function<void()> feed_;
+    float lockNow_ = 0.0f;  // the lock allowed at the last step's speed (deg)
     VehicleSettings* shared_ = nullptr;
 };
 

@@ -82,39 +82,51 @@ float straighten(int car, float throttle, float& most) {
     return since < 0.0f ? 99.0f : since;
 }
 
+/// A handbrake flick at 100 km/h, then the wheel centred: seconds until the slip stays under 10°.
+float flick(int car, float throttle, float& most) {
+    TestGround g(car, 2);
+    g.controller->setSpeed(100.0f);
+    most = 0.0f;
+    float since = -1.0f;
+    g.runWhile(8.0f, [&](int f) {
+        const bool entry = f < 20;
+        g.controller->setDriverInput({entry ? -1.0f : 0.0f, entry ? 0.3f : throttle, 0, entry ? 1.0f : 0.0f});
+        if (!entry) {
+            const float slip = std::fabs(g.controller->slipAngle());
+            most = std::max(most, slip);
+            if (slip >= 10.0f) since = -1.0f;
+            else if (since < 0.0f) since = (f - 20) * Frame;
+        }
+        return true;
+    });
+    return since < 0.0f ? 99.0f : since;
+}
+
 /// Handbrake entry, then a counter-steer and throttle driver holding `target` slip.
-/// Gives speeds at the start of the hold and 5 s later, and the slip it kept.
+/// Gives speeds 0.5 s into the hold and 5 s later, and the slip it kept.
 void heldDrift(int car, float target, float& from, float& to, float& meanSlip, bool& spun) {
     TestGround g(car, 2);
     g.controller->setSpeed(65.0f);
     from = to = 0.0f;
     float sum = 0.0f;
-    int n = 0;
+    int n = 0, holdStart = -1;
     spun = false;
-    int holdStart = -1;
-    float integral = 0.0f;
+    DriftDriver driver;
+    driver.target = target;
     g.runWhile(8.0f, [&](int f) {
         const float slip = g.controller->slipAngle();
-        DriverInput in;
-        if (holdStart < 0 && (std::fabs(slip) < target || f < 10)) {
-            in = {-1.0f, 0.4f, 0.0f, 1.0f};
-        } else {
-            if (holdStart < 0) holdStart = f;
-            // slip > 0 is the rear out to the right: counter-steer right (positive).
-            const float error = std::fabs(slip) - target;
-            integral = std::clamp(integral + error * Frame, -20.0f, 20.0f);
-            in.steer = std::clamp(std::copysign(1.0f, slip) * (std::fabs(slip) / 40.0f + error / 15.0f), -1.0f, 1.0f);
-            in.throttle = std::clamp(0.55f - error / 25.0f - integral / 20.0f, 0.0f, 1.0f);
-            if (f - holdStart == 25) from = g.controller->speed();
-            if (f - holdStart > 25) {
-                sum += std::fabs(slip);
-                ++n;
-            }
-            if (f - holdStart == 275) to = g.controller->speed();
-            if (std::fabs(slip) > 90.0f) spun = true;
+        g.controller->setDriverInput(driver.next(slip, f));
+        if (!driver.holding) return true;
+        if (holdStart < 0) holdStart = f;
+        const int held = f - holdStart;
+        if (held == 25) from = g.controller->speed();
+        if (held > 25) {
+            sum += std::fabs(slip);
+            ++n;
         }
-        g.controller->setDriverInput(in);
-        return holdStart < 0 || f - holdStart <= 275;
+        if (held == 275) to = g.controller->speed();
+        if (std::fabs(slip) > 90.0f) spun = true;
+        return held < 275;
     });
     meanSlip = n ? sum / n : 0.0f;
 }
@@ -160,12 +172,14 @@ float catchTime(int car, float kmh, bool& started) {
 }
 
 void drift() {
-    std::printf("\n== preset 2: lane change at 150 then wheel centred (s to < 10 deg, most slip), donut, held drift at 25 deg, catch\n");
-    std::printf("%-8s %10s %10s %12s %10s %18s %7s %12s\n", "car", "off(s/deg)", "on(s/deg)", "donut deg/kmh", "", "held 25: from->to", "slip", "catch 40/60");
+    std::printf("\n== preset 2: lane change at 150 then wheel centred (s to < 10 deg, most slip), donut, handbrake flick at 100 then wheel centred, held drift at 25 deg, catch\n");
+    std::printf("%-8s %10s %10s %12s %19s %18s %7s %12s\n", "car", "off(s/deg)", "on(s/deg)", "donut deg/kmh", "flick off / on", "held 25: from->to", "slip", "catch 40/60");
     for (int car = 0; car < 6; ++car) {
-        float mostOff = 0, mostOn = 0;
+        float mostOff = 0, mostOn = 0, flickOff = 0, flickOn = 0;
         const float off = straighten(car, 0.0f, mostOff);
         const float on = straighten(car, 1.0f, mostOn);
+        const float fOff = flick(car, 0.0f, flickOff);
+        const float fOn = flick(car, 1.0f, flickOn);
         float donutKmh = 0;
         const float donutSlip = donut(car, donutKmh);
         float from = 0, to = 0, slip = 0;
@@ -174,9 +188,9 @@ void drift() {
         bool s40 = false, s60 = false;
         const float c40 = catchTime(car, 40.0f, s40);
         const float c60 = catchTime(car, 60.0f, s60);
-        std::printf("%-8s %4.2f/%4.0f  %4.2f/%4.0f   %5.0f/%5.0f %10s %7.0f->%-7.0f %s %6.1f %5.2f%s/%4.2f%s\n", names[car], off, mostOff, on,
-                    mostOn, donutSlip, donutKmh, "", from, to, spun ? "SPUN" : "    ", slip, c40, s40 ? "" : "!", c60,
-                    s60 ? "" : "!");
+        std::printf("%-8s %4.2f/%4.0f  %4.2f/%4.0f   %5.0f/%5.0f %4.2f/%3.0f %4.2f/%3.0f %7.0f->%-7.0f %s %6.1f %5.2f%s/%4.2f%s\n", names[car], off,
+                    mostOff, on, mostOn, donutSlip, donutKmh, fOff, flickOff, fOn, flickOn, from, to, spun ? "SPUN" : "    ", slip, c40,
+                    s40 ? "" : "!", c60, s60 ? "" : "!");
     }
 }
 

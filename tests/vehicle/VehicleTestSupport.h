@@ -2,6 +2,7 @@
 // static floor and one car from assets/cars.json, driven frame by frame.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -80,6 +81,28 @@ struct TestGround {
     glm::vec3 position() const { return car->transform().position(); }
     glm::vec3 up() const { return car->transform().up(); }
     float kmh() const { return controller->forwardSpeed(); }
+};
+
+/// A drifter's hands and foot: a handbrake entry to the left, then counter-steer
+/// that grows with the slide and a throttle that holds the rear at `target`
+/// degrees of slip (more throttle swings it out, less lets it come back).
+struct DriftDriver {
+    float target = 25.0f;
+    float entryThrottle = 0.4f;
+    bool holding = false;
+    float integral = 0.0f;
+
+    DriverInput next(float slip, int frame) {
+        if (!holding && (std::fabs(slip) < target || frame < 10) && frame < 100) return {-1.0f, entryThrottle, 0.0f, 1.0f};
+        holding = true;
+        const float side = slip >= 0.0f ? 1.0f : -1.0f;
+        const float error = target - std::fabs(slip);  // > 0: too little angle
+        integral = std::clamp(integral + error * Frame, -15.0f, 15.0f);
+        DriverInput in;
+        in.steer = side * std::clamp(0.3f + std::fabs(slip) / 100.0f, 0.0f, 1.0f);
+        in.throttle = std::clamp(0.55f + error / 30.0f + integral / 10.0f, 0.2f, 1.0f);
+        return in;
+    }
 };
 
 /// Mixes every bit of a car's pose and velocity: equal hashes mean bit-equal runs.

@@ -42,6 +42,7 @@ struct CarState {
     float downForce = 0.0f;
     float slipAngle = 0.0f;
     bool drifting = false;
+    float driftSpeed = 0.0f;  ///< m/s when the drift began
     VehicleEngine::State engine;
     Transmission::State transmission;
     std::vector<Wheel::State> wheels;
@@ -167,7 +168,10 @@ private:
     Drive updateDrivetrain(const VehiclePreset& preset, const Chassis& chassis, float dt);
     void applyAssists(const VehiclePreset& preset, const Chassis& chassis, btRigidBody& body, int grounded);
     void levelInTheAir(const VehiclePreset& preset, const Chassis& chassis, btRigidBody& body);
-    void measureSlip(const VehiclePreset& preset, const Chassis& chassis);
+    void guardRoll(const Chassis& chassis, btRigidBody& body);
+    void measureSlip(const VehiclePreset& preset, const Chassis& chassis, float dt);
+    /// [0, 1] how far the driver holds the drift now: counter-steer and throttle together.
+    float heldDrift() const;
     void idle(float dt);
 
     CarSettings settings_;
@@ -177,6 +181,8 @@ private:
     std::vector<bool> rear_;                        // per wheel: on the rear axle
     std::vector<std::pair<int, int>> antiRollPairs_;  // the two wheels of an axle
     glm::vec3 rearAxle_{0.0f};                      // local point between the rear wheels
+    glm::vec3 frontAxle_{0.0f};                     // and between the front ones
+    float frontPeak_ = 8.0f;   // the front tyres' peak slip angle (deg)
     float wheelbase_ = 2.6f;
     float fullLock_ = 0.0f;    // the largest steering angle of any wheel (deg)
     float meanRadius_ = 0.32f;
@@ -188,7 +194,11 @@ private:
     float steer_ = 0.0f;
     float downForce_ = 0.0f;
     float slipAngle_ = 0.0f;
+    float slipRate_ = 0.0f;    // deg/s, how fast the rear slip grows
+    float frontSlide_ = 0.0f;  // deg the front tyres slide past their peak (0 while they grip)
     bool drifting_ = false;
+    float driftSpeed_ = 0.0f;  // m/s when this drift began
+    float driftHeld_ = 0.0f;   // heldDrift() of this step
     bool brakeLamps_ = false;
     bool poseRestored_ = false;
 

@@ -28,7 +28,7 @@ constexpr float DriftMinSpeed = 10.0f / KmhPerMs;
 constexpr float MaxDownAcceleration = 2.0f * 9.81f;
 constexpr float Gravity = 9.81f;
 constexpr float ReverseDrive = 0.6f;
-constexpr float RollRateLimit = 1.0f;  // rad/s of body roll a car on its wheels may reach  // share of the engine's drive that reverse gets
+constexpr float RollRateLimit = 0.8f;  // rad/s of body roll a car on its wheels may reach  // share of the engine's drive that reverse gets
 
 btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -427,7 +427,7 @@ void CarController::guardRoll(const Chassis& c, btRigidBody& body) {
     const btVector3 along = toBt(axis);
     const float inverse = along.dot(body.getInvInertiaTensorWorld() * along);
     if (!(inverse > 0.0f) || !std::isfinite(inverse)) return;
-    const float change = -std::copysign(excess * 0.5f, rate);
+    const float change = -std::copysign(excess * 0.8f, rate);
     body.applyTorque(along * (change / inverse / c.dt));
 }
 

@@ -143,7 +143,8 @@ void DriverControls::turnWheel(float dt) {
     shownRotation_ = rotation_;
     const DriverInputSource* from = source.get();
     const CarController* driven = from ? from->car.get() : nullptr;
-    if (!dragging && driven) shownRotation_ = stronger(rotation_, std::clamp(driven->steering(), -1.0f, 1.0f) * lock);
+    if (!dragging && driven && shown_ == ControlScheme::Wheel)
+        shownRotation_ = stronger(rotation_, std::clamp(driven->steering(), -1.0f, 1.0f) * lock);
     if (UiImage* image = wheelImage.get()) image->rotation = shownRotation_;
 }
 

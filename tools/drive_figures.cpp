@@ -1,7 +1,7 @@
 // Prints the driving figures of the six cars, preset by preset, measured in game
 // time at 0.02 s steps by scripted and closed-loop drivers on a flat floor:
 //   ./build/drive_figures            every table
-//   ./build/drive_figures drift      one table (launch, drift, road, reverse, kerb, ramp)
+//   ./build/drive_figures drift      one table (launch, drift, road, reverse, kerb, ramp, surfaces, camera)
 // It is a tuning aid beside the tests (which hold the limits), not a test itself.
 #include <algorithm>
 #include <cmath>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../tests/vehicle/VehicleTestSupport.h"
+#include "platform/vehicle/FollowCamera.h"
 
 using namespace blinker;
 using namespace blinker::vehicletest;
@@ -19,11 +20,6 @@ namespace {
 const char* names[] = {"hatch", "saloon", "coupe", "muscle", "suv", "pickup"};
 
 bool rollsOver(TestGround& g) { return g.up().y < 0.5f; }
-
-float rollDegrees(TestGround& g) {
-    const glm::vec3 right = g.car->transform().right();
-    return std::asin(std::clamp(right.y, -1.0f, 1.0f)) * 57.2958f;
-}
 
 // ---- launch and braking ----------------------------------------------------------
 
@@ -76,26 +72,6 @@ float straighten(int car, float throttle, float& most) {
             } else {
                 since = -1.0f;
             }
-        }
-        return true;
-    });
-    return since < 0.0f ? 99.0f : since;
-}
-
-/// A handbrake flick at 100 km/h, then the wheel centred: seconds until the slip stays under 10°.
-float flick(int car, float throttle, float& most) {
-    TestGround g(car, 2);
-    g.controller->setSpeed(100.0f);
-    most = 0.0f;
-    float since = -1.0f;
-    g.runWhile(8.0f, [&](int f) {
-        const bool entry = f < 20;
-        g.controller->setDriverInput({entry ? -1.0f : 0.0f, entry ? 0.3f : throttle, 0, entry ? 1.0f : 0.0f});
-        if (!entry) {
-            const float slip = std::fabs(g.controller->slipAngle());
-            most = std::max(most, slip);
-            if (slip >= 10.0f) since = -1.0f;
-            else if (since < 0.0f) since = (f - 20) * Frame;
         }
         return true;
     });
@@ -178,8 +154,8 @@ void drift() {
         float mostOff = 0, mostOn = 0, flickOff = 0, flickOn = 0;
         const float off = straighten(car, 0.0f, mostOff);
         const float on = straighten(car, 1.0f, mostOn);
-        const float fOff = flick(car, 0.0f, flickOff);
-        const float fOn = flick(car, 1.0f, flickOn);
+        const float fOff = slideLetGo(car, 100.0f, 0.0f, flickOff);
+        const float fOn = slideLetGo(car, 100.0f, 1.0f, flickOn);
         float donutKmh = 0;
         const float donutSlip = donut(car, donutKmh);
         float from = 0, to = 0, slip = 0;
@@ -213,7 +189,7 @@ void road() {
         float roll = 0.0f;
         r.runWhile(3.0f, [&](int f) {
             r.controller->setDriverInput({0.5f, 0.35f, 0, 0});
-            if (f > 100) roll = std::max(roll, std::fabs(rollDegrees(r)));
+            if (f > 100) roll = std::max(roll, std::fabs(rollDegrees(*r.car)));
             return true;
         });
         std::printf("%-8s %10.1f %10.1f %10.2f\n", names[car], g.controller->speed(), most, roll);
@@ -266,10 +242,7 @@ void reverse() {
 /// The car sliding sideways at `kmh` into a kerb `height` high: does it end on its side?
 bool kerbRoll(int car, float height, float kmh, float& lowestUp) {
     TestGround g(car, 4);
-    Scene& s = *g.engine.scenes().current();
-    GameObject& kerb = s.create("Kerb");
-    kerb.transform().setPosition({4.0f, height / 2, 0.0f});
-    kerb.addComponent<BoxCollider>().setSize({0.4f, height, 30.0f});
+    addKerb(*g.engine.scenes().current(), 4.0f, height);
     g.engine.frame(Frame);
     g.body->setVelocity({kmh / 3.6f, 0.0f, 0.0f});
     lowestUp = 1.0f;
@@ -307,29 +280,15 @@ void ramp() {
     for (int car = 0; car < 6; ++car) {
         std::printf("%-8s", names[car]);
         for (float kmh : {60.0f, 100.0f, 150.0f}) {
-            Engine engine;
-            Log::get().setEcho(false);
-            engine.service<VehicleSettings>().selectPreset(4);
-            CarController* controller = nullptr;
-            GameObject* carObject = nullptr;
-            engine.scenes().registerScene(0, [&](Scene& s) {
-                addFloor(s);
-                GameObject& r = s.create("Ramp");
-                r.transform().setPosition({0.0f, 6.0f * std::sin(0.2618f) - 0.3f, 34.0f});
-                r.transform().setEulerAngles({-15.0f, 0.0f, 0.0f});
-                r.addComponent<BoxCollider>().setSize({8.0f, 0.6f, 12.0f});
-                carObject = &s.create("Car");
-                carObject->transform().setPosition({0.0f, 0.02f, 0.0f});
-                controller = &buildCar(*carObject, catalogue().carSettingsFor(car));
-            });
-            engine.scenes().loadNow(0);
-            for (int i = 0; i < 50; ++i) engine.frame(Frame);
+            RampGround ground(car);
+            CarController* controller = ground.controller;
+            GameObject* carObject = ground.car;
             controller->setSpeed(kmh);
             float apex = 0.0f, land = 0.0f;
             bool flew = false;
             for (int i = 0; i < 400; ++i) {
                 controller->setDriverInput({0.0f, 0.5f, 0.0f, 0.0f});
-                engine.frame(Frame);
+                ground.engine.frame(Frame);
                 const glm::vec3 p = carObject->transform().position();
                 apex = std::max(apex, p.y);
                 int down = 0;
@@ -340,6 +299,58 @@ void ramp() {
             std::printf(" %6.2f/%7.1f", apex, land);
         }
         std::printf("\n");
+    }
+}
+
+// ---- surfaces -------------------------------------------------------------------
+
+void surfaces() {
+    std::printf("\n== surfaces (saloon, preset 4): braking 60-0 (m), km/h lost coasting 3 s from 60 in neutral\n");
+    std::printf("%-9s %8s %8s\n", "surface", "brake", "coast");
+    for (Surface surface : {Surface::Asphalt, Surface::Concrete, Surface::Kerb, Surface::Dirt, Surface::Grass}) {
+        TestGround g(1, 4);
+        g.engine.scenes().current()->find("Floor")->getComponent<BoxCollider>()->setSurface(surface);
+        g.settle();
+        g.controller->setSpeed(60.0f);
+        const glm::vec3 from = g.position();
+        int frames = 0;
+        while (g.kmh() > 0.5f && frames < 400) g.run(Frame, {0, 0, 1, 0}), ++frames;
+        const float stop = glm::length(g.position() - from);
+        g.controller->setGear(Gear::Neutral);
+        g.controller->setSpeed(60.0f);
+        g.run(3.0f, {});
+        std::printf("%-9s %8.1f %8.1f\n", std::string(surfaceName(surface)).c_str(), stop, 60.0f - g.kmh());
+    }
+}
+
+// ---- camera ---------------------------------------------------------------------
+
+/// Moves its object in physics steps only, as a car body moves.
+class Mover : public Behaviour<Mover> {
+public:
+    static constexpr const char* typeName = "Mover";
+    glm::vec3 velocity{0.0f};
+    void FixedUpdate() override { transform().setPosition(transform().position() + velocity * time().fixedDeltaTime()); }
+};
+
+void camera() {
+    std::printf("\n== follow camera: horizontal distance car to eye (m) after 3 s at a steady speed, 60 frames a second\n");
+    std::printf("%10s %10s\n", "km/h", "distance");
+    for (float kmh : {0.0f, 100.0f, 240.0f, -35.0f}) {
+        Engine engine;
+        GameObject* car = nullptr;
+        GameObject* rig = nullptr;
+        engine.scenes().registerScene(0, [&](Scene& s) {
+            car = &s.create("Car");
+            car->addComponent<BoxCollider>().setSize({1.8f, 1.2f, 4.4f});
+            car->addComponent<Mover>().velocity = {0.0f, 0.0f, kmh / 3.6f};
+            rig = &buildFollowCamera(s, car, 500.0f);
+        });
+        engine.scenes().loadNow(0);
+        for (int i = 0; i < 180; ++i) engine.frame(1.0f / 60.0f);
+        const glm::vec3 eye = rig->findChild("DrvMainCamera")->findChild("DrvCameraMain")->transform().position();
+        const glm::vec3 gap = car->transform().position() - eye;
+        std::printf("%10.0f %10.2f\n", kmh, std::sqrt(gap.x * gap.x + gap.z * gap.z));
     }
 }
 
@@ -354,5 +365,7 @@ int main(int argc, char** argv) {
     if (want("reverse")) reverse();
     if (want("kerb")) kerb();
     if (want("ramp")) ramp();
+    if (want("surfaces")) surfaces();
+    if (want("camera")) camera();
     return 0;
 }

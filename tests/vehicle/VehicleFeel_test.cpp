@@ -19,31 +19,6 @@ namespace {
 
 const char* const CarNames[] = {"hatchback", "saloon", "sports", "muscle", "suv", "pickup"};
 
-float rollDegrees(const TestGround& g) {
-    return std::asin(std::clamp(g.car->transform().right().y, -1.0f, 1.0f)) * 57.29578f;
-}
-
-/// A slide thrown with the handbrake at `kmh`, then the wheel centred with the
-/// throttle at `throttle`: seconds until the rear slip stays under 10°.
-float straighteningTime(int car, float kmh, float throttle, float& most) {
-    TestGround g(car, 2);
-    g.controller->setSpeed(kmh);
-    most = 0.0f;
-    float under = -1.0f;
-    g.runWhile(6.0f, [&](int f) {
-        const bool flick = f < 25;
-        g.controller->setDriverInput({flick ? -1.0f : 0.0f, flick ? 0.3f : throttle, 0.0f, flick ? 1.0f : 0.0f});
-        if (!flick) {
-            const float slip = std::fabs(g.controller->slipAngle());
-            most = std::max(most, slip);
-            if (slip >= 10.0f) under = -1.0f;
-            else if (under < 0.0f) under = (f - 25) * Frame;
-        }
-        return true;
-    });
-    return under < 0.0f ? 1e9f : under;
-}
-
 }  // namespace
 
 // ---- preset 2: drifting ----------------------------------------------------------
@@ -52,10 +27,10 @@ TEST(VehicleFeelDrift, ASlideLetGoStraightensWithinOneAndAHalfSecondsOffTheThrot
     for (int car = 0; car < 6; ++car) {
         SCOPED_TRACE(CarNames[car]);
         float most = 0.0f;
-        const float off = straighteningTime(car, 100.0f, 0.0f, most);
+        const float off = slideLetGo(car, 100.0f, 0.0f, most);
         EXPECT_GT(most, 12.0f) << "the flick really threw the rear out";
         EXPECT_LE(off, 1.5f);
-        const float on = straighteningTime(car, 100.0f, 1.0f, most);
+        const float on = slideLetGo(car, 100.0f, 1.0f, most);
         EXPECT_LE(on, 3.0f);
 
         // A lane change at 150 with the wheel then centred never leaves the car sideways.
@@ -187,7 +162,7 @@ TEST(VehicleFeelRoad, AFullLockTurnScrubsSpeedAndTheTallCarsLeanMost) {
         lean.controller->setSpeed(50.0f);
         lean.runWhile(3.0f, [&](int f) {
             lean.controller->setDriverInput({0.5f, 0.35f, 0.0f, 0.0f});
-            if (f > 100) roll[car] = std::max(roll[car], std::fabs(rollDegrees(lean)));
+            if (f > 100) roll[car] = std::max(roll[car], std::fabs(rollDegrees(*lean.car)));
             return true;
         });
     }
@@ -277,12 +252,7 @@ TEST(VehicleFeelKerb, NoCarRollsOverSlidingSidewaysIntoAKerbBelow100) {
             for (float kmh : {40.0f, 60.0f, 80.0f, 95.0f}) {
                 SCOPED_TRACE(std::string(CarNames[car]) + ", " + std::to_string(height) + " m at " + std::to_string(int(kmh)));
                 TestGround g(car, 4);
-                Scene& s = *g.engine.scenes().current();
-                GameObject& kerb = s.create("Kerb");
-                kerb.transform().setPosition({4.0f, height / 2, 0.0f});
-                auto& box = kerb.addComponent<BoxCollider>();
-                box.setSize({0.4f, height, 30.0f});
-                box.setSurface(Surface::Kerb);
+                addKerb(*g.engine.scenes().current(), 4.0f, height);
                 g.engine.frame(Frame);
                 g.body->setVelocity({kmh / 3.6f, 0.0f, 0.0f});
                 float lowest = 1.0f;

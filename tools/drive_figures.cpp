@@ -154,8 +154,8 @@ void drift() {
         float mostOff = 0, mostOn = 0, flickOff = 0, flickOn = 0;
         const float off = straighten(car, 0.0f, mostOff);
         const float on = straighten(car, 1.0f, mostOn);
-        const float fOff = slideLetGo(car, 100.0f, 0.0f, flickOff);
-        const float fOn = slideLetGo(car, 100.0f, 1.0f, flickOn);
+        const float fOff = std::min(slideLetGo(car, 100.0f, 0.0f, flickOff), 99.0f);
+        const float fOn = std::min(slideLetGo(car, 100.0f, 1.0f, flickOn), 99.0f);
         float donutKmh = 0;
         const float donutSlip = donut(car, donutKmh);
         float from = 0, to = 0, slip = 0;

@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
         settings.setQuality(quality);
         FrameParts parts;
         double cpuStart = 0;
-        for (int i = 0; i < frames + 10; ++i) {
+        for (int i = 0; i < frames + 10 && !view->closeRequested(); ++i) {  // SIGINT or SIGTERM close the window
             if (i == 10) cpuStart = processCpuMs();
             const auto start = Clock::now();
             engine.frame(1.0f / 60.0f);
@@ -182,6 +182,7 @@ int main(int argc, char** argv) {
             parts.gpuWait.push_back(waitMs);
             parts.swap.push_back(swapMs);
         }
+        if (view->closeRequested()) return 1;
         const double cpuPerFrame = (processCpuMs() - cpuStart) / frames;
         const RenderStats& stats = renderer.stats();
         const QualityFeatures features = renderer.featuresFor(settings);

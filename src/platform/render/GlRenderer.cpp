@@ -126,6 +126,8 @@ struct Target {
 
 struct GlRenderer::Impl {
     LitShaders lit;
+    const LitProgram* litTextured = nullptr;  // this camera's lit programs, uniforms set
+    const LitProgram* litPlain = nullptr;
     GLuint shadowProgram = 0, blurProgram = 0, copyProgram = 0;
     GLint shadowViewProjection = -1;
     GLint blurSource = -1, blurStep = -1, blurWeights = -1, copySource = -1;
@@ -496,6 +498,7 @@ void GlRenderer::Impl::drawBatches(const RenderList& list, bool lit) {
     if (list.instances().empty()) return;
     upload(list.instances());
     bool blending = false;
+    const LitProgram* current = nullptr;
     using Clock = std::chrono::steady_clock;
     Clock::time_point lastFlush{};
     for (const Batch& b : list.batches()) {
@@ -507,6 +510,9 @@ void GlRenderer::Impl::drawBatches(const RenderList& list, bool lit) {
         // seen from outside show clockwise on screen; a mirror flips that.
         glFrontFace(b.mirrored ? GL_CCW : GL_CW);
         if (lit) {
+            // A plain white texture samples to exactly 1: its batches skip the lookup.
+            const LitProgram* program = b.texture == TextureKind::None ? litPlain : litTextured;
+            if (program != current) glUseProgram((current = program)->program);
             // Backdrops come in reverse: strictly nearer, so the later-listed wins a tie as if drawn last.
             glDepthFunc(b.backdrop ? GL_LESS : GL_LEQUAL);
             glActiveTexture(GL_TEXTURE0);
@@ -728,23 +734,27 @@ void GlRenderer::Impl::drawScene(Scene& scene, const QualityFeatures& quality, G
 
         int fogMode = 0;
         if (env.fog) fogMode = 1 + static_cast<int>(env.fogMode);
-        const LitProgram* program = lit.get({.shadowTaps = shadows ? quality.shadowTaps : 0, .fogMode = fogMode});
-        if (!program) continue;
-        glUseProgram(program->program);
-        glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniformMatrix4fv(program->shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-        glUniform1f(program->shadowNormalOffset, normalOffset);
-        glUniform2f(program->shadowTexel, 1.0f / static_cast<float>(std::max(shadowSize, 1)),
-                    1.0f / static_cast<float>(std::max(shadowSize, 1)));
-        glUniform3fv(program->sunDirection, 1, glm::value_ptr(sunDirection));
-        glUniform3fv(program->sunColour, 1, glm::value_ptr(sunColour));
-        glUniform3fv(program->ambient, 1, glm::value_ptr(ambient));
-        glUniform3fv(program->eye, 1, glm::value_ptr(eye));
+        const int taps = shadows ? quality.shadowTaps : 0;
+        litTextured = lit.get({.shadowTaps = taps, .fogMode = fogMode, .textured = true});
+        litPlain = lit.get({.shadowTaps = taps, .fogMode = fogMode, .textured = false});
+        if (!litTextured || !litPlain) continue;
         const glm::vec3 fogColour = glm::clamp(finiteOr(env.fogColour, sky), 0.0f, 1.0f);
         const glm::vec3 fogParams = finiteOr(glm::vec3(env.fogStart, env.fogEnd, std::max(env.fogDensity, 0.0f)),
                                              glm::vec3(0.0f, 1e9f, 0.0f));
-        glUniform3fv(program->fogColour, 1, glm::value_ptr(fogColour));
-        glUniform3fv(program->fogParams, 1, glm::value_ptr(fogParams));
+        for (const LitProgram* program : {litPlain, litTextured}) {
+            glUseProgram(program->program);
+            glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+            glUniformMatrix4fv(program->shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+            glUniform1f(program->shadowNormalOffset, normalOffset);
+            glUniform2f(program->shadowTexel, 1.0f / static_cast<float>(std::max(shadowSize, 1)),
+                        1.0f / static_cast<float>(std::max(shadowSize, 1)));
+            glUniform3fv(program->sunDirection, 1, glm::value_ptr(sunDirection));
+            glUniform3fv(program->sunColour, 1, glm::value_ptr(sunColour));
+            glUniform3fv(program->ambient, 1, glm::value_ptr(ambient));
+            glUniform3fv(program->eye, 1, glm::value_ptr(eye));
+            glUniform3fv(program->fogColour, 1, glm::value_ptr(fogColour));
+            glUniform3fv(program->fogParams, 1, glm::value_ptr(fogParams));
+        }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture : 0);
 

@@ -122,7 +122,11 @@ float power48(float x) {
 }
 
 void main() {
+#if TEXTURED
     vec4 albedo = texture(uAlbedo, vUv) * vColour;
+#else
+    vec4 albedo = vColour;
+#endif
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 l = -uSunDirection;
@@ -154,7 +158,8 @@ LitShaders::~LitShaders() {
 
 std::size_t LitShaders::slotOf(const LitVariant& variant) {
     const int shadows = variant.shadowTaps <= 0 ? 0 : variant.shadowTaps == 1 ? 1 : 2;
-    return static_cast<std::size_t>(std::clamp(variant.fogMode, 0, kFogModes - 1) * kShadowKinds + shadows);
+    return static_cast<std::size_t>((std::clamp(variant.fogMode, 0, kFogModes - 1) * kShadowKinds + shadows) * 2 +
+                                    (variant.textured ? 1 : 0));
 }
 
 bool LitShaders::link(Slot& slot, const LitVariant& variant, std::string& error) {
@@ -162,7 +167,8 @@ bool LitShaders::link(Slot& slot, const LitVariant& variant, std::string& error)
     const int taps = variant.shadowTaps <= 0 ? 0 : variant.shadowTaps == 1 ? 1 : 4;
     const std::string defines = "#define SHADOWS " + std::to_string(taps > 0 ? 1 : 0) + "\n#define SHADOW_TAPS " +
                                 std::to_string(taps) + "\n#define FOG_MODE " +
-                                std::to_string(std::clamp(variant.fogMode, 0, kFogModes - 1)) + "\n";
+                                std::to_string(std::clamp(variant.fogMode, 0, kFogModes - 1)) + "\n#define TEXTURED " +
+                                std::to_string(variant.textured ? 1 : 0) + "\n";
     const GLuint program = linkGlProgram(kVertex, kFragment, "lit", error, defines);
     if (!program) return false;
     LitProgram& p = slot.program;
@@ -188,7 +194,7 @@ bool LitShaders::link(Slot& slot, const LitVariant& variant, std::string& error)
 }
 
 bool LitShaders::init(std::string& error) {
-    const LitVariant fullest{.shadowTaps = 4, .fogMode = 1};
+    const LitVariant fullest{.shadowTaps = 4, .fogMode = 1, .textured = true};
     Slot& slot = slots_[slotOf(fullest)];
     return slot.tried ? slot.program.program != 0 : link(slot, fullest, error);
 }

@@ -1,6 +1,7 @@
 // The lit shader of the scene's surfaces (albedo texture times colour, ambient
 // plus the sun with its shadows, a small highlight, emission, fog), built as
-// one program per variant: no shadows, firm or soft ones, times the fog mode. A frame
+// one program per variant: no shadows, firm or soft ones, times the fog mode,
+// with or without an albedo texture. A frame
 // pays only for what it draws with; a software GL runs every branch of a
 // shader, taken or not, so a switch in the shader would cost them all.
 // Variants are linked on first use. Needs a current GL context throughout.
@@ -12,8 +13,9 @@
 namespace blinker {
 
 struct LitVariant {
-    int shadowTaps = 0;  ///< 0 no shadows; 1 one filtered lookup; 4 four, for soft edges
-    int fogMode = 0;     ///< 0 none, 1 linear, 2 exponential, 3 exponential squared
+    int shadowTaps = 0;     ///< 0 no shadows; 1 one filtered lookup; 4 four, for soft edges
+    int fogMode = 0;        ///< 0 none, 1 linear, 2 exponential, 3 exponential squared
+    bool textured = true;  ///< false: the albedo is the colour alone (no texture lookup)
 };
 
 /// Uniform locations of one linked variant (-1 where the variant has none).
@@ -47,7 +49,7 @@ private:
         bool tried = false;
     };
     bool link(Slot& slot, const LitVariant& variant, std::string& error);
-    std::array<Slot, kShadowKinds * kFogModes> slots_{};
+    std::array<Slot, 2 * kShadowKinds * kFogModes> slots_{};
 };
 
 }  // namespace blinker

@@ -34,6 +34,20 @@ int arcSegments(float span, float radius, float error, int most) {
 
 int chordsPerCorner(float radius, float error) { return arcSegments(0.5f * kPi, radius, error, 16); }
 
+/// The outline of a rounded rectangle, `n` chords a corner, clockwise on
+/// screen from the top-left corner: two outlines of the same `n` pair up point by point.
+template <class Emit>
+void forEachOutlinePoint(glm::vec2 min, glm::vec2 max, float radius, int n, Emit emit) {
+    const glm::vec2 centres[4] = {{min.x + radius, min.y + radius}, {max.x - radius, min.y + radius},
+                                  {max.x - radius, max.y - radius}, {min.x + radius, max.y - radius}};
+    const float starts[4] = {kPi, 1.5f * kPi, 0.0f, 0.5f * kPi};
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i <= n; ++i) {
+            const float a = starts[c] + 0.5f * kPi * static_cast<float>(i) / static_cast<float>(n);
+            emit(centres[c] + radius * glm::vec2(std::cos(a), std::sin(a)));
+        }
+}
+
 std::size_t utf8Length(const char* s, const char* end) {
     const auto c = static_cast<unsigned char>(*s);
     std::size_t n = 1;
@@ -96,20 +110,11 @@ int UiPainter::cornerSegments(float radius) const {
 }
 
 std::vector<glm::vec2> UiPainter::roundedRectPoints(const UiBox& box, float radius, int segmentsPerCorner) {
-    const float r = clampLength(radius, std::min(box.width(), box.height()) * 0.5f);
-    const int n = std::clamp(segmentsPerCorner, 1, 32);
-    const glm::vec2 centers[4] = {{box.min.x + r, box.min.y + r},
-                                  {box.max.x - r, box.min.y + r},
-                                  {box.max.x - r, box.max.y - r},
-                                  {box.min.x + r, box.max.y - r}};
-    const float starts[4] = {kPi, 1.5f * kPi, 0.0f, 0.5f * kPi};
     std::vector<glm::vec2> points;
+    const int n = std::clamp(segmentsPerCorner, 1, 32);
     points.reserve(static_cast<std::size_t>(4 * (n + 1)));
-    for (int corner = 0; corner < 4; ++corner)
-        for (int i = 0; i <= n; ++i) {
-            const float a = starts[corner] + 0.5f * kPi * static_cast<float>(i) / static_cast<float>(n);
-            points.push_back(centers[corner] + r * glm::vec2(std::cos(a), std::sin(a)));
-        }
+    forEachOutlinePoint(box.min, box.max, clampLength(radius, std::min(box.width(), box.height()) * 0.5f), n,
+                        [&points](glm::vec2 p) { points.push_back(p); });
     return points;
 }
 
@@ -119,19 +124,9 @@ bool UiPainter::visible(glm::vec2 min, glm::vec2 max) const {
 }
 
 void UiPainter::writeOutline(const Rounded& shape, int segments, unsigned color) {
-    // Clockwise on screen from the top-left corner; two outlines of the same
-    // segment count pair up point by point.
-    const glm::vec2 towardsMiddle[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
-    const float starts[4] = {kPi, 1.5f * kPi, 0.0f, 0.5f * kPi};
     const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
-    for (int c = 0; c < 4; ++c) {
-        const glm::vec2 corner{c == 0 || c == 3 ? shape.min.x : shape.max.x, c < 2 ? shape.min.y : shape.max.y};
-        const glm::vec2 centre = corner + towardsMiddle[c] * shape.radius;
-        for (int i = 0; i <= segments; ++i) {
-            const float a = starts[c] + 0.5f * kPi * static_cast<float>(i) / static_cast<float>(segments);
-            list_.PrimWriteVtx(im(centre + shape.radius * glm::vec2(std::cos(a), std::sin(a))), uv, color);
-        }
-    }
+    forEachOutlinePoint(shape.min, shape.max, shape.radius, segments,
+                        [&](glm::vec2 p) { list_.PrimWriteVtx(im(p), uv, color); });
 }
 
 void UiPainter::roundedBand(const Rounded& inner, const Rounded& outer, unsigned innerColor, unsigned outerColor,

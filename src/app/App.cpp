@@ -22,6 +22,8 @@
 #include "platform/store/SettingsStore.h"
 #include "scenes/Scenes.h"
 #include "scenes/TestGround.h"
+#include "levels/LevelChecker.h"
+#include "levels/LevelLoader.h"
 
 namespace blinker {
 
@@ -188,6 +190,11 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 0;
     }
     if (!parse.options.scenarios.empty()) return runScenarios(parse.options.scenarios, out, err);
+    if (parse.options.checkLevels) {
+        const std::filesystem::path dir =
+            parse.options.checkLevels->empty() ? LevelLoader::defaultDir() : std::filesystem::path(*parse.options.checkLevels);
+        return LevelChecker::check(dir, out).faults == 0 ? 0 : 1;
+    }
     return runGame(parse.options, out, err);
 }
 

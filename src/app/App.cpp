@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/AudioNames.h"
+#include "app/DeviceNames.h"
 #include "app/GameView.h"
 #include "app/RenderNames.h"
 #include "app/VehicleNames.h"
@@ -57,6 +58,7 @@ void registerGameNames(Engine& engine, ScenarioNames& names) {
     registerUiNames(engine, names);
     registerRenderNames(engine, names);
     registerVehicleNames(engine, names);
+    registerDeviceNames(engine, names);
 }
 
 void setUpScenarioEngine(Engine& engine, ScenarioNames& names) {

@@ -22,6 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/Wheel.h"
 #include "scenes/ParkingScene.h"
 #include "scenes/Scenes.h"
 #include "state/StoreKeys.h"
@@ -35,18 +36,30 @@ constexpr float Frame = 0.02f;
 /// its indicator, its wait or its wait for green; reverse legs in reverse gear.
 class RouteFollower {
 public:
-    RouteFollower(const std::vector<RouteWaypoint>& route, CarController& car, GameManager& gm) : route_(route), car_(car), gm_(gm) {}
+    RouteFollower(const std::vector<RouteWaypoint>& route, CarController& car, GameManager& gm) : route_(route), car_(car), gm_(gm) {
+        float front = -10, rear = 10;
+        for (const WheelSettings& wheel : car.settings().wheels) {
+            if (wheel.steerAngle > 0) front = std::max(front, wheel.position.z);
+            rear = std::min(rear, wheel.position.z);
+            lock_ = std::max(lock_, glm::radians(wheel.steerAngle));
+        }
+        rearAxle_ = rear;
+        wheelbase_ = front - rear;
+    }
 
     bool finished() const { return next_ >= route_.size(); }
     std::size_t next() const { return next_; }
 
     void step() {
+        const bool green = RuleFollow::instance->greenSignal();
+        greenFor_ = green ? (wasGreen_ ? greenFor_ + Frame : 0.0f) : -1.0f;
+        wasGreen_ = green;
         if (finished()) return hold(0, 0, 1);
         const RouteWaypoint& w = route_[next_];
         if (waiting_ > 0 || waitingForGreen_) {
             hold(0, 0, 1);
             waiting_ -= Frame;
-            if (waitingForGreen_ && RuleFollow::instance->greenSignal()) waitingForGreen_ = false;
+            if (waitingForGreen_ && freshGreen()) waitingForGreen_ = false;
             if (waiting_ <= 0 && !waitingForGreen_) ++next_;
             return;
         }
@@ -56,22 +69,23 @@ public:
             if (std::abs(car_.forwardSpeed()) < 0.5f) car_.setGear(wanted);
             return;
         }
-        // Follows the line from the last waypoint to this one, aiming a little ahead on it.
-        const glm::vec3 at3 = car_.transform().position();
-        const glm::vec2 at{at3.x, at3.z}, a{route_[next_ - 1].at.x, route_[next_ - 1].at.z}, b{w.at.x, w.at.z};
+        // Progress is the car's centre's; steering is pure pursuit of the line from the
+        // last waypoint to this one, seen from the rear axle.
+        const glm::vec3 f = car_.transform().forward();
+        const glm::vec3 c3 = car_.transform().position(), r3 = c3 + f * rearAxle_;
+        const glm::vec2 centre{c3.x, c3.z}, rear{r3.x, r3.z}, a{route_[next_ - 1].at.x, route_[next_ - 1].at.z}, b{w.at.x, w.at.z};
         const float length = std::max(glm::length(b - a), 0.01f);
         const glm::vec2 along = (b - a) / length;
-        const float t = glm::dot(at - a, along) / length;
-        const float left = (1.0f - t) * length;
+        const float left = length - glm::dot(centre - a, along);
         const bool stops = next_ + 1 == route_.size() || w.wait > 0 || w.untilGreen || route_[next_ + 1].reverse != w.reverse;
-        if (left < (stops ? 0.3f : 2.0f) || glm::length(b - at) < (stops ? 0.5f : 2.0f)) return reached(w);
+        if (left < (stops ? 0.3f : 2.0f) || glm::length(b - centre) < (stops ? 0.5f : 2.0f)) return reached(w);
         const float speed = std::abs(car_.forwardSpeed());
-        const float lookahead = w.reverse ? 2.5f : std::max(3.0f, speed / 3.6f * 0.8f);
-        const glm::vec2 to = a + along * (t * length + lookahead) - at;
-        const glm::vec3 f = car_.transform().forward();
+        const float lookahead = w.reverse ? 2.5f : std::max(3.5f, speed / 3.6f * 0.8f);
+        const glm::vec2 to = a + along * (glm::dot(rear - a, along) + lookahead) - rear;
         const glm::vec2 heading = w.reverse ? glm::vec2(-f.x, -f.z) : glm::vec2(f.x, f.z);
-        const float angle = std::atan2(heading.x * to.y - heading.y * to.x, glm::dot(heading, to));
-        const float steer = std::clamp((w.reverse ? angle : -angle) / 0.5f, -1.0f, 1.0f);
+        const float alpha = std::atan2(heading.x * to.y - heading.y * to.x, glm::dot(heading, to));
+        const float wheel = std::atan(2.0f * wheelbase_ * std::sin(alpha) / std::max(glm::length(to), 0.5f));
+        const float steer = std::clamp((w.reverse ? wheel : -wheel) / lock_, -1.0f, 1.0f);
         const float target = stops ? std::min(w.speed, 1.0f + left * 2.0f) : w.speed;
         const float throttle = speed < target ? std::clamp((target - speed) * 0.15f, 0.0f, 0.8f) : 0.0f;
         const float brake = speed > target + 1.5f ? std::clamp((speed - target) * 0.1f, 0.0f, 1.0f) : 0.0f;
@@ -91,9 +105,12 @@ private:
             else gm_.IndicatorsLeftFalse();
         }
         waiting_ = w.wait;
-        waitingForGreen_ = w.untilGreen && !RuleFollow::instance->greenSignal();
+        waitingForGreen_ = w.untilGreen && !freshGreen();
         if (waiting_ <= 0 && !waitingForGreen_) ++next_;
     }
+
+    /// A careful driver goes on a green that has just come, not on one about to change.
+    bool freshGreen() const { return greenFor_ >= 0.0f && greenFor_ < 2.0f; }
 
     void hold(float steer, float throttle, float brake) {
         car_.holdInput(InputChannel::Steer, steer);
@@ -104,9 +121,14 @@ private:
     const std::vector<RouteWaypoint>& route_;
     CarController& car_;
     GameManager& gm_;
+    float rearAxle_ = -1.3f;  // along the car from its centre (m)
+    float wheelbase_ = 2.6f;
+    float lock_ = 0.1f;       // full steering angle (rad)
     std::size_t next_ = 1;
     float waiting_ = 0;
     bool waitingForGreen_ = false;
+    bool wasGreen_ = true;   // the light's cycle starts on go with the level
+    float greenFor_ = 0.0f;  // seconds the light has shown go, -1 while it does not
 };
 
 struct RouteCase {
@@ -166,12 +188,15 @@ TEST_P(ParkingRoutes, TheLevelsOwnRouteWinsItWithEveryRuleKept) {
     }
 }
 
-// Every level with the default car; the tight and frozen finishes also with the
-// shortest and the longest car of the catalogue.
-INSTANTIATE_TEST_SUITE_P(EachLevel, ParkingRoutes,
-                         ::testing::Values(RouteCase{0, 0}, RouteCase{1, 0}, RouteCase{2, 0}, RouteCase{3, 0}, RouteCase{4, 0},
-                                           RouteCase{5, 0}, RouteCase{6, 0}, RouteCase{7, 0}, RouteCase{8, 0}, RouteCase{9, 0},
-                                           RouteCase{3, 5}, RouteCase{8, 5}, RouteCase{9, 5}, RouteCase{9, 1}),
+// Every level with the shortest car (0) and the longest (5); the last level with every car.
+std::vector<RouteCase> routeCases() {
+    std::vector<RouteCase> cases;
+    for (int level = 0; level < ParkingLevelSet::LevelCount; ++level) cases.insert(cases.end(), {{level, 0}, {level, 5}});
+    for (int car = 1; car < 5; ++car) cases.push_back({ParkingLevelSet::LevelCount - 1, car});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLevel, ParkingRoutes, ::testing::ValuesIn(routeCases()),
                          [](const auto& info) {
                              return "Level" + std::to_string(info.param.level) + "Car" + std::to_string(info.param.car);
                          });

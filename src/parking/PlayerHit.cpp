@@ -25,6 +25,7 @@ namespace {
 
 constexpr float BarSpeed = 0.5f;  // of the bar per second
 constexpr float PedestrianMass = 0.00001f;
+constexpr float FullTolerance = 1e-4f;  // of the bar: 0.2 ms of standing
 
 bool frozenFinishLevel(std::int64_t level) { return level == 3 || level == 8 || level == 9; }
 
@@ -62,7 +63,10 @@ void PlayerHit::freezeChosenCar() { GameManager::instance->chosenBody()->setIsKi
 void PlayerHit::Update() {
     Slider& bar = *FinishSlider;
     const float d = time().deltaTime() * BarSpeed;
-    bar.setValue(isSliderOn ? bar.value + d : bar.value - d);
+    float value = isSliderOn ? bar.value + d : bar.value - d;
+    // Frame times in float add up a hair short of 1 after exactly 2 s: that hair counts as full.
+    if (value > 1.0f - FullTolerance) value = 1.0f;
+    bar.setValue(value);
     if (bar.value == 1.0f && WinPanelcheck) {
         startSequence(WinPanel());
         WinPanelcheck = false;

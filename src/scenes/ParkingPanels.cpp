@@ -114,10 +114,13 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
 
     // The parking bar: fills while the car stands in the spot.
     Slider& bar = makeSlider(hud, "ParkingBar", UiLayout::at(anchors::top, {0, 330}, {700, 70}), 0, 1, 0);
+    // Not for dragging: the car fills it. A slider that takes no touches draws at half strength,
+    // so its colours are bright ones.
     bar.interactable = false;
     bar.handleSize = 0;
-    bar.trackHeight = 34;
-    bar.fillColor = palette::go;
+    bar.trackHeight = 40;
+    bar.trackColor = rgb(0x000000, 1.0f);
+    bar.fillColor = rgb(0x7DFFA6);
     label(bar.gameObject(), "Label", UiLayout::at(anchors::top, {0, -46}, {700, 50}), "Hold still: parking...", metrics::bodyFont);
     bar.gameObject().setActive(false);
     parts.finishSlider = &bar;
@@ -214,17 +217,20 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     bind(scene, last, gm, "NextFinalbtn");
     last.gameObject().setActive(false);
     gm.NextFinalBtn = &last.gameObject();
-    Button& twice = makeButton(winCard, "DoubleReward", UiLayout::at(anchors::top, {0, 665}, {560, 110}), "x2 COINS (VIDEO)");
+    Button& twice = makeButton(winCard, "DoubleReward", UiLayout::at(anchors::top, {0, 665}, {400, 110}), "x2 COINS (VIDEO)");
     bind(scene, twice, gm, "DoubleReward");
     gm.DoubleRewardbutton = &twice.gameObject();
-    bind(scene, makeButton(winCard, "Retry", UiLayout::at(anchors::topLeft, {40, 665}, {180, 110}), "RETRY", ButtonStyle::Secondary), gm,
+    bind(scene, makeButton(winCard, "Retry", UiLayout::at(anchors::topLeft, {40, 665}, {235, 110}), "RETRY", ButtonStyle::Secondary), gm,
          "RetryLevel");
-    bind(scene, makeButton(winCard, "Home", UiLayout::at(anchors::topRight, {-40, 665}, {180, 110}), "HOME", ButtonStyle::Secondary), gm,
+    bind(scene, makeButton(winCard, "Home", UiLayout::at(anchors::topRight, {-40, 665}, {235, 110}), "HOME", ButtonStyle::Secondary), gm,
          "HomeFn");
     gm.WinPanel = winCard.parent();
 
     GameObject& failCard = modal(panels, "FailPanel", 600, "Level failed", palette::fail);
-    Text& failCoins = label(failCard, "Coins", UiLayout::at(anchors::top, {0, 150}, {900, 70}), "0", metrics::headingFont);
+    label(failCard, "CoinsCaption", UiLayout::at(anchors::top, {-120, 150}, {300, 70}), "Coins", metrics::bodyFont, false).align =
+        TextAlign::Right;
+    Text& failCoins = label(failCard, "Coins", UiLayout::at(anchors::top, {130, 150}, {300, 70}), "0", metrics::headingFont);
+    failCoins.align = TextAlign::Left;
     failCoins.color = palette::coin;
     gm.TotalScoreFail = &failCoins;
     bind(scene, makeButton(failCard, "Retry", UiLayout::at(anchors::top, {0, 270}, {520, 130}), "RETRY", ButtonStyle::Go), gm, "RetryLevel");

@@ -308,12 +308,8 @@ void buildParkingScene(Scene& scene) {
     GameObject& light = scene.create("TrafficLight");
     RuleFollow* firstRules = gm.Cars[0]->getComponent<RuleFollow>();
     buildTrafficLight(scene, *firstRules, light);
-    for (int k = 0; k < 3; ++k) {
-        GameObject& place = *markerOf(built[Levels::TrafficLightLevels[k]], "TrafficPos");
-        light.transform().setPositionAndRotation(place.transform().position(), place.transform().rotation());
-    }
-    const bool lightLevel = storedLevel == 1 || storedLevel == 6 || storedLevel == 9;
-    light.setActive(lightLevel);
+    // RuleFollow moves it to its place on levels 1, 6 and 9; elsewhere it is not part of the level.
+    light.setActive(storedLevel == 1 || storedLevel == 6 || storedLevel == 9);
 
     // What the judges on every car share.
     for (const Ref<GameObject>& car : gm.Cars) {

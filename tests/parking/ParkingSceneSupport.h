@@ -67,7 +67,8 @@ protected:
     PlayerHit& hit() { return *PlayerHit::instance; }
     RuleFollow& rules() { return *RuleFollow::instance; }
     CarController& car() { return *gm().chosenController(); }
-    GameObject& carObject() { return *engine_->scene()->player(); }
+    /// The chosen car; out of range, the stand-in every empty reference reaches.
+    GameObject& carObject() { return gm().chosenCar(); }
 
     /// The scene's first object with the tag, else a bare stand-in carrying it.
     GameObject& tagged(const std::string& tag) {

@@ -3,7 +3,8 @@
 // 1 ms) and drawn in a hidden 1280x720 window at quality 0 (median target
 // 16.7 ms; needs a display: run under xvfb-run).
 //
-//   ninja -C build blinker_bench && xvfb-run -a -s "-screen 0 1280x720x24" ./build/blinker_bench --benchmark_filter=Parking
+//   ninja -C build blinker_bench && xvfb-run -a -s "-screen 0 1280x720x24" ./build/blinker_bench
+//   --benchmark_filter=Parking
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -57,7 +58,9 @@ struct ParkingRun {
 void percentiles(benchmark::State& state, std::vector<double>& seconds) {
     if (seconds.empty()) return;
     std::sort(seconds.begin(), seconds.end());
-    auto at = [&](double q) { return seconds[std::min(seconds.size() - 1, static_cast<std::size_t>(q * double(seconds.size())))]; };
+    auto at = [&](double q) {
+        return seconds[std::min(seconds.size() - 1, static_cast<std::size_t>(q * double(seconds.size())))];
+    };
     state.counters["p50_ms"] = at(0.50) * 1e3;
     state.counters["p99_ms"] = at(0.99) * 1e3;
 }

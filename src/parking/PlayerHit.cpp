@@ -93,8 +93,10 @@ void PlayerHit::touch(bool byTrigger) {
         HealthCounter = h + 1;
         vibrate();
         Log::get().write("Touch");
-        if (HealthCounter == 1) show(notices, {0, 1}, {2, 3});
-        else show(notices, {0, 2}, {1, 3});
+        if (HealthCounter == 1)
+            show(notices, {0, 1}, {2, 3});
+        else
+            show(notices, {0, 2}, {1, 3});
         invoke("NotificationsFalse", 2.5f);
         return;
     }
@@ -113,7 +115,8 @@ void PlayerHit::OnCollisionEnter(const Collision& collision) {
     GameManager& gm = *GameManager::instance;
     // Past the icons (only fast speed breakers get the count there) a touch changes nothing.
     if (other.compareTag("Barrier") && speed() >= TouchSpeed && HealthCounter >= 0 &&
-        HealthCounter < static_cast<std::int64_t>(PlayerHealth.size()) && PlayerHealth[HealthCounter]->activeInHierarchy())
+        HealthCounter < static_cast<std::int64_t>(PlayerHealth.size()) &&
+        PlayerHealth[HealthCounter]->activeInHierarchy())
         touch(false);
     if (other.compareTag("SpeedBreaker") && speed() >= TouchSpeed) {
         vibrate();
@@ -141,7 +144,8 @@ void PlayerHit::OnCollisionEnter(const Collision& collision) {
 
 void PlayerHit::OnTriggerEnter(GameObject& other) {
     GameManager& gm = *GameManager::instance;
-    if (other.compareTag("barrier") && HealthCounter >= 0 && HealthCounter < static_cast<std::int64_t>(PlayerHealth.size()))
+    if (other.compareTag("barrier") && HealthCounter >= 0 &&
+        HealthCounter < static_cast<std::int64_t>(PlayerHealth.size()))
         touch(true);
     if (other.compareTag("SpeedBreaker") && speed() >= TouchSpeed) {
         vibrate();
@@ -178,7 +182,8 @@ Sequence PlayerHit::WinPanel() {
     gm.WinPanel->setActive(true);
     SettingsStore& s = store();
     const std::int64_t unlocked = s.getInt(keys::UnlockParking);
-    if (s.getInt(keys::ParkingRuleLevels) >= unlocked && unlocked < INT64_MAX) s.setInt(keys::UnlockParking, unlocked + 1);
+    if (s.getInt(keys::ParkingRuleLevels) >= unlocked && unlocked < INT64_MAX)
+        s.setInt(keys::UnlockParking, unlocked + 1);
     payWin();
 }
 

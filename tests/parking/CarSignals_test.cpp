@@ -1,9 +1,8 @@
 // Scene 2's car signals: engine start and seat belt, the indicators (flags at
 // once, visuals 0.1 s later), the lamp table, brake lamps and the D/R pair.
-#include "ParkingSceneSupport.h"
-
 #include <random>
 
+#include "ParkingSceneSupport.h"
 #include "car_controls/IndicatorLamp.h"
 #include "platform/animation/Animator.h"
 
@@ -31,8 +30,9 @@ TEST_F(CarSignalsTest, TheLampTableSwapsCarsFourAndFiveInThisScene) {
         int car, element;
         const char *left, *right;
     };
-    const Case cases[] = {{0, 0, "LeftIndicator2", "IndicatorLeft"}, {1, 1, "AudiIndi", "AudiIndi"}, {2, 2, "LamboIndi", "LamboIndi"},
-                          {3, 3, "4SportCar", "4SportCar"},          {4, 5, "PradoIndi", "PradoIndi"}, {5, 4, "JeepIndi", "JeepIndi"}};
+    const Case cases[] = {{0, 0, "LeftIndicator2", "IndicatorLeft"}, {1, 1, "AudiIndi", "AudiIndi"},
+                          {2, 2, "LamboIndi", "LamboIndi"},          {3, 3, "4SportCar", "4SportCar"},
+                          {4, 5, "PradoIndi", "PradoIndi"},          {5, 4, "JeepIndi", "JeepIndi"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.car);
         EXPECT_EQ(indicatorLampElement(c.car, DrivingScene::Parking), c.element);
@@ -86,8 +86,9 @@ TEST_F(CarSignalsTest, FlagsChangeAtThePressAndVisualsFollowATenthLater) {
 
 TEST_F(CarSignalsTest, NoSequenceOfPressesLeavesBothIndicatorFlagsOn) {
     load(0);
-    void (GameManager::*presses[])() = {&GameManager::LeftIndicator,  &GameManager::RightIndicator, &GameManager::IndicatorsLeft,
-                                         &GameManager::IndicatorsRight, &GameManager::IndicatorsLeftFalse, &GameManager::IndicatorsRightFalse};
+    void (GameManager::*presses[])() = {&GameManager::LeftIndicator,       &GameManager::RightIndicator,
+                                        &GameManager::IndicatorsLeft,      &GameManager::IndicatorsRight,
+                                        &GameManager::IndicatorsLeftFalse, &GameManager::IndicatorsRightFalse};
     std::mt19937 random(9);
     for (int i = 0; i < 400; ++i) {
         (gm().*presses[random() % 6])();

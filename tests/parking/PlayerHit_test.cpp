@@ -1,7 +1,6 @@
 // The parking judge: touches, speed breakers and pedestrians; the final spot's
 // bar; the win sequence, its pay and the unlock.
 #include "ParkingSceneSupport.h"
-
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/path/PathMover.h"
@@ -29,13 +28,43 @@ TEST_F(PlayerHitTest, BarrierTouchesCountFromFifteenAndTheThirdFails) {
         {"14.9 is not a touch", {{"collide Barrier", 14.9f}}, 0, "111", "0000", false, 0},
         {"15 is the first touch", {{"collide Barrier", 15}}, 1, "011", "1100", false, 1},
         {"the second touch", {{"collide Barrier", 20}, {"collide Barrier", 30}}, 2, "001", "1010", false, 2},
-        {"the third touch fails", {{"collide Barrier", 20}, {"collide Barrier", 20}, {"collide Barrier", 20}}, 2, "000", "1011", true, 3},
+        {"the third touch fails",
+         {{"collide Barrier", 20}, {"collide Barrier", 20}, {"collide Barrier", 20}},
+         2,
+         "000",
+         "1011",
+         true,
+         3},
         {"a barrier trigger counts at any speed", {{"enter barrier", 0}}, 1, "011", "1100", false, 1},
-        {"a failing trigger hides the touch notices", {{"enter barrier", 1}, {"enter barrier", 1}, {"enter barrier", 1}}, 2, "000", "0001", true, 3},
-        {"a slow speed breaker is nothing", {{"collide SpeedBreaker", 14}, {"enter SpeedBreaker", 14}}, 0, "111", "0000", false, 0},
+        {"a failing trigger hides the touch notices",
+         {{"enter barrier", 1}, {"enter barrier", 1}, {"enter barrier", 1}},
+         2,
+         "000",
+         "0001",
+         true,
+         3},
+        {"a slow speed breaker is nothing",
+         {{"collide SpeedBreaker", 14}, {"enter SpeedBreaker", 14}},
+         0,
+         "111",
+         "0000",
+         false,
+         0},
         {"a fast breaker on the trigger counts, no icon", {{"enter SpeedBreaker", 15}}, 1, "111", "1100", false, 1},
-        {"two breakers, then a barrier fails", {{"enter SpeedBreaker", 20}, {"collide SpeedBreaker", 20}, {"collide Barrier", 20}}, 2, "110", "1101", true, 3},
-        {"three breakers, then a barrier: nothing more", {{"enter SpeedBreaker", 20}, {"enter SpeedBreaker", 20}, {"enter SpeedBreaker", 20}, {"collide Barrier", 40}}, 3, "111", "1100", false, 3},
+        {"two breakers, then a barrier fails",
+         {{"enter SpeedBreaker", 20}, {"collide SpeedBreaker", 20}, {"collide Barrier", 20}},
+         2,
+         "110",
+         "1101",
+         true,
+         3},
+        {"three breakers, then a barrier: nothing more",
+         {{"enter SpeedBreaker", 20}, {"enter SpeedBreaker", 20}, {"enter SpeedBreaker", 20}, {"collide Barrier", 40}},
+         3,
+         "111",
+         "1100",
+         false,
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
@@ -44,8 +73,10 @@ TEST_F(PlayerHitTest, BarrierTouchesCountFromFifteenAndTheThirdFails) {
         for (const Contact& contact : c.contacts) {
             const std::string kind = contact.kind;
             const std::string tag = kind.substr(kind.find(' ') + 1);
-            if (kind.starts_with("collide")) collide(tag, contact.kmh);
-            else enter(tag, contact.kmh);
+            if (kind.starts_with("collide"))
+                collide(tag, contact.kmh);
+            else
+                enter(tag, contact.kmh);
         }
         EXPECT_EQ(hit().HealthCounter, c.count);
         EXPECT_EQ(shown(hit().PlayerHealth), c.icons);
@@ -56,7 +87,8 @@ TEST_F(PlayerHitTest, BarrierTouchesCountFromFifteenAndTheThirdFails) {
         advance(2.6f);
         EXPECT_EQ(gm().FailPanel->activeSelf(), c.fails);
         EXPECT_EQ(shown(gm().BarrierCollideNoti), "0000") << "the notices hide after 2 or 2.5 s";
-        EXPECT_EQ(AdCallRecorder::get().take(), c.fails ? std::vector<std::string>{"showInterstitial"} : std::vector<std::string>{});
+        EXPECT_EQ(AdCallRecorder::get().take(),
+                  c.fails ? std::vector<std::string>{"showInterstitial"} : std::vector<std::string>{});
     }
 }
 

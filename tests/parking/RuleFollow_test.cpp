@@ -1,7 +1,6 @@
 // The traffic-rule judge: the light's cycle, the judgements on leaving a
 // volume, the one-shot flags and the notices per level.
 #include "ParkingSceneSupport.h"
-
 #include "camera/Rotationobj.h"
 #include "platform/animation/Animator.h"
 #include "platform/path/PathMover.h"
@@ -14,11 +13,11 @@ using RuleFollowTest = ParkingSceneTest;
 
 TEST_F(RuleFollowTest, TheLightCyclesGoChangeStopChangeOnLevelsOneSixNine) {
     struct Phase {
-        float at;        // seconds after start
+        float at;           // seconds after start
         const char* lamps;  // go, change, stop
         bool green;
     };
-    const Phase phases[] = {{0.1f, "100", true}, {5.9f, "100", true},  {6.1f, "010", false}, {8.4f, "010", false},
+    const Phase phases[] = {{0.1f, "100", true},  {5.9f, "100", true},   {6.1f, "010", false},  {8.4f, "010", false},
                             {8.6f, "001", false}, {11.4f, "001", false}, {11.6f, "010", false}, {13.9f, "010", false},
                             {14.1f, "100", true}, {20.1f, "010", false}};
     const int levels[] = {1, 6, 9};
@@ -43,7 +42,8 @@ TEST_F(RuleFollowTest, TheTrafficCarOfLevelOneStartsWithTheFirstStopPhaseOnce) {
     EXPECT_FALSE(mover.enabled());
     advance(0.2f);
     EXPECT_TRUE(mover.enabled());
-    for (const Ref<GameObject>& wheel : gm().TrafficCarWheels.items()) EXPECT_TRUE(wheel->getComponent<Rotationobj>()->enabled());
+    for (const Ref<GameObject>& wheel : gm().TrafficCarWheels.items())
+        EXPECT_TRUE(wheel->getComponent<Rotationobj>()->enabled());
     mover.setEnabled(false);
     advance(15.0f);
     EXPECT_FALSE(mover.enabled()) << "not started again in later cycles";
@@ -64,25 +64,45 @@ TEST_F(RuleFollowTest, EachVolumeIsJudgedOnLeavingIt) {
     struct Case {
         const char* intent;
         int level;
-        float wait;  // seconds into the level before the first exit
-        const char* indicator;  // "left", "right" or ""
+        float wait;                                        // seconds into the level before the first exit
+        const char* indicator;                             // "left", "right" or ""
         std::vector<std::pair<const char*, float>> exits;  // tag, km/h
-        std::vector<std::string> outcomes;  // "gain", "loss" per judged exit, in order
+        std::vector<std::string> outcomes;                 // "gain", "loss" per judged exit, in order
     };
     const Case cases[] = {
         {"right on at a right turn", 0, 0, "right", {{"RightIndicator", 10}}, {"gain"}},
         {"nothing on at a right turn", 0, 0, "", {{"RightIndicator", 10}}, {"loss"}},
         {"left on at a right turn", 0, 0, "left", {{"RightIndicator", 10}}, {"loss"}},
-        {"a turn is judged once, the second turn again", 0, 0, "right", {{"RightIndicator", 10}, {"RightIndicator", 10}, {"RightIndicator2", 10}}, {"gain", "gain"}},
+        {"a turn is judged once, the second turn again",
+         0,
+         0,
+         "right",
+         {{"RightIndicator", 10}, {"RightIndicator", 10}, {"RightIndicator2", 10}},
+         {"gain", "gain"}},
         {"left on at the second left turn", 0, 0, "left", {{"LeftIndicator2", 10}}, {"gain"}},
         {"right on at the second left turn", 0, 0, "right", {{"LeftIndicator2", 10}}, {"loss"}},
         {"stop line at 19.9", 7, 0, "", {{"StopWithSpeed", 19.9f}}, {"gain"}},
         {"stop line at 20.1", 7, 0, "", {{"StopWithSpeed", 20.1f}}, {"loss"}},
-        {"at exactly 20 nothing, the next one is judged", 7, 0, "", {{"StopWithSpeed", 20}, {"StopWithSpeed", 20.1f}}, {"loss"}},
+        {"at exactly 20 nothing, the next one is judged",
+         7,
+         0,
+         "",
+         {{"StopWithSpeed", 20}, {"StopWithSpeed", 20.1f}},
+         {"loss"}},
         {"green light", 1, 1, "", {{"TrafficLight", 30}}, {"gain"}},
         {"change lamp", 1, 7, "", {{"TrafficLight", 30}}, {"loss"}},
-        {"stop lamp, and a second light is not judged", 1, 10, "", {{"TrafficLight", 30}, {"TrafficLight", 30}}, {"loss"}},
-        {"a slow stop clears green: the light after it is a loss", 3, 0, "", {{"StopWithSpeed", 5}, {"TrafficLight", 30}}, {"gain", "loss"}},
+        {"stop lamp, and a second light is not judged",
+         1,
+         10,
+         "",
+         {{"TrafficLight", 30}, {"TrafficLight", 30}},
+         {"loss"}},
+        {"a slow stop clears green: the light after it is a loss",
+         3,
+         0,
+         "",
+         {{"StopWithSpeed", 5}, {"TrafficLight", 30}},
+         {"gain", "loss"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.intent);
@@ -127,15 +147,17 @@ TEST_F(RuleFollowTest, EntryNoticesFollowTheLevelTables) {
         float hiddenAfter;    // 0: nothing shows
     };
     const Case cases[] = {
-        {0, "Notification", "11000000", 2.5f},  {1, "Notification", "10010000", 2.5f}, {2, "Notification", "10001000", 2.5f},
-        {3, "Notification", "00000000", 0},     {4, "Notification", "10100000", 2.5f}, {5, "Notification", "11000000", 2.5f},
-        {6, "Notification", "10010000", 2.5f},  {7, "Notification", "10000001", 2.0f}, {8, "Notification", "10100000", 2.0f},
-        {9, "Notification", "10010000", 2.0f},  {11, "Notification", "10100000", 2.0f}, {12, "Notification", "10100000", 2.0f},
-        {10, "Notification", "00000000", 0},    {0, "NotificationSecond", "10100000", 2.5f},
-        {5, "NotificationSecond", "11000000", 2.5f}, {6, "NotificationSecond", "10001000", 2.5f},
-        {7, "NotificationSecond", "11000000", 2.5f}, {9, "NotificationSecond", "11000000", 2.5f},
+        {0, "Notification", "11000000", 2.5f},        {1, "Notification", "10010000", 2.5f},
+        {2, "Notification", "10001000", 2.5f},        {3, "Notification", "00000000", 0},
+        {4, "Notification", "10100000", 2.5f},        {5, "Notification", "11000000", 2.5f},
+        {6, "Notification", "10010000", 2.5f},        {7, "Notification", "10000001", 2.0f},
+        {8, "Notification", "10100000", 2.0f},        {9, "Notification", "10010000", 2.0f},
+        {11, "Notification", "10100000", 2.0f},       {12, "Notification", "10100000", 2.0f},
+        {10, "Notification", "00000000", 0},          {0, "NotificationSecond", "10100000", 2.5f},
+        {5, "NotificationSecond", "11000000", 2.5f},  {6, "NotificationSecond", "10001000", 2.5f},
+        {7, "NotificationSecond", "11000000", 2.5f},  {9, "NotificationSecond", "11000000", 2.5f},
         {12, "NotificationSecond", "10100000", 2.5f}, {1, "NotificationSecond", "00000000", 0},
-        {4, "ReversePark", "10000100", 2.5f},   {7, "Stop", "10000010", 2.5f},
+        {4, "ReversePark", "10000100", 2.5f},         {7, "Stop", "10000010", 2.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + " " + c.tag);
@@ -157,7 +179,8 @@ TEST_F(RuleFollowTest, OneShotNoticesActOnceAndTheOthersEveryTime) {
         const char* tag;
         bool again;  // a second entry shows the notice again
     };
-    const Case cases[] = {{0, "Notification", false}, {0, "NotificationSecond", false}, {7, "Stop", false}, {4, "ReversePark", true}};
+    const Case cases[] = {
+        {0, "Notification", false}, {0, "NotificationSecond", false}, {7, "Stop", false}, {4, "ReversePark", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         load(c.level);
@@ -200,7 +223,8 @@ TEST_F(RuleFollowTest, ZebraCrossingsSendTheirPedestriansAndSignals) {
     }
     load(0);  // other levels: nobody moves
     enter("ZebraTrigger");
-    for (const Ref<GameObject>& person : gm().ZebraCrossingPeoples.items()) EXPECT_FALSE(person->getComponent<PathMover>()->enabled());
+    for (const Ref<GameObject>& person : gm().ZebraCrossingPeoples.items())
+        EXPECT_FALSE(person->getComponent<PathMover>()->enabled());
 }
 
 TEST_F(RuleFollowTest, TheBoomBarrierOpensOnEveryEntry) {

@@ -1,11 +1,12 @@
 // The path mover: along its points at its speed, facing its way, only while enabled.
+#include "platform/path/PathMover.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
-#include "platform/path/PathMover.h"
 
 namespace blinker {
 namespace {

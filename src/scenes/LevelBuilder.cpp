@@ -11,6 +11,7 @@
 #include "platform/vehicle/CarLook.h"
 #include "platform/vehicle/Cars.h"
 #include "scenes/DrawnPart.h"
+#include "scenes/WalkCycle.h"
 
 namespace blinker {
 
@@ -63,8 +64,14 @@ float tiles(float metres, float perTile) { return std::max(1.0f, std::round(metr
 
 GameObject& LevelBuilder::person(Scene& scene, GameObject* parent, const std::string& name, glm::vec3 shirt) {
     GameObject& root = scene.create(name, parent);
-    drawnPart(scene, &root, "Legs", meshes::box(), {0, 0.45f, 0}, {0.32f, 0.9f, 0.22f}, {0.2f, 0.22f, 0.3f});
-    drawnPart(scene, &root, "Body", meshes::box(), {0, 1.2f, 0}, {0.44f, 0.62f, 0.26f}, shirt);
+    // The legs turn at the hip, so their mesh hangs below the pivot.
+    GameObject& hip = scene.create("Hip", &root);
+    hip.transform().setLocalPosition({0, 0.9f, 0});
+    drawnPart(scene, &hip, "Legs", meshes::box(), {0, -0.45f, 0}, {0.32f, 0.9f, 0.22f}, {0.2f, 0.22f, 0.3f});
+    MeshRenderer& body = drawnPart(scene, &root, "Body", meshes::box(), {0, 1.2f, 0}, {0.44f, 0.62f, 0.26f}, shirt);
+    WalkCycle& stride = root.addComponent<WalkCycle>();
+    stride.legs = &hip;
+    stride.body = &body.gameObject();
     drawnPart(scene, &root, "Head", meshes::sphere(10), {0, 1.66f, 0}, glm::vec3(0.24f), {0.93f, 0.76f, 0.62f});
     return root;
 }

@@ -186,6 +186,14 @@ void buildParkingMarks(Scene& scene, const BuiltLevel& built) {
     }
 }
 
+/// A painted start line just behind where the car starts.
+void buildStartLine(Scene& scene, const BuiltLevel& built) {
+    if (!built.start) return;
+    GameObject& line = scene.create("StartLine", built.root);
+    line.transform().setPositionAndRotation(built.start->transform().position(), built.start->transform().rotation());
+    drawnPart(scene, &line, "Paint", meshes::plane(), {0, 0.0f, -2.8f}, {3.0f, 1, 0.35f}, {0.95f, 0.95f, 0.92f}).setCastShadows(false);
+}
+
 /// One player car, inactive until GameManager picks it.
 GameObject& buildPlayerCar(Scene& scene, GameManager& gm, int index, const CarCatalogue& cars,
                            std::array<GameObject*, 6>& left, std::array<GameObject*, 6>& right) {
@@ -261,6 +269,7 @@ void buildParkingScene(Scene& scene) {
         GameObject& root = scene.create("ParkingLevel" + std::to_string(i));
         built[i] = builder.build(set.level(i), root);
         buildParkingMarks(scene, built[i]);
+        buildStartLine(scene, built[i]);
         for (BoxCollider* collider : built[i].reverseParkColliders) gm.CarsForReversePark.push_back(collider);
         root.setActive(false);
         gm.ParkingRuleFollowLevels.push_back(&root);

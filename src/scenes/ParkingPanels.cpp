@@ -122,18 +122,18 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     parts.coinLoss = &notice(hud, "CoinLoss", UiLayout::at(anchors::topRight, {-40, 170}, {470, 104}),
                              "- Coins: rule broken", palette::fail);
 
-    // The parking bar: fills while the car stands in the spot.
-    Slider& bar = makeSlider(hud, "ParkingBar", UiLayout::at(anchors::top, {0, 330}, {700, 70}), 0, 1, 0);
-    // Not for dragging: the car fills it. A slider that takes no touches draws at half strength,
-    // so its colours are bright ones.
-    bar.interactable = false;
+    // The parking bar: fills while the car stands in the spot. The car fills it, never a finger:
+    // a clear shield over it takes the touches (a slider that refuses them would draw faded).
+    const UiLayout barBox = UiLayout::at(anchors::top, {0, 330}, {700, 70});
+    Slider& bar = makeSlider(hud, "ParkingBar", barBox, 0, 1, 0);
     bar.handleSize = 0;
     bar.trackHeight = 40;
-    bar.trackColor = rgb(0x000000, 1.0f);
-    bar.fillColor = rgb(0x7DFFA6);
-    label(bar.gameObject(), "Label", UiLayout::at(anchors::top, {0, -46}, {700, 50}), "Hold still: parking...",
-          metrics::bodyFont);
+    bar.trackColor = rgb(0x0B1426, 0.85f);
+    bar.fillColor = palette::go;
+    label(bar.gameObject(), "Label", UiLayout::at(anchors::top, {0, -46}, {700, 50}), "Hold still: parking...", metrics::bodyFont);
     bar.gameObject().setActive(false);
+    Panel& shield = makePanel(hud, "ParkingBarShield", barBox, rgb(0x000000, 0.0f));
+    shield.shadow = false;
     parts.finishSlider = &bar;
 
     Button& engine = makeButton(hud, "EngineStartButton", UiLayout::at(anchors::bottom, {0, -110}, {560, 150}),

@@ -74,6 +74,14 @@ Text& payRow(GameObject& card, const char* name, float y, const char* what, cons
 
 void bind(Scene& scene, Button& button, GameManager& gm, const char* method) { button.onClick.add(scene, gm, method); }
 
+/// The desktop key that clicks a button (ParkingKeys), in its top-right corner.
+void keyCap(Button& button, const char* key) {
+    Text& cap = makeText(button.gameObject(), "Key", UiLayout::fill(10, 6, 14, 6), key, metrics::smallFont, true);
+    cap.align = TextAlign::Right;
+    cap.verticalAlign = TextVerticalAlign::Top;
+    cap.color = palette::white.withAlpha(0.75f);
+}
+
 }  // namespace
 
 ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drvCanvas) {
@@ -91,6 +99,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     Button& pause =
         makeIconButton(hud, "PauseButton", UiLayout::at(anchors::topRight, {-40, 36}, {112, 112}), ImageShape::Pause);
     bind(scene, pause, gm, "PasuedBtn");
+    keyCap(pause, "Esc");
 
     // Rule notices: a frame at the top and one line each over it.
     const UiLayout ruleBox = UiLayout::at(anchors::top, {0, 36}, {1040, 130});
@@ -139,11 +148,13 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     Button& engine = makeButton(hud, "EngineStartButton", UiLayout::at(anchors::bottom, {0, -110}, {560, 150}),
                                 "START ENGINE", ButtonStyle::Go);
     bind(scene, engine, gm, "EngineStartFn");
+    keyCap(engine, "Enter");
     gm.EnngineStartBtn = &engine.gameObject();
     parts.engineStart = &engine.gameObject();
     Button& belt =
         makeButton(hud, "SeatBeltButton", UiLayout::at(anchors::bottom, {0, -110}, {560, 150}), "FASTEN SEAT BELT");
     bind(scene, belt, gm, "SeatBelts");
+    keyCap(belt, "Enter");
     belt.gameObject().setActive(false);
     gm.SeatBelt = &belt.gameObject();
 
@@ -158,6 +169,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
             icon->rotation = arrow;
         bind(scene, b, gm, flagHandler);
         if (visualHandler) bind(scene, b, gm, visualHandler);
+        keyCap(b, anchor == anchors::left ? "1" : "2");
         b.gameObject().setActive(!on);
         return b.gameObject();
     };
@@ -190,6 +202,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
         highlight = &ring.gameObject();
         Button& b = makeButton(inCar, name, at, text, ButtonStyle::Secondary);
         bind(scene, b, gm, handler);
+        if (y < -100) keyCap(b, "R");  // R toggles between the two
         return b.gameObject();
     };
     GameObject* dMark = nullptr;

@@ -6,6 +6,7 @@
 #include "camera/Rotationobj.h"
 #include "car_controls/GearSelector.h"
 #include "car_controls/IndicatorLamp.h"
+#include "car_controls/IndicatorTick.h"
 #include "car_controls/ParkingKeys.h"
 #include "levels/ParkingLevelSet.h"
 #include "parking/GameManager.h"
@@ -348,6 +349,7 @@ void buildParkingScene(Scene& scene) {
     gm.ManShouting = &sound(scene, audio, "ManShouting", "shout", false, false);
     gm.Indicator = &sound(scene, audio, "Indicator", "tick", false, false);
     gm.IndiSound = &gm.Indicator->gameObject();
+    gm.IndiSound->addComponent<IndicatorTick>().sound = gm.Indicator;
     const glm::vec3 confetti[3] = {{1.0f, 0.8f, 0.1f}, {0.2f, 0.8f, 1.0f}, {1.0f, 0.3f, 0.5f}};
     for (int i = 0; i < 3; ++i) {
         GameObject& burst = scene.create("WinParticles" + std::to_string(i));

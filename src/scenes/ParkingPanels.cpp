@@ -202,13 +202,13 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
         highlight = &ring.gameObject();
         Button& b = makeButton(inCar, name, at, text, ButtonStyle::Secondary);
         bind(scene, b, gm, handler);
-        if (y < -100) keyCap(b, "R");  // R toggles between the two
+        if (key) keyCap(b, key);
         return b.gameObject();
     };
     GameObject* dMark = nullptr;
     GameObject* rMark = nullptr;
-    parts.gearDrive = &gear("DriveButton", "D", -48, "DHighLight", dMark);
-    parts.gearReverse = &gear("ReverseButton", "R", -200, "RHightLight", rMark);
+    parts.gearDrive = &gear("DriveButton", "D", -48, "DHighLight", nullptr, dMark);
+    parts.gearReverse = &gear("ReverseButton", "R", -200, "RHightLight", "R", rMark);  // the R key toggles the two
     gm.DHightlight = dMark;
     gm.RHighlight = rMark;
 

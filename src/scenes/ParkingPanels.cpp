@@ -192,7 +192,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     gm.LeftIndiHighlight = &mark("LeftIndicatorMark", -640, 180);
     gm.RightIndiHighLight = &mark("RightIndicatorMark", 640, 0);
 
-    auto gear = [&](const char* name, const char* text, float y, const char* handler,
+    auto gear = [&](const char* name, const char* text, float y, const char* handler, const char* key,
                     GameObject*& highlight) -> GameObject& {
         const UiLayout at = UiLayout::at(anchors::bottomRight, {-560, y}, {150, 130});
         Panel& ring = makePanel(inCar, (std::string(name) + "Highlight").c_str(),

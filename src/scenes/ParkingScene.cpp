@@ -1,6 +1,7 @@
 #include "scenes/ParkingScene.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "camera/Rotationobj.h"
@@ -165,15 +166,38 @@ void buildBoomBarrier(Scene& scene, GameManager& gm, GameObject& levelRoot, cons
     gm.Barrier = &barrier;
 }
 
-/// The glowing outline of each parking spot.
-void buildParkingMarks(Scene& scene, const BuiltLevel& built) {
+/// The bay marking whose outline holds `point`, if any.
+const Marking* bayHolding(const LevelFile& level, glm::vec3 point) {
+    for (const Marking& m : level.markings) {
+        if (m.kind != MarkingKind::Bay) continue;
+        // Into the bay's own axes: x across, z along.
+        const float a = glm::radians(m.yaw);
+        const glm::vec2 d{point.x - m.at.x, point.z - m.at.z};
+        const float across = d.x * std::cos(a) - d.y * std::sin(a);
+        const float along = d.x * std::sin(a) + d.y * std::cos(a);
+        if (std::fabs(across) <= m.size.x * 0.5f && std::fabs(along) <= m.size.y * 0.5f) return &m;
+    }
+    return nullptr;
+}
+
+/// The glowing outline of each parking spot: on the bay that holds the spot (a frozen
+/// finish puts its box at the bay's far end), else a 2.5 x 5 m outline on the box itself.
+void buildParkingMarks(Scene& scene, const BuiltLevel& built, const LevelFile& level) {
     for (GameObject* volume : built.volumes) {
         if (!volume->compareTag("FinalPoint")) continue;
         GameObject& mark = scene.create("ParkingMark", built.root);
-        mark.transform().setPositionAndRotation(volume->transform().position() + glm::vec3(0, 0.045f, 0),
-                                                volume->transform().rotation());
+        const Marking* bay = bayHolding(level, volume->transform().position());
+        glm::vec2 size{2.5f, 5.0f};
+        if (bay) {
+            mark.transform().setPosition(bay->at + glm::vec3(0, 0.045f, 0));
+            mark.transform().setEulerAngles({0.0f, bay->yaw, 0.0f});
+            size = bay->size - glm::vec2(0.3f);  // inside the painted lines
+        } else {
+            mark.transform().setPositionAndRotation(volume->transform().position() + glm::vec3(0, 0.045f, 0),
+                                                    volume->transform().rotation());
+        }
         ParkingMark& glow = mark.addComponent<ParkingMark>();
-        const float w = 2.5f, l = 5.0f, t = 0.18f;
+        const float w = size.x, l = size.y, t = 0.18f;
         const glm::vec3 lines[4][2] = {{{-w / 2, 0, 0}, {t, 1, l}},
                                        {{w / 2, 0, 0}, {t, 1, l}},
                                        {{0, 0, l / 2}, {w, 1, t}},
@@ -269,7 +293,7 @@ void buildParkingScene(Scene& scene) {
     for (int i = 0; i < Levels::LevelCount; ++i) {
         GameObject& root = scene.create("ParkingLevel" + std::to_string(i));
         built[i] = builder.build(set.level(i), root);
-        buildParkingMarks(scene, built[i]);
+        buildParkingMarks(scene, built[i], set.level(i));
         buildStartLine(scene, built[i]);
         for (BoxCollider* collider : built[i].reverseParkColliders) gm.CarsForReversePark.push_back(collider);
         root.setActive(false);

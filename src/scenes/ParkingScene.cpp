@@ -326,7 +326,8 @@ void buildParkingScene(Scene& scene) {
     controller.setGear(Gear::Drive);
     GameObject& rig = buildFollowCamera(scene, &viewed, 150.0f);
     gm.DrvCamera = &rig;
-    gm.DrvCameraMain = rig.findChild("DrvMainCamera")->findChild("DrvCameraMain");
+    GameObject* mount = rig.findChild("DrvMainCamera");
+    gm.DrvCameraMain = mount ? mount->findChild("DrvCameraMain") : nullptr;
     GameObject& drvCanvas = buildDriverControls(scene, controller);
     gm.DrvCanvas = &drvCanvas;
     DriverControls& controls = *drvCanvas.getComponent<DriverControls>();
@@ -401,7 +402,8 @@ void buildParkingScene(Scene& scene) {
     keysForButtons.reverse = ui.gearReverse;
     keysForButtons.pauseButton = scene.find("PauseButton");
     keysForButtons.pausePanel = gm.PasuedPanel;
-    keysForButtons.resumeButton = gm.PasuedPanel->findChild("Card")->findChild("Resume");
+    GameObject* pauseCard = gm.PasuedPanel->findChild("Card");
+    keysForButtons.resumeButton = pauseCard ? pauseCard->findChild("Resume") : nullptr;
 
     // Scenarios and the judges' "chosen car" are the element of Cars at the stored index.
     scene.playerResolver = [manager = Ref<GameManager>(gm)]() -> GameObject* {

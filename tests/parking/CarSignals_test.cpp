@@ -168,3 +168,37 @@ TEST_F(ParkingTouchTest, FingersStartTheCarSignalAndNeverDragTheParkingBar) {
 
 }  // namespace
 }  // namespace blinker
+
+namespace blinker {
+namespace {
+
+TEST_F(ParkingTouchTest, DesktopKeysPressTheButtonsTheyName) {
+    load(0);
+    auto press = [this](Key key) {
+        touchFrame([key](Input& in) { in.keyDown(key); });
+        touchFrame([key](Input& in) { in.keyUp(key); });
+    };
+    press(Key::Enter);
+    EXPECT_TRUE(car().engineRunning()) << "Enter: the engine-start button, engine and all";
+    press(Key::Enter);
+    EXPECT_TRUE(gm().DrvCanvas->activeSelf());
+    press(Key::Digit2);
+    EXPECT_TRUE(rules().rightIndicator);
+    advance(0.12f);
+    press(Key::Digit2);
+    EXPECT_FALSE(rules().rightIndicator) << "the second press is the off-button";
+    press(Key::Digit1);
+    EXPECT_TRUE(rules().leftIndicator);
+    press(Key::R);
+    EXPECT_EQ(car().gear(), Gear::Reverse);
+    EXPECT_TRUE(gm().RHighlight->activeSelf());
+    press(Key::R);
+    EXPECT_EQ(car().gear(), Gear::Drive);
+    press(Key::Escape);
+    EXPECT_TRUE(gm().PasuedPanel->activeSelf());
+    press(Key::Escape);
+    EXPECT_FALSE(gm().PasuedPanel->activeSelf());
+}
+
+}  // namespace
+}  // namespace blinker

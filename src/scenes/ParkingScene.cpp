@@ -216,7 +216,8 @@ void buildStartLine(Scene& scene, const BuiltLevel& built) {
     if (!built.start) return;
     GameObject& line = scene.create("StartLine", built.root);
     line.transform().setPositionAndRotation(built.start->transform().position(), built.start->transform().rotation());
-    drawnPart(scene, &line, "Paint", meshes::plane(), {0, 0.0f, -2.8f}, {3.0f, 1, 0.35f}, {0.95f, 0.95f, 0.92f}).setCastShadows(false);
+    drawnPart(scene, &line, "Paint", meshes::plane(), {0, 0.0f, -2.8f}, {3.0f, 1, 0.35f}, {0.95f, 0.95f, 0.92f})
+        .setCastShadows(false);
 }
 
 /// One player car, inactive until GameManager picks it.
@@ -243,6 +244,51 @@ GameObject& buildPlayerCar(Scene& scene, GameManager& gm, int index, const CarCa
     car.setActive(false);
     gm.Cars.push_back(&car);
     return car;
+}
+
+void buildSounds(Scene& scene, GameManager& gm) {
+    GameObject& audio = scene.create("Sounds");
+    gm.BG = &sound(scene, audio, "Music", "music_drive", true, true);
+    gm.BgMainMenu = &sound(scene, audio, "WinMusic", "music_menu", true, false);
+    gm.LevelWin = &sound(scene, audio, "LevelWin", "win", false, false);
+    gm.ManShouting = &sound(scene, audio, "ManShouting", "shout", false, false);
+    gm.Indicator = &sound(scene, audio, "Indicator", "tick", false, false);
+    gm.IndiSound = &gm.Indicator->gameObject();
+    gm.IndiSound->addComponent<IndicatorTick>().sound = gm.Indicator;
+}
+
+/// Spinning stars over the level's parking spot, shown by the win.
+void buildWinParticles(Scene& scene, GameManager& gm, const BuiltLevel* level) {
+    const glm::vec3 confetti[3] = {{1.0f, 0.8f, 0.1f}, {0.2f, 0.8f, 1.0f}, {1.0f, 0.3f, 0.5f}};
+    for (int i = 0; i < 3; ++i) {
+        GameObject& burst = scene.create("WinParticles" + std::to_string(i));
+        if (level)
+            for (GameObject* volume : level->volumes)
+                if (volume->compareTag("FinalPoint"))
+                    burst.transform().setPosition(volume->transform().position() + glm::vec3(0, 3.0f + i, 0));
+        drawnPart(scene, &burst, "Star", meshes::box(), {1.2f * (i - 1), 0, 0}, glm::vec3(0.5f), confetti[i],
+                  TextureKind::None, glm::vec3(0.0f), confetti[i]);
+        Rotationobj& spin = burst.addComponent<Rotationobj>();
+        spin.axis = Rotationobj::Axis::Y;
+        spin.speed = 180.0f + 60.0f * i;
+        burst.setActive(false);
+        gm.WinParticles.push_back(&burst);
+    }
+}
+
+void bindKeys(Scene& scene, ParkingKeys& keys, GameManager& gm, const ParkingUiParts& ui) {
+    keys.engineStart = gm.EnngineStartBtn;
+    keys.seatBelt = gm.SeatBelt;
+    keys.leftOn = gm.LeftIndiButons[0];
+    keys.leftOff = gm.LeftIndiButons[1];
+    keys.rightOn = gm.RightIndiButons[0];
+    keys.rightOff = gm.RightIndiButons[1];
+    keys.drive = ui.gearDrive;
+    keys.reverse = ui.gearReverse;
+    keys.pauseButton = scene.find("PauseButton");
+    keys.pausePanel = gm.PasuedPanel;
+    GameObject* pauseCard = gm.PasuedPanel->findChild("Card");
+    keys.resumeButton = pauseCard ? pauseCard->findChild("Resume") : nullptr;
 }
 
 }  // namespace
@@ -366,44 +412,10 @@ void buildParkingScene(Scene& scene) {
         rules.Coins.push_back(ui.coinLoss);
     }
 
-    // Sounds and the celebration.
-    GameObject& audio = scene.create("Sounds");
-    gm.BG = &sound(scene, audio, "Music", "music_drive", true, true);
-    gm.BgMainMenu = &sound(scene, audio, "WinMusic", "music_menu", true, false);
-    gm.LevelWin = &sound(scene, audio, "LevelWin", "win", false, false);
-    gm.ManShouting = &sound(scene, audio, "ManShouting", "shout", false, false);
-    gm.Indicator = &sound(scene, audio, "Indicator", "tick", false, false);
-    gm.IndiSound = &gm.Indicator->gameObject();
-    gm.IndiSound->addComponent<IndicatorTick>().sound = gm.Indicator;
-    const glm::vec3 confetti[3] = {{1.0f, 0.8f, 0.1f}, {0.2f, 0.8f, 1.0f}, {1.0f, 0.3f, 0.5f}};
-    for (int i = 0; i < 3; ++i) {
-        GameObject& burst = scene.create("WinParticles" + std::to_string(i));
-        if (levelInRange)
-            for (GameObject* volume : built[storedLevel].volumes)
-                if (volume->compareTag("FinalPoint"))
-                    burst.transform().setPosition(volume->transform().position() + glm::vec3(0, 3.0f + i, 0));
-        drawnPart(scene, &burst, "Star", meshes::box(), {1.2f * (i - 1), 0, 0}, glm::vec3(0.5f), confetti[i],
-                  TextureKind::None, glm::vec3(0.0f), confetti[i]);
-        Rotationobj& spin = burst.addComponent<Rotationobj>();
-        spin.axis = Rotationobj::Axis::Y;
-        spin.speed = 180.0f + 60.0f * i;
-        burst.setActive(false);
-        gm.WinParticles.push_back(&burst);
-    }
+    buildSounds(scene, gm);
+    buildWinParticles(scene, gm, levelInRange ? &built[storedLevel] : nullptr);
 
-    ParkingKeys& keysForButtons = managerObject.addComponent<ParkingKeys>();
-    keysForButtons.engineStart = gm.EnngineStartBtn;
-    keysForButtons.seatBelt = gm.SeatBelt;
-    keysForButtons.leftOn = gm.LeftIndiButons[0];
-    keysForButtons.leftOff = gm.LeftIndiButons[1];
-    keysForButtons.rightOn = gm.RightIndiButons[0];
-    keysForButtons.rightOff = gm.RightIndiButons[1];
-    keysForButtons.drive = ui.gearDrive;
-    keysForButtons.reverse = ui.gearReverse;
-    keysForButtons.pauseButton = scene.find("PauseButton");
-    keysForButtons.pausePanel = gm.PasuedPanel;
-    GameObject* pauseCard = gm.PasuedPanel->findChild("Card");
-    keysForButtons.resumeButton = pauseCard ? pauseCard->findChild("Resume") : nullptr;
+    bindKeys(scene, managerObject.addComponent<ParkingKeys>(), gm, ui);
 
     // Scenarios and the judges' "chosen car" are the element of Cars at the stored index.
     scene.playerResolver = [manager = Ref<GameManager>(gm)]() -> GameObject* {

@@ -202,3 +202,25 @@ TEST_F(ParkingTouchTest, DesktopKeysPressTheButtonsTheyName) {
 
 }  // namespace
 }  // namespace blinker
+
+#include "scenes/BlinkingMark.h"
+
+namespace blinker {
+namespace {
+
+TEST_F(CarSignalsTest, TheIndicatorMarkBlinksWhileItShows) {
+    load(0);
+    gm().LeftIndicator();
+    gm().IndicatorsLeft();
+    advance(0.12f);
+    BlinkingMark& mark = *gm().LeftIndiHighlight->getComponent<BlinkingMark>();
+    EXPECT_TRUE(mark.lit());
+    advance(0.4f);
+    EXPECT_FALSE(mark.lit());
+    EXPECT_LT(gm().LeftIndiHighlight->getComponent<UiImage>()->color.a, 0.5f);
+    advance(0.4f);
+    EXPECT_TRUE(mark.lit());
+}
+
+}  // namespace
+}  // namespace blinker

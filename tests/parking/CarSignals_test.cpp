@@ -210,6 +210,7 @@ namespace {
 
 TEST_F(CarSignalsTest, TheIndicatorMarkBlinksWhileItShows) {
     load(0);
+    gm().SeatBelts();  // the marks show with the driving controls
     gm().LeftIndicator();
     gm().IndicatorsLeft();
     advance(0.12f);

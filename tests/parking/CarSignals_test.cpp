@@ -202,3 +202,26 @@ TEST_F(ParkingTouchTest, DesktopKeysPressTheButtonsTheyName) {
 
 }  // namespace
 }  // namespace blinker
+
+#include "scenes/BlinkingMark.h"
+
+namespace blinker {
+namespace {
+
+TEST_F(CarSignalsTest, TheIndicatorMarkBlinksWhileItShows) {
+    load(0);
+    gm().SeatBelts();  // the marks show with the driving controls
+    gm().LeftIndicator();
+    gm().IndicatorsLeft();
+    advance(0.12f);
+    BlinkingMark& mark = *gm().LeftIndiHighlight->getComponent<BlinkingMark>();
+    EXPECT_TRUE(mark.lit());
+    advance(0.4f);
+    EXPECT_FALSE(mark.lit());
+    EXPECT_LT(gm().LeftIndiHighlight->getComponent<UiImage>()->color.a, 0.5f);
+    advance(0.4f);
+    EXPECT_TRUE(mark.lit());
+}
+
+}  // namespace
+}  // namespace blinker

@@ -8,12 +8,17 @@
 #include <thread>
 
 #include "app/AudioNames.h"
+#include "app/FrontendNames.h"
 #include "app/GameView.h"
 #include "app/RenderNames.h"
 #include "app/VehicleNames.h"
 #include "app/UiNames.h"
 #include "app/ScenarioNames.h"
+#include "platform/ads/AdService.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/data/DataFiles.h"
+#include "platform/links/WebLinks.h"
+#include "platform/vehicle/Cars.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"
 #include "app/ScenarioRunner.h"
@@ -53,10 +58,32 @@ void registerGameNames(Engine& engine, ScenarioNames& names) {
     registerUiNames(engine, names);
     registerRenderNames(engine, names);
     registerVehicleNames(engine, names);
+    registerFrontendNames(engine, names);
+}
+
+void applyEngineOptions(Engine& engine, const CliOptions& options) {
+    if (options.assets) engine.service<DataFiles>().setRoot(*options.assets);
+    engine.service<AdService>().setEnabled(!options.noAds);
+}
+
+bool checkDataFiles(Engine& engine, std::string& error) {
+    const DataFiles& data = engine.service<DataFiles>();
+    if (data.root().empty()) {
+        error = data.notFoundMessage("cars.json");
+        return false;
+    }
+    const CarCatalogue cars = CarCatalogue::load(data.file("cars.json"));
+    if (!cars.ok()) {
+        error = cars.error();
+        return false;
+    }
+    return true;
 }
 
 void setUpScenarioEngine(Engine& engine, ScenarioNames& names) {
     engine.service<AudioSystem>().setHeadless(true);  // scenarios never open the sound device
+    // Nor a browser: the addresses the menu opens are only recorded.
+    engine.service<WebLinks>().setOpener([](const std::string&) { return true; });
     names.screenshot = [&engine](const std::string& path, int width, int height) -> std::string {
         // A hidden window just for the picture: the scenario itself stays headless.
         WindowOptions window;
@@ -78,6 +105,16 @@ int runScenarios(const std::vector<std::string>& files, std::ostream& out, std::
     return runner.runFiles(files).exitCode();
 }
 
+int runScenarios(const CliOptions& options, std::ostream& out, std::ostream& err) {
+    ScenarioRunner runner(
+        [&options](Engine& engine, ScenarioNames& names) {
+            applyEngineOptions(engine, options);
+            setUpScenarioEngine(engine, names);
+        },
+        out, err);
+    return runner.runFiles(options.scenarios).exitCode();
+}
+
 int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
     if (options.screenshot && options.headless) {
         err << "blinker: --screenshot needs the window; leave out --headless\n";
@@ -97,6 +134,11 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
 
     Engine engine;
     engine.setStore(std::move(opened.store));
+    applyEngineOptions(engine, options);
+    if (std::string error; !checkDataFiles(engine, error)) {
+        err << "blinker: " << error << "\n";
+        return 1;
+    }
     registerGameScenes(engine.scenes());
     catchStopSignals();
 
@@ -187,7 +229,7 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << usageText();
         return 0;
     }
-    if (!parse.options.scenarios.empty()) return runScenarios(parse.options.scenarios, out, err);
+    if (!parse.options.scenarios.empty()) return runScenarios(parse.options, out, err);
     return runGame(parse.options, out, err);
 }
 

@@ -70,6 +70,10 @@ const OptionInfo options[] = {
          o.preset = *n;
          return std::string();
      }},
+    {"--no-ads", "", "show no adverts (the game still asks for them, and scenarios still see the calls)",
+     [](CliOptions& o, const std::vector<std::string>&) { o.noAds = true; return std::string(); }},
+    {"--assets", "DIR", "read the game's data (cars.json, levels/) from DIR instead of where it was installed or built",
+     [](CliOptions& o, const std::vector<std::string>& v) { o.assets = v.front(); return std::string(); }},
     {"--data-dir", "DIR", "keep the settings store in DIR/settings.db instead of the user's data folder",
      [](CliOptions& o, const std::vector<std::string>& v) { o.dataDir = v.front(); return std::string(); }},
     {"--scenario", "FILE...", "play each scenario file headless and check its expectations (see docs/SCENARIOS.md)",

@@ -22,6 +22,8 @@ struct CliOptions {
     bool testdrive = false;  ///< start on the test ground
     int car = 0;             ///< with --testdrive: catalogue car 0..5
     int preset = 4;          ///< with --testdrive: behaviour preset 0..4
+    bool noAds = false;  ///< adverts are asked for and recorded, never shown
+    std::optional<std::filesystem::path> assets;  ///< the data folder, instead of the one found
     std::optional<std::filesystem::path> dataDir;
     std::vector<std::string> scenarios;
 };

@@ -101,6 +101,11 @@ void CarSelection::leftButton() { browse(-1); }
 void CarSelection::RightButton() { browse(1); }
 
 void CarSelection::PurchaseCar() {
+    // An owned car is never sold twice: its buy button is hidden, and a stray call charges nothing.
+    if (store().getInt(keys::carOwned(SeclectedCarIndex)) == 1) {
+        CarPurChaseCheck();
+        return;
+    }
     const std::int64_t price = Car[SeclectedCarIndex].CarPrice;
     const std::int64_t coins = store().getInt(keys::Coins);
     if (coins < price) {

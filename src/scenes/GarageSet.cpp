@@ -23,6 +23,8 @@ namespace blinker {
 
 namespace {
 
+constexpr float SetScale = 0.6f;
+
 MeshRenderer& prop(Scene& scene, GameObject* parent, const char* name, MeshPtr mesh, glm::vec3 at, glm::vec3 size,
                    glm::vec3 colour, TextureKind texture = TextureKind::None, glm::vec3 emission = glm::vec3(0.0f)) {
     Material m;
@@ -132,6 +134,7 @@ Garage buildGarage(Scene& scene, GameObject& canvas, MenuManager& menu, const Ca
     Slider& zoom = makeSlider(panel, "Zoom", UiLayout::at(anchors::topRight, {-40.0f, 170.0f}, {260.0f, 72.0f}), 3.2f, 8.0f,
                               MyCamera::StartDistance);
     zoom.handleSize = 52.0f;
+    zoom.trackColor = palette::panelRaised;
 
     Button& left = makeIconButton(panel, "Left", UiLayout::at(anchors::left, {50.0f, -40.0f}, {150.0f, 150.0f}), ImageShape::Arrow);
     left.gameObject().findChild("Icon")->getComponent<UiImage>()->rotation = 180.0f;
@@ -150,7 +153,7 @@ Garage buildGarage(Scene& scene, GameObject& canvas, MenuManager& menu, const Ca
     pricePill.borderWidth = 4.0f;
     pricePill.borderColor = palette::coin.withAlpha(0.8f);
     GameObject& lock = makeLock(pricePill.gameObject(), "Lock", UiLayout::at(anchors::left, {34.0f, -2.0f}, {62.0f, 70.0f}), palette::coin);
-    Text& price = makeText(pricePill.gameObject(), "Price", UiLayout::fill(110.0f, 0.0f, 30.0f, 0.0f), "", metrics::headingFont, true);
+    Text& price = makeText(pricePill.gameObject(), "Price", UiLayout::fill(80.0f, 0.0f, 80.0f, 0.0f), "", metrics::headingFont, true);
     price.color = palette::coin;
 
     Button& buy = makeButton(panel, "Buy", UiLayout::at(anchors::bottomRight, {-40.0f, -40.0f}, {420.0f, 140.0f}), "BUY");
@@ -184,8 +187,8 @@ Garage buildGarage(Scene& scene, GameObject& canvas, MenuManager& menu, const Ca
     for (float side : {-1.0f, 1.0f}) {
         Material smoke;
         smoke.colour = {0.85f, 0.87f, 0.9f, 0.55f};
-        MeshRenderer& puff = addMeshObject(scene, &set, "Smoke", meshes::sphere(12), {side * 0.9f, 0.35f, -1.7f}, glm::vec3(0.0f),
-                                           glm::vec3(0.7f), smoke);
+        MeshRenderer& puff = addMeshObject(scene, &set, "Smoke", meshes::sphere(12), {side * 0.8f, 0.3f, 1.9f}, glm::vec3(0.0f),
+                                           glm::vec3(0.35f), smoke);
         puff.gameObject().addComponent<SmokePuff>();
         puff.gameObject().setActive(false);
         selection.SmokeParticles.push_back(&puff.gameObject());
@@ -218,11 +221,14 @@ Garage buildGarage(Scene& scene, GameObject& canvas, MenuManager& menu, const Ca
     MyCamera& orbit = camera.addComponent<MyCamera>();
     orbit.setEnabled(false);
     orbit.target = &cameraTarget;
-    orbit.height = 1.25f;
+    orbit.height = 1.1f;
     orbit.heightDamping = 4.0f;
     orbit.CameraDistanceSlider = &zoom;
     out.camera = &camera;
 
+    // The set is built in metres and shown at 0.6 scale: at the camera's starting
+    // distance the whole car and the turntable's rim fit the screen.
+    set.transform().setLocalScale(glm::vec3(SetScale));
     set.setActive(false);
     panel.setActive(false);
     return out;

@@ -30,6 +30,7 @@ GameObject& buildLoadingPanel(GameObject& canvas, std::string tip) {
 
     Slider& bar = makeSlider(panel, "Bar", UiLayout::at(anchors::center, {0.0f, 90.0f}, {1000.0f, 56.0f}), 0.0f, 1.0f, 0.0f);
     bar.interactable = false;
+    bar.dimWhenLocked = false;
     bar.trackHeight = 40.0f;
     bar.handleSize = 0.0f;
     bar.fillColor = palette::primary;

@@ -31,8 +31,8 @@ GameObject& buildMainMenu(Scene& scene, GameObject& canvas, MenuManager& menu) {
     // The blinking part of the background: the title's two indicator arrows.
     GameObject& blinkers = makeUiObject(screen, "Blinkers", UiLayout::at(anchors::center, {0.0f, -250.0f}, {1500.0f, 200.0f}));
     for (float side : {-1.0f, 1.0f}) {
-        makeImage(blinkers, "Glow", UiLayout::at(anchors::center, {side * 640.0f, 0.0f}, {230.0f, 230.0f}), ImageShape::Circle,
-                  menulook::amber.withAlpha(0.22f))
+        makeImage(blinkers, "Glow", UiLayout::at(anchors::center, {side * 640.0f, 0.0f}, {190.0f, 190.0f}), ImageShape::Circle,
+                  menulook::amber.withAlpha(0.1f))
             .raycastTarget = false;
         UiImage& arrow = makeImage(blinkers, "Arrow", UiLayout::at(anchors::center, {side * 640.0f, 0.0f}, {150.0f, 120.0f}),
                                    ImageShape::Arrow, menulook::amber);
@@ -47,7 +47,7 @@ GameObject& buildMainMenu(Scene& scene, GameObject& canvas, MenuManager& menu) {
                              "PARK  \xC2\xB7  DRIFT  \xC2\xB7  STUNT", metrics::labelFont, true);
     tagline.color = menulook::amber;
 
-    Button& play = makeButton(screen, "Play", UiLayout::at(anchors::center, {0.0f, 60.0f}, {560.0f, 170.0f}), "PLAY", ButtonStyle::Go);
+    Button& play = makeButton(screen, "Play", UiLayout::at(anchors::center, {0.0f, 30.0f}, {560.0f, 170.0f}), "PLAY", ButtonStyle::Go);
     setLabelSize(play, 80.0f);
     play.gameObject().getComponent<Panel>()->cornerRadius = 60.0f;
     play.onClick.add(scene, menu, "PlayBtn");
@@ -140,8 +140,10 @@ GameObject& buildExit(Scene& scene, GameObject& canvas, MenuManager& menu) {
 GameObject& buildModes(Scene& scene, GameObject& canvas, MenuManager& menu) {
     GameObject& screen = makeScreen(canvas, "ModeSelection", true);
     makeBackButton(screen, scene, menu, "BackBtnModeSelection");
-    makeTitle(screen, "CHOOSE A MODE", true);
+    makeTitle(screen, "MODES", true);
     menu.ModesSelectionCoins = &makeCoinCounter(screen, "ModesSelectionCoins");
+    makeText(screen, "Hint", UiLayout::at(anchors::center, {0.0f, -330.0f}, {1200.0f, 70.0f}), "CHOOSE A MODE", metrics::labelFont, true)
+        .color = menulook::amber;
     struct Mode {
         const char* name;
         const char* title;
@@ -151,7 +153,7 @@ GameObject& buildModes(Scene& scene, GameObject& canvas, MenuManager& menu) {
         const char* handler;
     };
     const Mode modes[] = {
-        {"Parking", "PARKING", "Indicate, stop, give way and park in the bay.", ImageShape::Check, rgb(0x2FAE5E), "ParkingRuleMode"},
+        {"Parking", "PARKING", "Indicate, stop, give way and park in the bay.", ImageShape::RoundedSquare, rgb(0x2FAE5E), "ParkingRuleMode"},
         {"Drift", "DRIFT", "Slide through the checkpoints against the clock.", ImageShape::Car, rgb(0xF0662E), "DriftMode"},
         {"Stunt", "STUNT", "Ramps, boosts and big air to the finish.", ImageShape::Star, rgb(0x8E52E6), "StuntMode"},
     };
@@ -162,6 +164,14 @@ GameObject& buildModes(Scene& scene, GameObject& canvas, MenuManager& menu) {
         b.pressedColor = m.colour.darker(0.15f);
         b.gameObject().getComponent<Panel>()->cornerRadius = 48.0f;
         b.gameObject().findChild("Icon")->getComponent<UiRect>()->set(UiLayout::at(anchors::top, {0.0f, 60.0f}, {240.0f, 200.0f}));
+        if (m.icon == ImageShape::RoundedSquare) {
+            // Parking's picture is the road sign itself: a white "P" on blue.
+            UiImage& sign = *b.gameObject().findChild("Icon")->getComponent<UiImage>();
+            sign.color = rgb(0x2456C8);
+            sign.cornerRadius = 30.0f;
+            sign.gameObject().getComponent<UiRect>()->set(UiLayout::at(anchors::top, {0.0f, 60.0f}, {200.0f, 200.0f}));
+            makeText(sign.gameObject(), "Letter", UiLayout::fill(), "P", 150.0f, true);
+        }
         makeText(b.gameObject(), "Name", UiLayout::at(anchors::top, {0.0f, 300.0f}, {460.0f, 90.0f}), m.title, metrics::titleFont, true)
             .shadow = true;
         makeText(b.gameObject(), "Line", UiLayout::at(anchors::top, {0.0f, 400.0f}, {420.0f, 120.0f}), m.line, metrics::smallFont);

@@ -13,9 +13,10 @@
 namespace blinker {
 
 namespace {
-/// Fingers on the screen; the mouse is a pointer, not a touch.
+/// Fingers down on the screen; the mouse is a pointer, not a touch, and a lifted finger is no longer down.
 int fingerCount(const Input& input) {
-    return static_cast<int>(std::count_if(input.touches().begin(), input.touches().end(), [](const Touch& t) { return !t.isMouse(); }));
+    return static_cast<int>(std::count_if(input.touches().begin(), input.touches().end(),
+                                          [](const Touch& t) { return !t.isMouse() && t.phase != TouchPhase::Ended; }));
 }
 }  // namespace
 

@@ -31,7 +31,7 @@ GameObject& makeScreen(GameObject& canvas, std::string name, bool opaque) {
 }
 
 Text& makeTitle(GameObject& screen, std::string text, bool besideBack) {
-    const UiLayout at = besideBack ? UiLayout::at(anchors::topLeft, {180.0f, 44.0f}, {1000.0f, 110.0f})
+    const UiLayout at = besideBack ? UiLayout::at(anchors::topLeft, {196.0f, 44.0f}, {1000.0f, 110.0f})
                                    : UiLayout::at(anchors::top, {0.0f, 170.0f}, {1400.0f, 110.0f});
     Text& t = makeText(screen, "Title", at, std::move(text), metrics::titleFont, true);
     t.align = besideBack ? TextAlign::Left : TextAlign::Center;

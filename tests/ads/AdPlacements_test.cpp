@@ -35,7 +35,7 @@ struct PanelScene {
     GameObject* panel = nullptr;
 
     explicit PanelScene(const std::function<void(GameObject&)>& fit) {
-        engine.scenes().registerScene(5, [&](Scene& s) {
+        engine.scenes().registerScene(5, [this, fit](Scene& s) {
             panel = &s.create("Panel");
             panel->setActive(false);
             if (fit) fit(*panel);

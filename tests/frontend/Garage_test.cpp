@@ -204,3 +204,13 @@ TEST(Garage, ASecondFingerStopsTheSpinAtOnce) {
     game.frames(1, [](Input& in) { in.touchUp(2, {700.0f, 330.0f}); });
     EXPECT_EQ(spin.lastTouch, 1);
 }
+
+TEST(Garage, AStoredCarOutsideTheListShowsNoCarAndTheIndexComesBackInRange) {
+    GarageGame game([](SettingsStore& s) { s.setInt(keys::Cars, 9); });
+    CarSelection& g = game.g();
+    for (int i = 0; i < CarSelection::CarCount; ++i) EXPECT_FALSE(g.Car[i].Car->activeSelf());
+    game.frames(1);
+    EXPECT_EQ(g.SeclectedCarIndex, CarSelection::CarCount - 1);
+    g.SelectCar(g.SeclectedCarIndex);
+    EXPECT_TRUE(g.Car[5].Car->activeSelf());
+}

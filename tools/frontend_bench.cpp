@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     }
     const double windowOpen = secondsSinceProcessStart();
     engine.service<GraphicsSettings>().setQuality(0);
+    engine.service<GraphicsSettings>().setTargetFrameRate(0);  // unpaced: the bench measures the work, not the pacing
     engine.scenes().loadNow(0);
     const double splashBuilt = secondsSinceProcessStart();
     engine.frame(1.0f / 60.0f);

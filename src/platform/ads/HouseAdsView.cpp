@@ -60,7 +60,7 @@ void adTag(GameObject& card) {
 }
 
 Panel& card(GameObject& parent, const char* name, const UiLayout& layout, bool blocks) {
-    Panel& p = makePanel(parent, name, layout, rgb(0x10204A, 0.97f));
+    Panel& p = makePanel(parent, name, layout, rgb(0x10204A));
     p.borderWidth = 4.0f;
     p.borderColor = palette::panelBorder;
     p.raycastTarget = blocks;

@@ -78,7 +78,8 @@ GameObject& makeModal(GameObject& screen, glm::vec2 size, std::string title) {
     Panel& dim = makePanel(screen, "Dim", UiLayout::fill(), palette::backdrop);
     dim.cornerRadius = 0.0f;
     dim.shadow = false;
-    Panel& card = makePanel(dim.gameObject(), "Card", UiLayout::at(anchors::center, {0.0f, 0.0f}, size), palette::panel);
+    // A little below the centre, clear of the top banner.
+    Panel& card = makePanel(dim.gameObject(), "Card", UiLayout::at(anchors::center, {0.0f, 44.0f}, size), palette::panel);
     card.cornerRadius = 44.0f;
     card.borderWidth = 4.0f;
     Panel& band = makePanel(card.gameObject(), "TitleBand", UiLayout::topBand(130.0f), palette::panelRaised);

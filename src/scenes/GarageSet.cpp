@@ -1,6 +1,7 @@
 #include "scenes/GarageSet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -109,7 +110,8 @@ Garage buildGarage(Scene& scene, GameObject& canvas, MenuManager& menu, const Ca
     out.set = &set;
 
     GameObject& point1 = scene.create("CarStart", &set);
-    point1.transform().setPosition({-9.0f, 0.14f, 0.0f});
+    // Straight behind the table along the display heading, so each car rolls in nose first.
+    point1.transform().setPosition({9.0f * std::tan(glm::radians(180.0f - CarSelection::DisplayYaw)), 0.14f, 9.0f});
     GameObject& point2 = scene.create("CarOnTable", &set);
     point2.transform().setPosition({0.0f, 0.14f, 0.0f});
     GameObject& cameraTarget = scene.create("CameraTarget", &set);

@@ -38,17 +38,26 @@ const char* placeName(BannerPlace place) {
 
 void registerFrontendNames(Engine& engine, ScenarioNames& names) {
     Engine* e = &engine;
-    names.addRoot("links", [e](std::string_view rest) {
-        if (!rest.empty()) return NameRead::fail("unknown name: links has no parts");
-        Json opened = Json::array();
-        for (std::string& url : e->service<WebLinks>().takeOpened()) opened.push_back(std::move(url));
-        return NameRead::of(std::move(opened));
-    });
-    names.addRoot("data", [e](std::string_view rest) {
-        if (rest != "root") return NameRead::fail("unknown name: data gives data.root");
-        return NameRead::of(e->service<DataFiles>().root().string());
-    });
-    names.addRoot("houseAds", [e](std::string_view rest) {
+    const std::string linksHasNoParts = "unknown name: links has no parts";
+    names.addRoot(
+        "links",
+        [e, linksHasNoParts](std::string_view rest) {
+            if (!rest.empty()) return NameRead::fail(linksHasNoParts);
+            Json opened = Json::array();
+            for (std::string& url : e->service<WebLinks>().takeOpened()) opened.push_back(std::move(url));
+            return NameRead::of(std::move(opened));
+        },
+        {}, ScenarioNames::checkAmong({""}, linksHasNoParts));
+    const std::string dataGivesRoot = "unknown name: data gives data.root";
+    names.addRoot(
+        "data",
+        [e, dataGivesRoot](std::string_view rest) {
+            if (rest != "root") return NameRead::fail(dataGivesRoot);
+            return NameRead::of(e->service<DataFiles>().root().string());
+        },
+        {}, ScenarioNames::checkAmong({"root"}, dataGivesRoot));
+    const std::string houseAdsGives = "unknown name: houseAds gives houseAds.card and houseAds.banners";
+    names.addRoot("houseAds", [e, houseAdsGives](std::string_view rest) {
         const AdService& service = e->service<AdService>();
         const auto* ads = service.enabled() ? dynamic_cast<const HouseAds*>(service.backend()) : nullptr;
         if (rest == "card") return NameRead::of(ads ? cardName(ads->card()) : "none");
@@ -61,8 +70,8 @@ void registerFrontendNames(Engine& engine, ScenarioNames& names) {
                     if (ads->bannerShown(static_cast<BannerPlace>(i))) shown.push_back(placeName(static_cast<BannerPlace>(i)));
             return NameRead::of(std::move(shown));
         }
-        return NameRead::fail("unknown name: houseAds gives houseAds.card and houseAds.banners");
-    });
+        return NameRead::fail(houseAdsGives);
+    }, {}, ScenarioNames::checkAmong({"card", "banners"}, houseAdsGives));
 }
 
 }  // namespace blinker

@@ -2,15 +2,15 @@
 // started, and the median and percentiles of frame times.
 #pragma once
 
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <time.h>
-#include <unistd.h>
 
 namespace blinker::bench {
 
@@ -30,7 +30,8 @@ inline double secondsSinceProcessStart() {
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - static_cast<double>(startTicks) / ticks;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 -
+           static_cast<double>(startTicks) / ticks;
 }
 
 inline double median(std::vector<double> v) {

@@ -30,7 +30,8 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 void report(const char* what, const std::vector<double>& ms) {
-    std::printf("%s: median %.2f ms/frame (p95 %.2f ms) over %zu frames\n", what, median(ms), percentile(ms, 0.95), ms.size());
+    std::printf("%s: median %.2f ms/frame (p95 %.2f ms) over %zu frames\n", what, median(ms), percentile(ms, 0.95),
+                ms.size());
 }
 
 std::vector<double> timeFrames(Engine& engine, GameView& view, int frames) {
@@ -92,13 +93,15 @@ int main(int argc, char** argv) {
     const double splashBuilt = secondsSinceProcessStart();
     engine.frame(1.0f / 60.0f);
     view->present();
-    std::printf("splash: first frame presented %.0f ms after process start (data checked at %.0f ms, window and GL "
-                "ready at %.0f ms, scene 0 built at %.0f ms)\n",
-                secondsSinceProcessStart() * 1000.0, dataChecked * 1000.0, windowOpen * 1000.0, splashBuilt * 1000.0);
+    std::printf(
+        "splash: first frame presented %.0f ms after process start (data checked at %.0f ms, window and GL "
+        "ready at %.0f ms, scene 0 built at %.0f ms)\n",
+        secondsSinceProcessStart() * 1000.0, dataChecked * 1000.0, windowOpen * 1000.0, splashBuilt * 1000.0);
 
     const auto loadStart = Clock::now();
     engine.scenes().loadNow(1);
-    std::printf("menu: scene 1 built in %.1f ms\n", std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count());
+    std::printf("menu: scene 1 built in %.1f ms\n",
+                std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count());
     timeFrames(engine, *view, 10);
     report("main menu at quality 0", timeFrames(engine, *view, frames));
     if (auto* menu = engine.scene()->findComponent<MenuManager>()) menu->PlayBtn();

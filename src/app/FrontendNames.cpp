@@ -14,22 +14,32 @@ namespace {
 
 const char* cardName(HouseAds::Card card) {
     switch (card) {
-        case HouseAds::Card::None: return "none";
-        case HouseAds::Card::InterstitialPending: return "waiting";
-        case HouseAds::Card::Interstitial: return "interstitial";
-        case HouseAds::Card::Rewarded: return "rewarded";
+        case HouseAds::Card::None:
+            return "none";
+        case HouseAds::Card::InterstitialPending:
+            return "waiting";
+        case HouseAds::Card::Interstitial:
+            return "interstitial";
+        case HouseAds::Card::Rewarded:
+            return "rewarded";
     }
     return "none";
 }
 
 const char* placeName(BannerPlace place) {
     switch (place) {
-        case BannerPlace::Top: return "top";
-        case BannerPlace::TopLeft: return "topLeft";
-        case BannerPlace::BottomLeft: return "bottomLeft";
-        case BannerPlace::Bottom: return "bottom";
-        case BannerPlace::TopRight: return "topRight";
-        case BannerPlace::Count: break;
+        case BannerPlace::Top:
+            return "top";
+        case BannerPlace::TopLeft:
+            return "topLeft";
+        case BannerPlace::BottomLeft:
+            return "bottomLeft";
+        case BannerPlace::Bottom:
+            return "bottom";
+        case BannerPlace::TopRight:
+            return "topRight";
+        case BannerPlace::Count:
+            break;
     }
     return "?";
 }
@@ -57,21 +67,25 @@ void registerFrontendNames(Engine& engine, ScenarioNames& names) {
         },
         {}, ScenarioNames::checkAmong({"root"}, dataGivesRoot));
     const std::string houseAdsGives = "unknown name: houseAds gives houseAds.card and houseAds.banners";
-    names.addRoot("houseAds", [e, houseAdsGives](std::string_view rest) {
-        const AdService& service = e->service<AdService>();
-        const auto* ads = service.enabled() ? dynamic_cast<const HouseAds*>(service.backend()) : nullptr;
-        if (rest == "card") return NameRead::of(ads ? cardName(ads->card()) : "none");
-        if (rest == "banners") {
-            // What is drawn: nothing while the driving controls are up.
-            Json shown = Json::array();
-            const HouseAdsLayer* layer = e->scene() ? e->scene()->findSystem<HouseAdsLayer>() : nullptr;
-            if (ads && !(layer && layer->driving()))
-                for (int i = 0; i < static_cast<int>(BannerPlace::Count); ++i)
-                    if (ads->bannerShown(static_cast<BannerPlace>(i))) shown.push_back(placeName(static_cast<BannerPlace>(i)));
-            return NameRead::of(std::move(shown));
-        }
-        return NameRead::fail(houseAdsGives);
-    }, {}, ScenarioNames::checkAmong({"card", "banners"}, houseAdsGives));
+    names.addRoot(
+        "houseAds",
+        [e, houseAdsGives](std::string_view rest) {
+            const AdService& service = e->service<AdService>();
+            const auto* ads = service.enabled() ? dynamic_cast<const HouseAds*>(service.backend()) : nullptr;
+            if (rest == "card") return NameRead::of(ads ? cardName(ads->card()) : "none");
+            if (rest == "banners") {
+                // What is drawn: nothing while the driving controls are up.
+                Json shown = Json::array();
+                const HouseAdsLayer* layer = e->scene() ? e->scene()->findSystem<HouseAdsLayer>() : nullptr;
+                if (ads && !(layer && layer->driving()))
+                    for (int i = 0; i < static_cast<int>(BannerPlace::Count); ++i)
+                        if (ads->bannerShown(static_cast<BannerPlace>(i)))
+                            shown.push_back(placeName(static_cast<BannerPlace>(i)));
+                return NameRead::of(std::move(shown));
+            }
+            return NameRead::fail(houseAdsGives);
+        },
+        {}, ScenarioNames::checkAmong({"card", "banners"}, houseAdsGives));
 }
 
 }  // namespace blinker

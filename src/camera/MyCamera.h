@@ -17,8 +17,8 @@ public:
     static constexpr float OrbitDegreesPerSecond = 20.0f;  ///< at speed 1
     static constexpr float StartDistance = 4.48f;          ///< m, the slider's value at scene load
 
-    float speed = 1.0f;                ///< orbit speed multiplier
-    glm::vec3 point{0.0f};             ///< orbit centre: the target's position when enabled
+    float speed = 1.0f;     ///< orbit speed multiplier
+    glm::vec3 point{0.0f};  ///< orbit centre: the target's position when enabled
     /// True while the user drags on the garage (written by My_Cam_Hori_Movement); pauses the orbit.
     static inline bool isDrag = false;
     Ref<GameObject> target;            ///< what the camera follows and looks at

@@ -1,7 +1,6 @@
 #include "camera/My_Cam_Hori_Movement.h"
 
 #include <algorithm>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "camera/MyCamera.h"

@@ -1,10 +1,9 @@
 #include "frontend/CarSelection.h"
 
 #include <algorithm>
+#include <glm/common.hpp>
 #include <limits>
 #include <string>
-
-#include <glm/common.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -38,7 +37,8 @@ void CarSelection::OnEnable() {
     store().setInt(keys::carOwned(0), 1);
     // A stored index is used as read: one outside the list shows no car (and is logged once).
     const std::int64_t stored = store().getInt(keys::Cars);
-    SelectCar(static_cast<int>(std::clamp<std::int64_t>(stored, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+    SelectCar(static_cast<int>(
+        std::clamp<std::int64_t>(stored, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
     TotalCash->text = std::to_string(store().getInt(keys::Coins));
     Transform& car = Car[SeclectedCarIndex].Car->transform();
     car.setPosition(point1->transform().position());

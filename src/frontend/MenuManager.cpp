@@ -30,20 +30,26 @@ void MenuManager::reflect(Reflect<MenuManager, ClassInfo>& r) {
     r.method("NextScene", &MenuManager::NextScene).method("NextDriftScene", &MenuManager::NextDriftScene);
     r.method("ArrowControls", &MenuManager::ArrowControls).method("SteeringControls", &MenuManager::SteeringControls);
     r.method("SoundSlider", &MenuManager::SoundSlider).method("MusicSlider", &MenuManager::MusicSlider);
-    r.method("MoreGames", &MenuManager::MoreGames).method("privacy", &MenuManager::privacy).method("Rateus", &MenuManager::Rateus);
+    r.method("MoreGames", &MenuManager::MoreGames)
+        .method("privacy", &MenuManager::privacy)
+        .method("Rateus", &MenuManager::Rateus);
 
-    r.field("MainCamera", &MenuManager::MainCamera).field("LevelsSelectionParkingMode", &MenuManager::LevelsSelectionParkingMode);
+    r.field("MainCamera", &MenuManager::MainCamera)
+        .field("LevelsSelectionParkingMode", &MenuManager::LevelsSelectionParkingMode);
     r.field("LoadingPanel", &MenuManager::LoadingPanel).field("MainMenu", &MenuManager::MainMenu);
     r.field("CarSelection", &MenuManager::CarSelection).field("ModeSelection", &MenuManager::ModeSelection);
-    r.field("LevelsSelectDriftMode", &MenuManager::LevelsSelectDriftMode).field("LevelsStuntMode", &MenuManager::LevelsStuntMode);
+    r.field("LevelsSelectDriftMode", &MenuManager::LevelsSelectDriftMode)
+        .field("LevelsStuntMode", &MenuManager::LevelsStuntMode);
     r.field("ExitMenu", &MenuManager::ExitMenu).field("SettingMenu", &MenuManager::SettingMenu);
     r.field("garage", &MenuManager::garage).field("bgImage", &MenuManager::bgImage);
     r.field("ArrowControl", &MenuManager::ArrowControl).field("SteeringControl", &MenuManager::SteeringControl);
     r.field("Sound", &MenuManager::Sound).field("Music", &MenuManager::Music).field("bg", &MenuManager::bg);
     r.field("MainMenuCoins", &MenuManager::MainMenuCoins).field("DriftLevelsCoins", &MenuManager::DriftLevelsCoins);
-    r.field("ParkingLevelsCoins", &MenuManager::ParkingLevelsCoins).field("StuntLevelsCoins", &MenuManager::StuntLevelsCoins);
+    r.field("ParkingLevelsCoins", &MenuManager::ParkingLevelsCoins)
+        .field("StuntLevelsCoins", &MenuManager::StuntLevelsCoins);
     r.field("ModesSelectionCoins", &MenuManager::ModesSelectionCoins);
-    r.field("DriftLevelsButton", &MenuManager::DriftLevelsButton).field("StuntLevelsutton", &MenuManager::StuntLevelsutton);
+    r.field("DriftLevelsButton", &MenuManager::DriftLevelsButton)
+        .field("StuntLevelsutton", &MenuManager::StuntLevelsutton);
     r.field("ParkingLevelsButtons", &MenuManager::ParkingLevelsButtons);
 }
 
@@ -198,9 +204,13 @@ void MenuManager::ParkingRuleFollowLevels(int Levels) {
     chooseLevel(keys::ParkingRuleLevels, Levels, LevelsSelectionParkingMode, "NextScene");
 }
 
-void MenuManager::DriftModeLevels(int Levels) { chooseLevel(keys::DriftLevels, Levels, LevelsSelectDriftMode, "NextDriftScene"); }
+void MenuManager::DriftModeLevels(int Levels) {
+    chooseLevel(keys::DriftLevels, Levels, LevelsSelectDriftMode, "NextDriftScene");
+}
 
-void MenuManager::StuntModeLevels(int levels) { chooseLevel(keys::StuntLevels, levels, LevelsStuntMode, "NextDriftScene"); }
+void MenuManager::StuntModeLevels(int levels) {
+    chooseLevel(keys::StuntLevels, levels, LevelsStuntMode, "NextDriftScene");
+}
 
 void MenuManager::SelectPlayer(int Cars) {
     LevelsSelectionParkingMode->setActive(true);

@@ -30,13 +30,13 @@ public:
     Ref<GameObject> LevelsStuntMode;
     Ref<GameObject> ExitMenu;
     Ref<GameObject> SettingMenu;
-    Ref<GameObject> garage;  ///< the 3D garage set shown with the car selection
-    Ref<GameObject> bgImage;  ///< blinks while the main menu shows
-    Ref<GameObject> ArrowControl;  ///< mark of the arrow-button scheme
+    Ref<GameObject> garage;           ///< the 3D garage set shown with the car selection
+    Ref<GameObject> bgImage;          ///< blinks while the main menu shows
+    Ref<GameObject> ArrowControl;     ///< mark of the arrow-button scheme
     Ref<GameObject> SteeringControl;  ///< mark of the steering-wheel scheme
-    Ref<Slider> Sound;  ///< sound volume [0, 1]
-    Ref<Slider> Music;  ///< music volume [0, 1]
-    Ref<AudioSource> bg;  ///< the menu's music
+    Ref<Slider> Sound;                ///< sound volume [0, 1]
+    Ref<Slider> Music;                ///< music volume [0, 1]
+    Ref<AudioSource> bg;              ///< the menu's music
     Ref<Text> MainMenuCoins;
     Ref<Text> DriftLevelsCoins;
     Ref<Text> ParkingLevelsCoins;

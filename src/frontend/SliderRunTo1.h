@@ -11,10 +11,10 @@ class SliderRunTo1 : public Behaviour<SliderRunTo1> {
 public:
     static constexpr const char* typeName = "SliderRunTo1";
 
-    bool b = true;         ///< the fill is running
-    Ref<Slider> slider;    ///< the slider on this object, found at start
-    float speed = 0.5f;    ///< slider units per second
-    float time = 0.0f;     ///< current fill value
+    bool b = true;       ///< the fill is running
+    Ref<Slider> slider;  ///< the slider on this object, found at start
+    float speed = 0.5f;  ///< slider units per second
+    float time = 0.0f;   ///< current fill value
 
     void Start() override;
     void Update() override;

@@ -38,17 +38,19 @@ MeshRenderer& prop(Scene& scene, GameObject* parent, const char* name, MeshPtr m
 /// The room: a concrete floor, a lit turntable, a ring of pillars with lamps.
 GameObject& buildSet(Scene& scene, GameObject*& turntable) {
     GameObject& set = scene.create("Garage");
-    prop(scene, &set, "Floor", meshes::plane({8, 8}), {0, 0, 0}, {60, 1, 60}, {0.36f, 0.38f, 0.44f}, TextureKind::Concrete);
-    prop(scene, &set, "TableRim", meshes::cylinder(48), {0, 0.05f, 0}, {7.4f, 0.1f, 7.4f}, {1.0f, 0.69f, 0.13f}, TextureKind::None,
-         {0.45f, 0.3f, 0.05f});
+    prop(scene, &set, "Floor", meshes::plane({8, 8}), {0, 0, 0}, {60, 1, 60}, {0.36f, 0.38f, 0.44f},
+         TextureKind::Concrete);
+    prop(scene, &set, "TableRim", meshes::cylinder(48), {0, 0.05f, 0}, {7.4f, 0.1f, 7.4f}, {1.0f, 0.69f, 0.13f},
+         TextureKind::None, {0.45f, 0.3f, 0.05f});
     turntable = &scene.create("Turntable", &set);
     prop(scene, turntable, "TableTop", meshes::cylinder(48), {0, 0.08f, 0}, {7.0f, 0.12f, 7.0f}, {0.13f, 0.15f, 0.2f});
     for (int i = 0; i < 8; ++i) {
         const float a = glm::radians(45.0f * static_cast<float>(i) + 22.5f);
         const glm::vec3 at{14.0f * std::sin(a), 0.0f, 14.0f * std::cos(a)};
-        prop(scene, &set, "Pillar", meshes::box(), at + glm::vec3(0, 3.0f, 0), {1.1f, 6.0f, 1.1f}, {0.2f, 0.24f, 0.34f});
-        prop(scene, &set, "Lamp", meshes::box(), at + glm::vec3(0, 5.6f, 0) - glm::normalize(at) * 0.6f, {0.5f, 0.25f, 0.5f},
-             {1, 1, 1}, TextureKind::None, {1.0f, 0.85f, 0.55f});
+        prop(scene, &set, "Pillar", meshes::box(), at + glm::vec3(0, 3.0f, 0), {1.1f, 6.0f, 1.1f},
+             {0.2f, 0.24f, 0.34f});
+        prop(scene, &set, "Lamp", meshes::box(), at + glm::vec3(0, 5.6f, 0) - glm::normalize(at) * 0.6f,
+             {0.5f, 0.25f, 0.5f}, {1, 1, 1}, TextureKind::None, {1.0f, 0.85f, 0.55f});
         prop(scene, &set, "Stripe", meshes::box(), at * 0.78f + glm::vec3(0, 0.012f, 0), {0.25f, 0.02f, 2.2f},
              {1.0f, 0.69f, 0.13f});
     }
@@ -61,7 +63,8 @@ GameObject& buildSet(Scene& scene, GameObject*& turntable) {
 /// A properties card: name, kind and three bars worked out from the car's own figures.
 GameObject& buildCard(GameObject& holder, const CarDefinition& car) {
     GameObject& card = makeUiObject(holder, "Card", UiLayout::fill());
-    Text& name = makeText(card, "Name", UiLayout::fill(32.0f, 20.0f, 32.0f, 220.0f), car.name, metrics::headingFont, true);
+    Text& name =
+        makeText(card, "Name", UiLayout::fill(32.0f, 20.0f, 32.0f, 220.0f), car.name, metrics::headingFont, true);
     name.align = TextAlign::Left;
     Text& kind = makeText(card, "Kind", UiLayout::fill(32.0f, 78.0f, 32.0f, 180.0f), car.kind, metrics::smallFont);
     kind.align = TextAlign::Left;
@@ -82,18 +85,21 @@ GameObject& buildCard(GameObject& holder, const CarDefinition& car) {
     };
     float y = 132.0f;
     for (const auto& s : stats) {
-        Text& label = makeText(card, "Stat", UiLayout::at(anchors::topLeft, {32.0f, y}, {170.0f, 44.0f}), s.label, 26.0f, true);
+        Text& label =
+            makeText(card, "Stat", UiLayout::at(anchors::topLeft, {32.0f, y}, {170.0f, 44.0f}), s.label, 26.0f, true);
         label.align = TextAlign::Left;
         label.color = palette::textMuted;
         UiImage& track = makeImage(card, "Track", UiLayout::at(anchors::topLeft, {200.0f, y + 12.0f}, {220.0f, 20.0f}),
                                    ImageShape::RoundedSquare, palette::track);
         track.cornerRadius = 10.0f;
         track.raycastTarget = false;
-        UiImage& fill = makeImage(track.gameObject(), "Fill", UiLayout::fill(), ImageShape::RoundedSquare, palette::primary);
+        UiImage& fill =
+            makeImage(track.gameObject(), "Fill", UiLayout::fill(), ImageShape::RoundedSquare, palette::primary);
         fill.cornerRadius = 10.0f;
         fill.fillAmount = std::clamp(s.fill, 0.08f, 1.0f);
         fill.raycastTarget = false;
-        Text& value = makeText(card, "Value", UiLayout::at(anchors::topLeft, {434.0f, y}, {160.0f, 44.0f}), s.value, 26.0f);
+        Text& value =
+            makeText(card, "Value", UiLayout::at(anchors::topLeft, {434.0f, y}, {160.0f, 44.0f}), s.value, 26.0f);
         value.align = TextAlign::Left;
         y += 52.0f;
     }
@@ -130,43 +136,51 @@ Garage buildGarage(Scene& scene, GameObject& canvas, MenuManager& menu, const Ca
     CarSelection& selection = panel.addComponent<CarSelection>();
     selection.TotalCash = &makeCoinCounter(panel, "TotalCash");
 
-    Text& zoomLabel = makeText(panel, "ZoomLabel", UiLayout::at(anchors::topRight, {-300.0f, 176.0f}, {120.0f, 60.0f}), "ZOOM",
-                               metrics::smallFont, true);
+    Text& zoomLabel = makeText(panel, "ZoomLabel", UiLayout::at(anchors::topRight, {-300.0f, 176.0f}, {120.0f, 60.0f}),
+                               "ZOOM", metrics::smallFont, true);
     zoomLabel.color = palette::textMuted;
-    Slider& zoom = makeSlider(panel, "Zoom", UiLayout::at(anchors::topRight, {-40.0f, 170.0f}, {260.0f, 72.0f}), 3.2f, 8.0f,
-                              MyCamera::StartDistance);
+    Slider& zoom = makeSlider(panel, "Zoom", UiLayout::at(anchors::topRight, {-40.0f, 170.0f}, {260.0f, 72.0f}), 3.2f,
+                              8.0f, MyCamera::StartDistance);
     zoom.handleSize = 52.0f;
     zoom.trackColor = palette::panelRaised;
 
-    Button& left = makeIconButton(panel, "Left", UiLayout::at(anchors::left, {50.0f, -40.0f}, {150.0f, 150.0f}), ImageShape::Arrow);
+    Button& left = makeIconButton(panel, "Left", UiLayout::at(anchors::left, {50.0f, -40.0f}, {150.0f, 150.0f}),
+                                  ImageShape::Arrow);
     left.gameObject().findChild("Icon")->getComponent<UiImage>()->rotation = 180.0f;
     left.gameObject().getComponent<Panel>()->cornerRadius = 75.0f;
     left.onClick.add(scene, selection, "leftButton");
-    Button& right = makeIconButton(panel, "Right", UiLayout::at(anchors::right, {-50.0f, -40.0f}, {150.0f, 150.0f}), ImageShape::Arrow);
+    Button& right = makeIconButton(panel, "Right", UiLayout::at(anchors::right, {-50.0f, -40.0f}, {150.0f, 150.0f}),
+                                   ImageShape::Arrow);
     right.gameObject().getComponent<Panel>()->cornerRadius = 75.0f;
     right.onClick.add(scene, selection, "RightButton");
 
-    Panel& cardFrame = makePanel(panel, "CarProperties", UiLayout::at(anchors::bottomLeft, {40.0f, -40.0f}, {620.0f, 310.0f}));
+    Panel& cardFrame =
+        makePanel(panel, "CarProperties", UiLayout::at(anchors::bottomLeft, {40.0f, -40.0f}, {620.0f, 310.0f}));
     cardFrame.borderWidth = 4.0f;
     cardFrame.raycastTarget = true;
 
-    Panel& pricePill = makePanel(panel, "PriceTag", UiLayout::at(anchors::bottom, {0.0f, -52.0f}, {460.0f, 116.0f}), rgb(0x0B1330, 0.94f));
+    Panel& pricePill = makePanel(panel, "PriceTag", UiLayout::at(anchors::bottom, {0.0f, -52.0f}, {460.0f, 116.0f}),
+                                 rgb(0x0B1330, 0.94f));
     pricePill.cornerRadius = 58.0f;
     pricePill.borderWidth = 4.0f;
     pricePill.borderColor = palette::coin.withAlpha(0.8f);
-    GameObject& lock = makeLock(pricePill.gameObject(), "Lock", UiLayout::at(anchors::left, {34.0f, -2.0f}, {62.0f, 70.0f}), palette::coin);
-    Text& price = makeText(pricePill.gameObject(), "Price", UiLayout::fill(80.0f, 0.0f, 80.0f, 0.0f), "", metrics::headingFont, true);
+    GameObject& lock = makeLock(pricePill.gameObject(), "Lock",
+                                UiLayout::at(anchors::left, {34.0f, -2.0f}, {62.0f, 70.0f}), palette::coin);
+    Text& price = makeText(pricePill.gameObject(), "Price", UiLayout::fill(80.0f, 0.0f, 80.0f, 0.0f), "",
+                           metrics::headingFont, true);
     price.color = palette::coin;
 
-    Button& buy = makeButton(panel, "Buy", UiLayout::at(anchors::bottomRight, {-40.0f, -40.0f}, {420.0f, 140.0f}), "BUY");
+    Button& buy =
+        makeButton(panel, "Buy", UiLayout::at(anchors::bottomRight, {-40.0f, -40.0f}, {420.0f, 140.0f}), "BUY");
     buy.onClick.add(scene, selection, "PurchaseCar");
-    Button& choose = makeButton(panel, "Select", UiLayout::at(anchors::bottomRight, {-40.0f, -40.0f}, {420.0f, 140.0f}), "SELECT",
-                                ButtonStyle::Go);
+    Button& choose = makeButton(panel, "Select", UiLayout::at(anchors::bottomRight, {-40.0f, -40.0f}, {420.0f, 140.0f}),
+                                "SELECT", ButtonStyle::Go);
     choose.onClick.add(scene, selection, "SelectedCar");
     choose.onClick.add(scene, menu, "SelectCar");
     for (Button* b : {&buy, &choose}) b->gameObject().findChild("Label")->getComponent<Text>()->fontSize = 56.0f;
 
-    Panel& notice = makePanel(panel, "NotEnoughCash", UiLayout::at(anchors::center, {0.0f, -300.0f}, {820.0f, 130.0f}), palette::fail);
+    Panel& notice = makePanel(panel, "NotEnoughCash", UiLayout::at(anchors::center, {0.0f, -300.0f}, {820.0f, 130.0f}),
+                              palette::fail);
     notice.raycastTarget = false;
     makeText(notice.gameObject(), "Text", UiLayout::fill(), "Not enough coins!", metrics::headingFont, true);
     notice.gameObject().setActive(false);
@@ -189,8 +203,8 @@ Garage buildGarage(Scene& scene, GameObject& canvas, MenuManager& menu, const Ca
     for (float side : {-1.0f, 1.0f}) {
         Material smoke;
         smoke.colour = {0.85f, 0.87f, 0.9f, 0.55f};
-        MeshRenderer& puff = addMeshObject(scene, &set, "Smoke", meshes::sphere(12), {side * 0.8f, 0.3f, 1.9f}, glm::vec3(0.0f),
-                                           glm::vec3(0.35f), smoke);
+        MeshRenderer& puff = addMeshObject(scene, &set, "Smoke", meshes::sphere(12), {side * 0.8f, 0.3f, 1.9f},
+                                           glm::vec3(0.0f), glm::vec3(0.35f), smoke);
         puff.gameObject().addComponent<SmokePuff>();
         puff.gameObject().setActive(false);
         selection.SmokeParticles.push_back(&puff.gameObject());

@@ -20,7 +20,9 @@ public:
     void LateUpdate() override;
 
     static void reflect(Reflect<LevelButtonLook, ClassInfo>& r) {
-        r.field("button", &LevelButtonLook::button).field("number", &LevelButtonLook::number).field("lock", &LevelButtonLook::lock);
+        r.field("button", &LevelButtonLook::button)
+            .field("number", &LevelButtonLook::number)
+            .field("lock", &LevelButtonLook::lock);
     }
 };
 

@@ -15,12 +15,13 @@ GameObject& buildLoadingPanel(GameObject& canvas, std::string tip) {
     panel.addComponent<GP_LOADING>();
     panel.addComponent<LoadingHIde>();
 
-    UiImage& car = makeImage(panel, "Car", UiLayout::at(anchors::center, {0.0f, -190.0f}, {380.0f, 190.0f}), ImageShape::Car,
-                             palette::primary);
+    UiImage& car = makeImage(panel, "Car", UiLayout::at(anchors::center, {0.0f, -190.0f}, {380.0f, 190.0f}),
+                             ImageShape::Car, palette::primary);
     car.raycastTarget = false;
     for (float side : {-1.0f, 1.0f}) {
-        UiImage& arrow = makeImage(panel, "Blinker", UiLayout::at(anchors::center, {side * 290.0f, -190.0f}, {110.0f, 90.0f}),
-                                   ImageShape::Arrow, menulook::amber);
+        UiImage& arrow =
+            makeImage(panel, "Blinker", UiLayout::at(anchors::center, {side * 290.0f, -190.0f}, {110.0f, 90.0f}),
+                      ImageShape::Arrow, menulook::amber);
         arrow.rotation = side < 0 ? 180.0f : 0.0f;
         arrow.raycastTarget = false;
     }
@@ -28,7 +29,8 @@ GameObject& buildLoadingPanel(GameObject& canvas, std::string tip) {
                            metrics::titleFont, true);
     title.shadow = true;
 
-    Slider& bar = makeSlider(panel, "Bar", UiLayout::at(anchors::center, {0.0f, 90.0f}, {1000.0f, 56.0f}), 0.0f, 1.0f, 0.0f);
+    Slider& bar =
+        makeSlider(panel, "Bar", UiLayout::at(anchors::center, {0.0f, 90.0f}, {1000.0f, 56.0f}), 0.0f, 1.0f, 0.0f);
     bar.interactable = false;
     bar.dimWhenLocked = false;
     bar.trackHeight = 40.0f;
@@ -42,8 +44,8 @@ GameObject& buildLoadingPanel(GameObject& canvas, std::string tip) {
     SliderValuePass& pass = percent.gameObject().addComponent<SliderValuePass>();
     bar.onValueChanged.add(scene, pass, "UpdateProgress", Binding::EventValue{});
 
-    Text& hint = makeText(panel, "Tip", UiLayout::at(anchors::bottom, {0.0f, -200.0f}, {1500.0f, 120.0f}), std::move(tip),
-                          metrics::bodyFont);
+    Text& hint = makeText(panel, "Tip", UiLayout::at(anchors::bottom, {0.0f, -200.0f}, {1500.0f, 120.0f}),
+                          std::move(tip), metrics::bodyFont);
     hint.color = palette::textMuted;
     panel.setActive(false);
     return panel;

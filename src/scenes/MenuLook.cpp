@@ -12,8 +12,8 @@ GameObject& makeScreen(GameObject& canvas, std::string name, bool opaque) {
     back.cornerRadius = 0.0f;
     back.shadow = false;
     // Two soft discs and a road stripe give the flat colour some depth.
-    makeImage(back.gameObject(), "Glow", UiLayout::at(anchors::topRight, {260.0f, -420.0f}, {1500.0f, 1500.0f}), ImageShape::Circle,
-              menulook::dusk.withAlpha(0.55f))
+    makeImage(back.gameObject(), "Glow", UiLayout::at(anchors::topRight, {260.0f, -420.0f}, {1500.0f, 1500.0f}),
+              ImageShape::Circle, menulook::dusk.withAlpha(0.55f))
         .raycastTarget = false;
     makeImage(back.gameObject(), "Glow2", UiLayout::at(anchors::bottomLeft, {-380.0f, 460.0f}, {1100.0f, 1100.0f}),
               ImageShape::Circle, menulook::dusk.withAlpha(0.35f))
@@ -22,8 +22,10 @@ GameObject& makeScreen(GameObject& canvas, std::string name, bool opaque) {
                               ImageShape::Rect, rgb(0x08102A, 0.85f));
     road.raycastTarget = false;
     for (int i = -9; i <= 9; ++i) {
-        UiImage& dash = makeImage(road.gameObject(), "Dash", UiLayout::at(anchors::center, {static_cast<float>(i) * 230.0f, 0.0f}, {120.0f, 14.0f}),
-                                  ImageShape::RoundedSquare, menulook::amber.withAlpha(0.55f));
+        UiImage& dash =
+            makeImage(road.gameObject(), "Dash",
+                      UiLayout::at(anchors::center, {static_cast<float>(i) * 230.0f, 0.0f}, {120.0f, 14.0f}),
+                      ImageShape::RoundedSquare, menulook::amber.withAlpha(0.55f));
         dash.cornerRadius = 7.0f;
         dash.raycastTarget = false;
     }
@@ -46,17 +48,19 @@ Text& makeCoinCounter(GameObject& screen, std::string name) {
     pill.borderWidth = 4.0f;
     pill.borderColor = palette::coin.withAlpha(0.8f);
     pill.raycastTarget = false;
-    UiImage& coin = makeImage(pill.gameObject(), "Coin", UiLayout::at(anchors::left, {14.0f, 0.0f}, {78.0f, 78.0f}), ImageShape::Coin,
-                              palette::coin);
+    UiImage& coin = makeImage(pill.gameObject(), "Coin", UiLayout::at(anchors::left, {14.0f, 0.0f}, {78.0f, 78.0f}),
+                              ImageShape::Coin, palette::coin);
     coin.raycastTarget = false;
-    Text& balance = makeText(pill.gameObject(), std::move(name), UiLayout::fill(106.0f, 0.0f, 28.0f, 0.0f), "0", metrics::headingFont, true);
+    Text& balance = makeText(pill.gameObject(), std::move(name), UiLayout::fill(106.0f, 0.0f, 28.0f, 0.0f), "0",
+                             metrics::headingFont, true);
     balance.align = TextAlign::Right;
     balance.color = palette::coin;
     return balance;
 }
 
 Button& makeBackButton(GameObject& screen, Scene& scene, Component& target, const char* method) {
-    Button& back = makeIconButton(screen, "Back", UiLayout::at(anchors::topLeft, {40.0f, 40.0f}, {116.0f, 116.0f}), ImageShape::Arrow);
+    Button& back = makeIconButton(screen, "Back", UiLayout::at(anchors::topLeft, {40.0f, 40.0f}, {116.0f, 116.0f}),
+                                  ImageShape::Arrow);
     back.gameObject().findChild("Icon")->getComponent<UiImage>()->rotation = 180.0f;
     back.gameObject().getComponent<Panel>()->cornerRadius = 58.0f;
     back.onClick.add(scene, target, method);
@@ -79,7 +83,8 @@ GameObject& makeModal(GameObject& screen, glm::vec2 size, std::string title) {
     dim.cornerRadius = 0.0f;
     dim.shadow = false;
     // A little below the centre, clear of the top banner.
-    Panel& card = makePanel(dim.gameObject(), "Card", UiLayout::at(anchors::center, {0.0f, 44.0f}, size), palette::panel);
+    Panel& card =
+        makePanel(dim.gameObject(), "Card", UiLayout::at(anchors::center, {0.0f, 44.0f}, size), palette::panel);
     card.cornerRadius = 44.0f;
     card.borderWidth = 4.0f;
     Panel& band = makePanel(card.gameObject(), "TitleBand", UiLayout::topBand(130.0f), palette::panelRaised);
@@ -92,7 +97,9 @@ GameObject& makeModal(GameObject& screen, glm::vec2 size, std::string title) {
 
 GameObject& makeLock(GameObject& parent, std::string name, const UiLayout& layout, UiColor color) {
     // Parts placed by fractions of the lock's box, so it draws the same at any size.
-    auto part = [](glm::vec2 from, glm::vec2 to) { return UiLayout{from, to, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f}}; };
+    auto part = [](glm::vec2 from, glm::vec2 to) {
+        return UiLayout{from, to, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
+    };
     GameObject& lock = makeUiObject(parent, std::move(name), layout);
     makeImage(lock, "Shackle", part({0.2f, 0.0f}, {0.8f, 0.64f}), ImageShape::Ring, color).raycastTarget = false;
     UiImage& body = makeImage(lock, "Body", part({0.08f, 0.42f}, {0.92f, 1.0f}), ImageShape::RoundedSquare, color);

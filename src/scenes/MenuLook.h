@@ -12,9 +12,9 @@
 namespace blinker {
 
 namespace menulook {
-inline constexpr UiColor night = rgb(0x0C1634);   // the menus' backdrop
-inline constexpr UiColor dusk = rgb(0x1B2E63);    // its lighter shapes
-inline constexpr UiColor amber = rgb(0xFFB020);   // the blinker's own colour
+inline constexpr UiColor night = rgb(0x0C1634);  // the menus' backdrop
+inline constexpr UiColor dusk = rgb(0x1B2E63);   // its lighter shapes
+inline constexpr UiColor amber = rgb(0xFFB020);  // the blinker's own colour
 }  // namespace menulook
 
 /// A full-screen screen object with a FocusScope; `opaque` gives it the menus' backdrop.

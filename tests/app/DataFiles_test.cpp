@@ -1,5 +1,7 @@
 // The game finds its data wherever it runs from, and a missing or broken data
 // file gives one clear error naming it: never a crash.
+#include "platform/data/DataFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/data/DataFiles.h"
 #include "scenes/Scenes.h"
 #include "scenes/TestGround.h"
 
@@ -81,7 +82,8 @@ TEST(DataFiles, AMissingOrBrokenCarsFileStopsTheGameWithOneLineNamingIt) {
         if (!c.cars.empty()) assets.write("cars.json", c.cars);
         std::ostringstream out, err;
         Log::get().setEcho(false);
-        const int code = runApp({"--headless", "--assets", assets.path.string(), "--data-dir", store.path.string()}, out, err);
+        const int code =
+            runApp({"--headless", "--assets", assets.path.string(), "--data-dir", store.path.string()}, out, err);
         Log::get().setEcho(true);
         const std::string said = err.str();
         EXPECT_EQ(code, 1);

@@ -2,10 +2,10 @@
 // keys and fingers fed in, on a private in-memory store.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "frontend/CarSelection.h"
 #include "frontend/MenuManager.h"

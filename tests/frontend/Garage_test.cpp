@@ -1,13 +1,12 @@
 // The garage: browsing, buying and choosing cars, the slide-in, and the camera
 // that orbits on its own and follows a drag.
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
+#include "FrontendTestSupport.h"
 #include "camera/MyCamera.h"
 #include "camera/My_Cam_Hori_Movement.h"
 #include "camera/My_Drag.h"
-#include "FrontendTestSupport.h"
 #include "state/StoreKeys.h"
 
 using namespace blinker;

@@ -23,8 +23,8 @@ TEST(Loading, ThePercentageRoundsHalvesToTheEvenNeighbour) {
         const char* text;
     };
     const Case cases[] = {
-        {0.0f, "0%"},     {0.125f, "12%"}, {0.375f, "38%"},  {0.5f, "50%"}, {0.625f, "62%"},
-        {0.875f, "88%"},  {0.999f, "100%"}, {1.0f, "100%"}, {1.5f, "150%"},
+        {0.0f, "0%"},    {0.125f, "12%"},  {0.375f, "38%"}, {0.5f, "50%"},  {0.625f, "62%"},
+        {0.875f, "88%"}, {0.999f, "100%"}, {1.0f, "100%"},  {1.5f, "150%"},
     };
     for (const Case& c : cases) EXPECT_EQ(SliderValuePass::percentText(c.value), c.text) << c.value;
 }

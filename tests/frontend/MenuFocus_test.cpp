@@ -34,8 +34,12 @@ TEST(MenuFocus, TabReachesEveryButtonOfTheMainMenuAndEnterPressesIt) {
         Ref<GameObject> MenuManager::*opens;  // the panel the press opens; null: the main menu stays
     };
     const Case cases[] = {
-        {"Play", &MenuManager::CarSelection}, {"Settings", &MenuManager::SettingMenu}, {"MoreGames", nullptr},
-        {"Privacy", nullptr},                 {"RateUs", nullptr},                     {"Exit", &MenuManager::ExitMenu},
+        {"Play", &MenuManager::CarSelection},
+        {"Settings", &MenuManager::SettingMenu},
+        {"MoreGames", nullptr},
+        {"Privacy", nullptr},
+        {"RateUs", nullptr},
+        {"Exit", &MenuManager::ExitMenu},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -65,7 +69,8 @@ TEST(MenuFocus, ArrowsMoveByPlaceAndEscapeCallsThePanelsBackHandler) {
     Game game;
     game.key(Key::Down);
     EXPECT_EQ(focusedName(game), "Play");
-    const char* path[][2] = {{"Down", "Privacy"}, {"Right", "RateUs"}, {"Left", "Privacy"}, {"Left", "MoreGames"}, {"Up", "Play"}};
+    const char* path[][2] = {
+        {"Down", "Privacy"}, {"Right", "RateUs"}, {"Left", "Privacy"}, {"Left", "MoreGames"}, {"Up", "Play"}};
     for (const auto& step : path) {
         const std::string dir = step[0];
         game.key(dir == "Down" ? Key::Down : dir == "Up" ? Key::Up : dir == "Left" ? Key::Left : Key::Right);

@@ -53,7 +53,8 @@ TEST(Menu, LevelButtonsStoreTheLevelAndLoadTheirSceneThreeSecondsLaterBehindTheL
         int scene;
     };
     const Case cases[] = {
-        {&MenuManager::ParkingRuleFollowLevels, 4, keys::ParkingRuleLevels, &MenuManager::LevelsSelectionParkingMode, 2},
+        {&MenuManager::ParkingRuleFollowLevels, 4, keys::ParkingRuleLevels, &MenuManager::LevelsSelectionParkingMode,
+         2},
         {&MenuManager::DriftModeLevels, 3, keys::DriftLevels, &MenuManager::LevelsSelectDriftMode, 3},
         {&MenuManager::StuntModeLevels, 9, keys::StuntLevels, &MenuManager::LevelsStuntMode, 3},
     };
@@ -86,10 +87,12 @@ TEST(Menu, LevelButtonsFollowTheUnlockCounters) {
         SCOPED_TRACE(c.unlock);
         Game game(1, [&](SettingsStore& s) {
             if (c.unlock == -1000) return;
-            for (std::string_view key : {keys::UnlockParking, keys::UnlockDrift, keys::UnlockStunt}) s.setInt(key, c.unlock);
+            for (std::string_view key : {keys::UnlockParking, keys::UnlockDrift, keys::UnlockStunt})
+                s.setInt(key, c.unlock);
         });
         MenuManager& menu = game.menu();
-        for (RefList<GameObject>* buttons : {&menu.ParkingLevelsButtons, &menu.DriftLevelsButton, &menu.StuntLevelsutton}) {
+        for (RefList<GameObject>* buttons :
+             {&menu.ParkingLevelsButtons, &menu.DriftLevelsButton, &menu.StuntLevelsutton}) {
             ASSERT_EQ(buttons->size(), 10u);
             for (int i = 0; i < 10; ++i)
                 EXPECT_EQ((*buttons)[i]->getComponent<Button>()->interactable, i < c.open) << "button " << i;
@@ -160,8 +163,8 @@ TEST(Menu, EveryPanelsBalanceFollowsTheStoreWithinAFrame) {
     EXPECT_EQ(menu.MainMenuCoins->text, "120");
     game.store().setInt(keys::Coins, 345);
     game.frames(1);
-    for (Ref<Text>* text : {&menu.MainMenuCoins, &menu.DriftLevelsCoins, &menu.ParkingLevelsCoins, &menu.StuntLevelsCoins,
-                            &menu.ModesSelectionCoins})
+    for (Ref<Text>* text : {&menu.MainMenuCoins, &menu.DriftLevelsCoins, &menu.ParkingLevelsCoins,
+                            &menu.StuntLevelsCoins, &menu.ModesSelectionCoins})
         EXPECT_EQ((*text)->text, "345");
 }
 

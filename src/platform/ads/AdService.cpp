@@ -7,17 +7,28 @@ namespace blinker {
 
 const char* adCallName(AdCall call) {
     switch (call) {
-        case AdCall::ShowTopAdaptiveBanner: return "showTopAdaptiveBanner";
-        case AdCall::ShowTopLeftRectBanner: return "showTopLeftRectBanner";
-        case AdCall::ShowBottomLeftRectBanner: return "showBottomLeftRectBanner";
-        case AdCall::HideTopBanner: return "hideTopBanner";
-        case AdCall::HideBottomBanner: return "hideBottomBanner";
-        case AdCall::HideTopLeftBanner: return "hideTopLeftBanner";
-        case AdCall::HideTopRightBanner: return "hideTopRightBanner";
-        case AdCall::HideBottomLeftBanner: return "hideBottomLeftBanner";
-        case AdCall::ShowInterstitial: return "showInterstitial";
-        case AdCall::ShowRewardedVideo: return "showRewardedVideo";
-        case AdCall::Count: break;
+        case AdCall::ShowTopAdaptiveBanner:
+            return "showTopAdaptiveBanner";
+        case AdCall::ShowTopLeftRectBanner:
+            return "showTopLeftRectBanner";
+        case AdCall::ShowBottomLeftRectBanner:
+            return "showBottomLeftRectBanner";
+        case AdCall::HideTopBanner:
+            return "hideTopBanner";
+        case AdCall::HideBottomBanner:
+            return "hideBottomBanner";
+        case AdCall::HideTopLeftBanner:
+            return "hideTopLeftBanner";
+        case AdCall::HideTopRightBanner:
+            return "hideTopRightBanner";
+        case AdCall::HideBottomLeftBanner:
+            return "hideBottomLeftBanner";
+        case AdCall::ShowInterstitial:
+            return "showInterstitial";
+        case AdCall::ShowRewardedVideo:
+            return "showRewardedVideo";
+        case AdCall::Count:
+            break;
     }
     return "unknown";
 }
@@ -41,17 +52,38 @@ void AdService::call(AdCall call) {
     calls_.push_back(call);
     if (!enabled_ || !backend_) return;
     switch (call) {
-        case AdCall::ShowTopAdaptiveBanner: backend_->showBanner(BannerPlace::Top); break;
-        case AdCall::ShowTopLeftRectBanner: backend_->showBanner(BannerPlace::TopLeft); break;
-        case AdCall::ShowBottomLeftRectBanner: backend_->showBanner(BannerPlace::BottomLeft); break;
-        case AdCall::HideTopBanner: backend_->hideBanner(BannerPlace::Top); break;
-        case AdCall::HideBottomBanner: backend_->hideBanner(BannerPlace::Bottom); break;
-        case AdCall::HideTopLeftBanner: backend_->hideBanner(BannerPlace::TopLeft); break;
-        case AdCall::HideTopRightBanner: backend_->hideBanner(BannerPlace::TopRight); break;
-        case AdCall::HideBottomLeftBanner: backend_->hideBanner(BannerPlace::BottomLeft); break;
-        case AdCall::ShowInterstitial: backend_->showInterstitial(); break;
-        case AdCall::ShowRewardedVideo: backend_->showRewardedVideo(); break;
-        case AdCall::Count: break;
+        case AdCall::ShowTopAdaptiveBanner:
+            backend_->showBanner(BannerPlace::Top);
+            break;
+        case AdCall::ShowTopLeftRectBanner:
+            backend_->showBanner(BannerPlace::TopLeft);
+            break;
+        case AdCall::ShowBottomLeftRectBanner:
+            backend_->showBanner(BannerPlace::BottomLeft);
+            break;
+        case AdCall::HideTopBanner:
+            backend_->hideBanner(BannerPlace::Top);
+            break;
+        case AdCall::HideBottomBanner:
+            backend_->hideBanner(BannerPlace::Bottom);
+            break;
+        case AdCall::HideTopLeftBanner:
+            backend_->hideBanner(BannerPlace::TopLeft);
+            break;
+        case AdCall::HideTopRightBanner:
+            backend_->hideBanner(BannerPlace::TopRight);
+            break;
+        case AdCall::HideBottomLeftBanner:
+            backend_->hideBanner(BannerPlace::BottomLeft);
+            break;
+        case AdCall::ShowInterstitial:
+            backend_->showInterstitial();
+            break;
+        case AdCall::ShowRewardedVideo:
+            backend_->showRewardedVideo();
+            break;
+        case AdCall::Count:
+            break;
     }
 }
 

@@ -41,9 +41,7 @@ void HouseAds::sceneLoaded(Scene& scene) {
     if (busy()) scene.system<HouseAdsLayer>();
 }
 
-bool HouseAds::bannerShown(BannerPlace place) const {
-    return place != BannerPlace::Count && banners_[slot(place)];
-}
+bool HouseAds::bannerShown(BannerPlace place) const { return place != BannerPlace::Count && banners_[slot(place)]; }
 
 bool HouseAds::busy() const {
     return card_ != Card::None || std::any_of(banners_.begin(), banners_.end(), [](bool b) { return b; });

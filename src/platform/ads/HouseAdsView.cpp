@@ -39,19 +39,26 @@ Place placeOf(BannerPlace place) {
     constexpr glm::vec2 wide{820.0f, 124.0f};
     constexpr glm::vec2 rect{460.0f, 250.0f};
     switch (place) {
-        case BannerPlace::Top: return {anchors::top, wide, true};
-        case BannerPlace::Bottom: return {anchors::bottom, wide, true};
-        case BannerPlace::TopLeft: return {anchors::topLeft, rect, false};
-        case BannerPlace::BottomLeft: return {anchors::bottomLeft, rect, false};
-        case BannerPlace::TopRight: return {anchors::topRight, rect, false};
-        case BannerPlace::Count: break;
+        case BannerPlace::Top:
+            return {anchors::top, wide, true};
+        case BannerPlace::Bottom:
+            return {anchors::bottom, wide, true};
+        case BannerPlace::TopLeft:
+            return {anchors::topLeft, rect, false};
+        case BannerPlace::BottomLeft:
+            return {anchors::bottomLeft, rect, false};
+        case BannerPlace::TopRight:
+            return {anchors::topRight, rect, false};
+        case BannerPlace::Count:
+            break;
     }
     return {anchors::top, wide, true};
 }
 
 /// A small "AD" tag in a card's corner: an advert always says it is one.
 void adTag(GameObject& card) {
-    Panel& tag = makePanel(card, "AdTag", UiLayout::at(anchors::topRight, {-12.0f, 12.0f}, {64.0f, 36.0f}), palette::coin);
+    Panel& tag =
+        makePanel(card, "AdTag", UiLayout::at(anchors::topRight, {-12.0f, 12.0f}, {64.0f, 36.0f}), palette::coin);
     tag.cornerRadius = 10.0f;
     tag.shadow = false;
     tag.raycastTarget = false;
@@ -76,20 +83,25 @@ HouseAdsView& HouseAdsView::build(Scene& scene) {
     for (int i = 0; i < static_cast<int>(BannerPlace::Count); ++i) {
         const Place place = placeOf(static_cast<BannerPlace>(i));
         const float margin = 20.0f;
-        glm::vec2 offset{place.anchor.x < 0.5f ? margin : place.anchor.x > 0.5f ? -margin : 0.0f,
+        glm::vec2 offset{place.anchor.x < 0.5f   ? margin
+                         : place.anchor.x > 0.5f ? -margin
+                                                 : 0.0f,
                          place.anchor.y < 0.5f ? margin : -margin};
         // Banners let touches through: they never stand between the player and a button.
         Panel& banner = card(canvas, "Banner", UiLayout::at(place.anchor, offset, place.size), false);
         banner.cornerRadius = 22.0f;
         GameObject& b = banner.gameObject();
         const float iconSize = place.wide ? 84.0f : 96.0f;
-        UiImage& icon = makeImage(b, "Icon", UiLayout::at(place.wide ? anchors::left : anchors::topLeft,
-                                                          place.wide ? glm::vec2{24.0f, 0.0f} : glm::vec2{22.0f, 22.0f},
-                                                          {iconSize, iconSize}),
-                                  ImageShape::Car);
+        UiImage& icon =
+            makeImage(b, "Icon",
+                      UiLayout::at(place.wide ? anchors::left : anchors::topLeft,
+                                   place.wide ? glm::vec2{24.0f, 0.0f} : glm::vec2{22.0f, 22.0f}, {iconSize, iconSize}),
+                      ImageShape::Car);
         icon.raycastTarget = false;
-        const UiLayout titleAt = place.wide ? UiLayout::fill(130.0f, 14.0f, 90.0f, 62.0f) : UiLayout::fill(136.0f, 24.0f, 80.0f, 150.0f);
-        const UiLayout lineAt = place.wide ? UiLayout::fill(130.0f, 62.0f, 90.0f, 12.0f) : UiLayout::fill(24.0f, 124.0f, 24.0f, 20.0f);
+        const UiLayout titleAt =
+            place.wide ? UiLayout::fill(130.0f, 14.0f, 90.0f, 62.0f) : UiLayout::fill(136.0f, 24.0f, 80.0f, 150.0f);
+        const UiLayout lineAt =
+            place.wide ? UiLayout::fill(130.0f, 62.0f, 90.0f, 12.0f) : UiLayout::fill(24.0f, 124.0f, 24.0f, 20.0f);
         Text& title = makeText(b, "Title", titleAt, "", 36.0f, true);
         title.align = TextAlign::Left;
         Text& line = makeText(b, "Line", lineAt, "", 28.0f);
@@ -108,11 +120,13 @@ HouseAdsView& HouseAdsView::build(Scene& scene) {
         Panel& backdrop = makePanel(canvas, name, UiLayout::fill(), palette::backdrop);
         backdrop.cornerRadius = 0.0f;
         backdrop.shadow = false;
-        Panel& c = card(backdrop.gameObject(), "Card", UiLayout::at(anchors::center, {0.0f, 0.0f}, {1120.0f, 700.0f}), true);
+        Panel& c =
+            card(backdrop.gameObject(), "Card", UiLayout::at(anchors::center, {0.0f, 0.0f}, {1120.0f, 700.0f}), true);
         c.cornerRadius = 40.0f;
         adTag(c.gameObject());
-        Button& close = makeIconButton(c.gameObject(), "Close", UiLayout::at(anchors::topRight, {-20.0f, 64.0f}, {104.0f, 104.0f}),
-                                       ImageShape::Cross, ButtonStyle::Fail);
+        Button& close =
+            makeIconButton(c.gameObject(), "Close", UiLayout::at(anchors::topRight, {-20.0f, 64.0f}, {104.0f, 104.0f}),
+                           ImageShape::Cross, ButtonStyle::Fail);
         close.onClick.add(scene, view, "Close");
         FocusScope& scope = backdrop.gameObject().addComponent<FocusScope>();
         scope.onBack.add(scene, view, "Close");
@@ -122,27 +136,33 @@ HouseAdsView& HouseAdsView::build(Scene& scene) {
 
     GameObject& inter = fullCard("Interstitial");
     GameObject& interCard = *inter.findChild("Card");
-    view.interstitialIcon = &makeImage(interCard, "Icon", UiLayout::at(anchors::top, {0.0f, 70.0f}, {260.0f, 220.0f}), ImageShape::Car);
-    view.interstitialTitle = &makeText(interCard, "Title", UiLayout::fill(60.0f, 300.0f, 60.0f, 290.0f), "", metrics::titleFont, true);
-    view.interstitialLine = &makeText(interCard, "Line", UiLayout::fill(80.0f, 400.0f, 80.0f, 190.0f), "", metrics::labelFont);
+    view.interstitialIcon =
+        &makeImage(interCard, "Icon", UiLayout::at(anchors::top, {0.0f, 70.0f}, {260.0f, 220.0f}), ImageShape::Car);
+    view.interstitialTitle =
+        &makeText(interCard, "Title", UiLayout::fill(60.0f, 300.0f, 60.0f, 290.0f), "", metrics::titleFont, true);
+    view.interstitialLine =
+        &makeText(interCard, "Line", UiLayout::fill(80.0f, 400.0f, 80.0f, 190.0f), "", metrics::labelFont);
     view.interstitialLine->color = palette::textMuted;
-    Button& play = makeButton(interCard, "PlayNow", UiLayout::at(anchors::bottom, {0.0f, -50.0f}, {420.0f, metrics::buttonHeight}),
-                              "PLAY NOW", ButtonStyle::Go);
+    Button& play =
+        makeButton(interCard, "PlayNow", UiLayout::at(anchors::bottom, {0.0f, -50.0f}, {420.0f, metrics::buttonHeight}),
+                   "PLAY NOW", ButtonStyle::Go);
     play.onClick.add(scene, view, "Close");
     view.interstitial = &inter;
 
     GameObject& reward = fullCard("Rewarded");
     GameObject& rewardCard = *reward.findChild("Card");
-    makeText(rewardCard, "Title", UiLayout::fill(60.0f, 60.0f, 160.0f, 540.0f), "DOUBLE REWARD", metrics::titleFont, true).color =
-        palette::coin;
-    UiImage& ring = makeImage(rewardCard, "Ring", UiLayout::at(anchors::center, {0.0f, 10.0f}, {280.0f, 280.0f}), ImageShape::Ring,
-                              palette::coin);
+    makeText(rewardCard, "Title", UiLayout::fill(60.0f, 60.0f, 160.0f, 540.0f), "DOUBLE REWARD", metrics::titleFont,
+             true)
+        .color = palette::coin;
+    UiImage& ring = makeImage(rewardCard, "Ring", UiLayout::at(anchors::center, {0.0f, 10.0f}, {280.0f, 280.0f}),
+                              ImageShape::Ring, palette::coin);
     ring.fillMethod = FillMethod::Radial;
     ring.raycastTarget = false;
     view.rewardedRing = &ring;
-    view.rewardedCount = &makeText(rewardCard, "Count", UiLayout::at(anchors::center, {0.0f, 10.0f}, {240.0f, 240.0f}), "5", 110.0f, true);
-    makeText(rewardCard, "Line", UiLayout::fill(80.0f, 540.0f, 80.0f, 50.0f), "Thanks for watching: your coins are doubled.",
-             metrics::bodyFont)
+    view.rewardedCount = &makeText(rewardCard, "Count", UiLayout::at(anchors::center, {0.0f, 10.0f}, {240.0f, 240.0f}),
+                                   "5", 110.0f, true);
+    makeText(rewardCard, "Line", UiLayout::fill(80.0f, 540.0f, 80.0f, 50.0f),
+             "Thanks for watching: your coins are doubled.", metrics::bodyFont)
         .color = palette::textMuted;
     view.rewarded = &reward;
     return view;

@@ -131,9 +131,18 @@ Garage buildGarage(Scene& scene, GameObject& canvas, MenuManager& menu, const Ca
     drag.onDrag.add(scene, dragFlag, "OnDrag");
     drag.onEndDrag.add(scene, dragFlag, "OnEndDrag");
 
+    CarSelection& selection = panel.addComponent<CarSelection>();
+    // Buy and Select come first, so keys and pads start on whichever of them shows.
+    Button& buy =
+        makeButton(panel, "Buy", UiLayout::at(anchors::bottomRight, {-40.0f, -40.0f}, {420.0f, 140.0f}), "BUY");
+    buy.onClick.add(scene, selection, "PurchaseCar");
+    Button& choose = makeButton(panel, "Select", UiLayout::at(anchors::bottomRight, {-40.0f, -40.0f}, {420.0f, 140.0f}),
+                                "SELECT", ButtonStyle::Go);
+    choose.onClick.add(scene, selection, "SelectedCar");
+    choose.onClick.add(scene, menu, "SelectCar");
+    for (Button* b : {&buy, &choose}) b->gameObject().findChild("Label")->getComponent<Text>()->fontSize = 56.0f;
     makeBackButton(panel, scene, menu, "BackBtnCarSelection");
     makeTitle(panel, "GARAGE", true);
-    CarSelection& selection = panel.addComponent<CarSelection>();
     selection.TotalCash = &makeCoinCounter(panel, "TotalCash");
 
     Text& zoomLabel = makeText(panel, "ZoomLabel", UiLayout::at(anchors::topRight, {-300.0f, 176.0f}, {120.0f, 60.0f}),
@@ -170,14 +179,6 @@ Garage buildGarage(Scene& scene, GameObject& canvas, MenuManager& menu, const Ca
                            metrics::headingFont, true);
     price.color = palette::coin;
 
-    Button& buy =
-        makeButton(panel, "Buy", UiLayout::at(anchors::bottomRight, {-40.0f, -40.0f}, {420.0f, 140.0f}), "BUY");
-    buy.onClick.add(scene, selection, "PurchaseCar");
-    Button& choose = makeButton(panel, "Select", UiLayout::at(anchors::bottomRight, {-40.0f, -40.0f}, {420.0f, 140.0f}),
-                                "SELECT", ButtonStyle::Go);
-    choose.onClick.add(scene, selection, "SelectedCar");
-    choose.onClick.add(scene, menu, "SelectCar");
-    for (Button* b : {&buy, &choose}) b->gameObject().findChild("Label")->getComponent<Text>()->fontSize = 56.0f;
 
     Panel& notice = makePanel(panel, "NotEnoughCash", UiLayout::at(anchors::center, {0.0f, -300.0f}, {820.0f, 130.0f}),
                               palette::fail);
@@ -228,7 +229,6 @@ Garage buildGarage(Scene& scene, GameObject& canvas, MenuManager& menu, const Ca
     selection.Turbo = &turbo;
     selection.point1 = &point1;
     selection.point2 = &point2;
-    panel.getComponent<FocusScope>()->first = &choose;
 
     // ---- The camera ----
     GameObject& camera = scene.create("MainCamera");

@@ -130,3 +130,15 @@ TEST(MenuFocus, ATouchHidesTheFocusRingAndTheMouseHoversButtons) {
     EXPECT_EQ(game.ui().hovered(), nullptr);
     game.frames(1, [](Input& in) { in.touchUp(3, {5.0f, 400.0f}); });
 }
+
+TEST(MenuFocus, TheGarageStartsOnWhicheverOfBuyAndSelectShows) {
+    Game game;
+    game.menu().PlayBtn();
+    game.frames(1);
+    EXPECT_EQ(focusedName(game), "Select");
+    game.garage().RightButton();
+    game.frames(1);
+    EXPECT_EQ(focusedName(game), "Buy");
+    game.key(Key::Escape);
+    EXPECT_TRUE(game.menu().MainMenu->activeSelf());
+}

@@ -168,3 +168,17 @@ TEST(HouseAds, BannersCarryOverIntoTheNextScene) {
     ASSERT_NE(s.view(), nullptr);
     EXPECT_TRUE(s.view()->banners[static_cast<int>(BannerPlace::Top)]->activeSelf());
 }
+
+TEST(HouseAds, BannersTurnThroughTheModesThenTheGaragesCars) {
+    PanelScene s({});
+    s.ads().showTopAdaptiveBanner();
+    s.advance(0.04f);
+    ASSERT_NE(s.view(), nullptr);
+    Text& title = *s.view()->banners[static_cast<int>(BannerPlace::Top)]->findChild("Title")->getComponent<Text>();
+    EXPECT_EQ(title.text, "DRIFT MODE");
+    s.advance(4 * HouseAds::BannerTurn);
+    ASSERT_FALSE(s.house().cars().empty());
+    EXPECT_EQ(title.text, "THE CITY HATCH");
+    s.advance(HouseAds::BannerTurn);
+    EXPECT_EQ(title.text, "THE SALOON");
+}

@@ -5,6 +5,8 @@
 
 #include "platform/ads/HouseAdsLayer.h"
 #include "platform/core/Engine.h"
+#include "platform/data/DataFiles.h"
+#include "platform/vehicle/Cars.h"
 
 namespace blinker {
 
@@ -74,6 +76,16 @@ void HouseAds::advance(float seconds, bool driving) {
 void HouseAds::closeCard() {
     card_ = Card::None;
     cardSeconds_ = 0.0f;
+}
+
+const std::vector<HouseAds::CarAd>& HouseAds::cars() {
+    if (!cars_) {
+        cars_.emplace();
+        const CarCatalogue catalogue = CarCatalogue::load(engine_.service<DataFiles>().file("cars.json"));
+        for (const CarDefinition& car : catalogue.cars())
+            cars_->push_back({car.name, car.price, car.settings.maxSpeedKmh, car.look.bodyColour});
+    }
+    return *cars_;
 }
 
 void HouseAds::attachToCurrentScene() {

@@ -10,6 +10,10 @@
 
 #include <array>
 #include <cstddef>
+#include <glm/vec3.hpp>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/ads/AdBackend.h"
 
@@ -25,6 +29,14 @@ public:
 
     enum class Card { None, InterstitialPending, Interstitial, Rewarded };
 
+    /// A car of the garage, as the adverts tell of it.
+    struct CarAd {
+        std::string name;
+        int price = 0;  ///< coins
+        float topSpeedKmh = 0.0f;
+        glm::vec3 colour{1.0f};  ///< its body colour, linear 0..1
+    };
+
     explicit HouseAds(Engine& engine) : engine_(engine) {}
 
     void showBanner(BannerPlace place) override;
@@ -39,6 +51,9 @@ public:
     float cardSeconds() const { return cardSeconds_; }
     /// Which house message the banners show now (turns every BannerTurn seconds).
     std::size_t message() const { return message_; }
+    /// The garage's cars, read from the data folder the first time they are asked for;
+    /// none when the file cannot be read (the adverts then tell of the modes alone).
+    const std::vector<CarAd>& cars();
     /// Anything on screen or about to be.
     bool busy() const;
 
@@ -56,6 +71,7 @@ private:
     float cardSeconds_ = 0.0f;
     float bannerClock_ = 0.0f;
     std::size_t message_ = 0;
+    std::optional<std::vector<CarAd>> cars_;
 };
 
 }  // namespace blinker

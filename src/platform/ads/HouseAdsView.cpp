@@ -1,7 +1,11 @@
 #include "platform/ads/HouseAdsView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ads/AdService.h"
 #include "platform/ads/HouseAds.h"
@@ -14,20 +18,43 @@ namespace blinker {
 namespace {
 
 struct HouseMessage {
-    const char* title;
-    const char* line;
+    std::string title;
+    std::string line;
     ImageShape icon;
     UiColor colour;
 };
 
-// The game advertises itself: its modes and its garage.
-constexpr HouseMessage messages[] = {
+// The game advertises itself: its modes, its garage, and then each of its cars.
+const HouseMessage modeMessages[] = {
     {"DRIFT MODE", "Ten courses. Slide through every corner.", ImageShape::Car, rgb(0xFF7A3D)},
     {"STUNT MODE", "Ramps, boosts and big air.", ImageShape::Star, rgb(0xB36BFF)},
     {"PARKING MODE", "Indicate, stop, park. Ten levels.", ImageShape::Check, rgb(0x34C76A)},
     {"THE GARAGE", "Six cars to collect with your coins.", ImageShape::Coin, rgb(0xFFC53A)},
 };
-constexpr std::size_t messageCount = sizeof messages / sizeof messages[0];
+constexpr std::size_t modeMessageCount = sizeof modeMessages / sizeof modeMessages[0];
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+/// Message `index` of the turn: the modes and the garage, then one per car.
+HouseMessage messageAt(HouseAds& ads, std::size_t index) {
+    const std::vector<HouseAds::CarAd>& cars = ads.cars();
+    const std::size_t turn = index % (modeMessageCount + cars.size());
+    if (turn < modeMessageCount) return modeMessages[turn];
+    const HouseAds::CarAd& car = cars[turn - modeMessageCount];
+    char line[96];
+    if (car.price > 0)
+        std::snprintf(line, sizeof line, "%.0f km/h. Yours for %d coins in the garage.", car.topSpeedKmh, car.price);
+    else
+        std::snprintf(line, sizeof line, "%.0f km/h. Free in the garage: drive it now.", car.topSpeedKmh);
+    // The body colour is linear; the interface paints in screen colour, so lift it.
+    auto screen = [](float linear) { return std::pow(std::clamp(linear, 0.0f, 1.0f), 1.0f / 2.2f); };
+    const UiColor colour{screen(car.colour.x), screen(car.colour.y), screen(car.colour.z), 1.0f};
+    return {"THE " + upper(car.name), line, ImageShape::Car, colour.lighter(0.15f)};
+}
 
 struct Place {
     glm::vec2 anchor;
@@ -168,29 +195,34 @@ HouseAdsView& HouseAdsView::build(Scene& scene) {
     return view;
 }
 
-void HouseAdsView::show(const HouseAds& ads, bool driving) {
-    const HouseMessage& m = messages[ads.message() % messageCount];
+void HouseAdsView::show(HouseAds& ads, bool driving) {
+    // Texts change only when the message turns or a card comes up: most frames touch nothing.
+    const bool turned = ads.message() != messageShown_;
+    std::optional<HouseMessage> message;
+    auto current = [&]() -> const HouseMessage& {
+        if (!message) message = messageAt(ads, ads.message());
+        return *message;
+    };
+    messageShown_ = ads.message();
+    auto dress = [&](Text& title, Text& line, UiImage& icon) {
+        const HouseMessage& m = current();
+        title.text = m.title;
+        title.color = m.colour;
+        line.text = m.line;
+        icon.shape = m.icon;
+        icon.color = m.colour;
+    };
     for (std::size_t i = 0; i < banners.size(); ++i) {
         const auto index = static_cast<std::int64_t>(i);
         const bool on = !driving && ads.bannerShown(static_cast<BannerPlace>(i));
+        const bool comesUp = on && !banners[index]->activeSelf();
         if (banners[index]->activeSelf() != on) banners[index]->setActive(on);
-        if (!on) continue;
-        bannerTitles[index]->text = m.title;
-        bannerTitles[index]->color = m.colour;
-        bannerLines[index]->text = m.line;
-        bannerIcons[index]->shape = m.icon;
-        bannerIcons[index]->color = m.colour;
+        if (on && (turned || comesUp)) dress(*bannerTitles[index], *bannerLines[index], *bannerIcons[index]);
     }
     const bool inter = !driving && ads.card() == HouseAds::Card::Interstitial;
     if (interstitial->activeSelf() != inter) {
         interstitial->setActive(inter);
-        if (inter) {
-            interstitialTitle->text = m.title;
-            interstitialTitle->color = m.colour;
-            interstitialLine->text = m.line;
-            interstitialIcon->shape = m.icon;
-            interstitialIcon->color = m.colour;
-        }
+        if (inter) dress(*interstitialTitle, *interstitialLine, *interstitialIcon);
     }
     const bool reward = !driving && ads.card() == HouseAds::Card::Rewarded;
     if (rewarded->activeSelf() != reward) rewarded->setActive(reward);

@@ -31,15 +31,20 @@ public:
     /// Builds the canvas "HouseAds" and its cards in `scene`.
     static HouseAdsView& build(Scene& scene);
 
-    void show(const HouseAds& ads, bool driving);
+    void show(HouseAds& ads, bool driving);
     /// The close button of the full-screen cards.
     void Close();
 
-    static void reflect(Reflect<HouseAdsView, ClassInfo>& r) {
-        r.method("Close", &HouseAdsView::Close);
-        r.field("banners", &HouseAdsView::banners).field("interstitial", &HouseAdsView::interstitial);
-        r.field("rewarded", &HouseAdsView::rewarded).field("rewardedCount", &HouseAdsView::rewardedCount);
-    }
+    static void reflect(Reflect<HouseAdsView, ClassInfo>& r);
+
+private:
+    std::size_t messageShown_ = static_cast<std::size_t>(-1);
 };
+
+inline void HouseAdsView::reflect(Reflect<HouseAdsView, ClassInfo>& r) {
+    r.method("Close", &HouseAdsView::Close);
+    r.field("banners", &HouseAdsView::banners).field("interstitial", &HouseAdsView::interstitial);
+    r.field("rewarded", &HouseAdsView::rewarded).field("rewardedCount", &HouseAdsView::rewardedCount);
+}
 
 }  // namespace blinker

@@ -168,17 +168,12 @@ Garage buildGarage(Scene& scene, GameObject& canvas, MenuManager& menu, const Ca
     cardFrame.borderWidth = 4.0f;
     cardFrame.raycastTarget = true;
 
-    Panel& pricePill = makePanel(panel, "PriceTag", UiLayout::at(anchors::bottom, {0.0f, -52.0f}, {460.0f, 116.0f}),
-                                 rgb(0x0B1330, 0.94f));
-    pricePill.cornerRadius = 58.0f;
-    pricePill.borderWidth = 4.0f;
-    pricePill.borderColor = palette::coin.withAlpha(0.8f);
+    Panel& pricePill = makeGoldPill(panel, "PriceTag", UiLayout::at(anchors::bottom, {0.0f, -52.0f}, {460.0f, 116.0f}));
     GameObject& lock = makeLock(pricePill.gameObject(), "Lock",
                                 UiLayout::at(anchors::left, {34.0f, -2.0f}, {62.0f, 70.0f}), palette::coin);
     Text& price = makeText(pricePill.gameObject(), "Price", UiLayout::fill(80.0f, 0.0f, 80.0f, 0.0f), "",
                            metrics::headingFont, true);
     price.color = palette::coin;
-
 
     Panel& notice = makePanel(panel, "NotEnoughCash", UiLayout::at(anchors::center, {0.0f, -300.0f}, {820.0f, 130.0f}),
                               palette::fail);

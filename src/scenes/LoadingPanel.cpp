@@ -15,16 +15,7 @@ GameObject& buildLoadingPanel(GameObject& canvas, std::string tip) {
     panel.addComponent<GP_LOADING>();
     panel.addComponent<LoadingHIde>();
 
-    UiImage& car = makeImage(panel, "Car", UiLayout::at(anchors::center, {0.0f, -190.0f}, {380.0f, 190.0f}),
-                             ImageShape::Car, palette::primary);
-    car.raycastTarget = false;
-    for (float side : {-1.0f, 1.0f}) {
-        UiImage& arrow =
-            makeImage(panel, "Blinker", UiLayout::at(anchors::center, {side * 290.0f, -190.0f}, {110.0f, 90.0f}),
-                      ImageShape::Arrow, menulook::amber);
-        arrow.rotation = side < 0 ? 180.0f : 0.0f;
-        arrow.raycastTarget = false;
-    }
+    makeEmblem(panel, -190.0f, 0.82f);
     Text& title = makeText(panel, "Title", UiLayout::at(anchors::center, {0.0f, -20.0f}, {1000.0f, 100.0f}), "LOADING",
                            metrics::titleFont, true);
     title.shadow = true;

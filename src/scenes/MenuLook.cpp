@@ -41,13 +41,32 @@ Text& makeTitle(GameObject& screen, std::string text, bool besideBack) {
     return t;
 }
 
-Text& makeCoinCounter(GameObject& screen, std::string name) {
-    Panel& pill = makePanel(screen, "CoinCounter", UiLayout::at(anchors::topRight, {-40.0f, 44.0f}, {360.0f, 104.0f}),
-                            rgb(0x0B1330, 0.92f));
-    pill.cornerRadius = 52.0f;
+Panel& makeGoldPill(GameObject& parent, std::string name, const UiLayout& layout) {
+    Panel& pill = makePanel(parent, std::move(name), layout, rgb(0x0B1330, 0.94f));
+    pill.cornerRadius = layout.sizeDelta.y * 0.5f;
     pill.borderWidth = 4.0f;
     pill.borderColor = palette::coin.withAlpha(0.8f);
     pill.raycastTarget = false;
+    return pill;
+}
+
+void makeEmblem(GameObject& parent, float y, float scale) {
+    makeImage(parent, "Car", UiLayout::at(anchors::center, {0.0f, y}, glm::vec2(460.0f, 230.0f) * scale),
+              ImageShape::Car, palette::primary)
+        .raycastTarget = false;
+    for (float side : {-1.0f, 1.0f}) {
+        UiImage& arrow =
+            makeImage(parent, "Blinker",
+                      UiLayout::at(anchors::center, {side * 360.0f * scale, y}, glm::vec2(140.0f, 110.0f) * scale),
+                      ImageShape::Arrow, menulook::amber);
+        arrow.rotation = side < 0 ? 180.0f : 0.0f;
+        arrow.raycastTarget = false;
+    }
+}
+
+Text& makeCoinCounter(GameObject& screen, std::string name) {
+    Panel& pill =
+        makeGoldPill(screen, "CoinCounter", UiLayout::at(anchors::topRight, {-40.0f, 44.0f}, {360.0f, 104.0f}));
     UiImage& coin = makeImage(pill.gameObject(), "Coin", UiLayout::at(anchors::left, {14.0f, 0.0f}, {78.0f, 78.0f}),
                               ImageShape::Coin, palette::coin);
     coin.raycastTarget = false;

@@ -30,6 +30,11 @@ Button& makeCaptionedIcon(GameObject& parent, std::string name, glm::vec2 anchor
                           std::string caption, ButtonStyle style = ButtonStyle::Secondary);
 /// A dimmed full-screen modal with a centred card; returns the card.
 GameObject& makeModal(GameObject& screen, glm::vec2 size, std::string title);
+/// A dark pill with a gold rim (the coin counter, the garage's price tag).
+Panel& makeGoldPill(GameObject& parent, std::string name, const UiLayout& layout);
+/// The game's emblem: a car between two indicator arrows, centred `y` below the middle;
+/// `scale` 1 is the splash's size.
+void makeEmblem(GameObject& parent, float y, float scale);
 /// A padlock drawn from a ring and a rounded body, filling `layout`.
 GameObject& makeLock(GameObject& parent, std::string name, const UiLayout& layout, UiColor color = palette::white);
 

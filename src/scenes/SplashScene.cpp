@@ -17,16 +17,7 @@ void buildSplashScene(Scene& scene) {
 
     GameObject& canvas = makeCanvas(scene, "SplashCanvas");
     GameObject& card = makeScreen(canvas, "TitleCard", true);
-    UiImage& car = makeImage(card, "Car", UiLayout::at(anchors::center, {0.0f, -200.0f}, {460.0f, 230.0f}),
-                             ImageShape::Car, palette::primary);
-    car.raycastTarget = false;
-    for (float side : {-1.0f, 1.0f}) {
-        UiImage& arrow =
-            makeImage(card, "Blinker", UiLayout::at(anchors::center, {side * 360.0f, -200.0f}, {140.0f, 110.0f}),
-                      ImageShape::Arrow, menulook::amber);
-        arrow.rotation = side < 0 ? 180.0f : 0.0f;
-        arrow.raycastTarget = false;
-    }
+    makeEmblem(card, -200.0f, 1.0f);
     Text& title = makeText(card, "Title", UiLayout::at(anchors::center, {0.0f, 20.0f}, {1400.0f, 190.0f}), "BLINKER",
                            170.0f, true);
     title.shadow = true;

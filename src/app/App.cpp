@@ -9,6 +9,7 @@
 
 #include "app/AudioNames.h"
 #include "app/FrontendNames.h"
+#include "app/DeviceNames.h"
 #include "app/GameView.h"
 #include "app/RenderNames.h"
 #include "app/VehicleNames.h"
@@ -27,6 +28,10 @@
 #include "platform/store/SettingsStore.h"
 #include "scenes/Scenes.h"
 #include "scenes/TestGround.h"
+#include "scenes/ParkingScene.h"
+#include "state/StoreKeys.h"
+#include "levels/LevelChecker.h"
+#include "levels/LevelLoader.h"
 
 namespace blinker {
 
@@ -81,6 +86,7 @@ bool checkDataFiles(Engine& engine, std::string& error) {
         return false;
     }
     return true;
+    registerDeviceNames(engine, names);
 }
 
 void setUpScenarioEngine(Engine& engine, ScenarioNames& names) {
@@ -123,7 +129,10 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
         err << "blinker: --screenshot needs the window; leave out --headless\n";
         return 2;
     }
-    SettingsStore::OpenResult opened = SettingsStore::open(defaultStorePath(options.dataDir));
+    // --play keeps the player's progress out of it: a private store, unless a folder is named.
+    const bool privateStore = options.playParking && !options.dataDir;
+    SettingsStore::OpenResult opened = privateStore ? SettingsStore::OpenResult{SettingsStore::inMemory(), SettingsStore::OpenStatus::Ok, {}}
+                                                    : SettingsStore::open(defaultStorePath(options.dataDir));
     switch (opened.status) {
         case SettingsStore::OpenStatus::Ok:
         case SettingsStore::OpenStatus::Recovered:  // the store already logged what it moved aside
@@ -171,7 +180,14 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
         choice.car = options.car;
         choice.preset = options.preset;
     }
-    const int firstScene = options.showcase ? ShowcaseScene : options.testdrive ? TestGroundScene : 0;
+    if (options.playParking) {
+        engine.store().setInt(keys::ParkingRuleLevels, *options.playParking);
+        if (options.carGiven) engine.store().setInt(keys::Cars, options.car);
+    }
+    const int firstScene = options.showcase ? ShowcaseScene
+                           : options.testdrive ? TestGroundScene
+                           : options.playParking ? ParkingSceneNumber
+                                                 : 0;
     // A first scene that cannot be built leaves the menu in its place (logged); only no scene at all stops here.
     if (!engine.scenes().loadNow(firstScene) && !engine.scene()) {
         err << "blinker: the first scene could not be loaded\n";
@@ -235,6 +251,11 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 0;
     }
     if (!parse.options.scenarios.empty()) return runScenarios(parse.options, out, err);
+    if (parse.options.checkLevels) {
+        const std::filesystem::path dir =
+            parse.options.checkLevels->empty() ? LevelLoader::defaultDir() : std::filesystem::path(*parse.options.checkLevels);
+        return LevelChecker::check(dir, out).faults == 0 ? 0 : 1;
+    }
     return runGame(parse.options, out, err);
 }
 

@@ -16,6 +16,8 @@ struct OptionInfo {
     std::string (*apply)(CliOptions&, const std::vector<std::string>& values);
 
     bool takesValue() const { return !argument.empty(); }
+    /// "[DIR]": the value may be left out.
+    bool valueOptional() const { return argument.starts_with("["); }
     bool takesMany() const { return argument.ends_with("..."); }
 };
 
@@ -56,11 +58,25 @@ const OptionInfo options[] = {
      [](CliOptions& o, const std::vector<std::string>&) { o.showcase = true; return std::string(); }},
     {"--testdrive", "", "start on the test ground, driving one car (with --car and --preset)",
      [](CliOptions& o, const std::vector<std::string>&) { o.testdrive = true; return std::string(); }},
-    {"--car", "N", "with --testdrive: which car, 0 to 5 (default 0)",
+    {"--play", "MODE:N", "start on one level, on a private in-memory store unless --data-dir is given (parking:0 to parking:9)",
+     [](CliOptions& o, const std::vector<std::string>& v) {
+         const std::string& text = v.front();
+         const auto level = text.starts_with("parking:") ? smallNumber(text.substr(8), 0, 9) : std::nullopt;
+         if (!level) return "--play wants parking:N with N from 0 to 9, got \"" + text + "\"";
+         o.playParking = *level;
+         return std::string();
+     }},
+    {"--check-levels", "[DIR]", "check every level file under DIR (default: the game's own), print each fault, exit 1 on any",
+     [](CliOptions& o, const std::vector<std::string>& v) {
+         o.checkLevels = v.empty() ? std::string() : v.front();
+         return std::string();
+     }},
+    {"--car", "N", "with --testdrive or --play: which car, 0 to 5 (default 0)",
      [](CliOptions& o, const std::vector<std::string>& v) {
          const auto n = smallNumber(v.front(), 0, 5);
          if (!n) return "--car wants a car number from 0 to 5, got \"" + v.front() + "\"";
          o.car = *n;
+         o.carGiven = true;
          return std::string();
      }},
     {"--preset", "P", "with --testdrive: which driving preset, 0 to 4 (default 4)",
@@ -129,7 +145,7 @@ CliParse parseCommandLine(const std::vector<std::string>& args) {
                 if (!option->takesMany()) break;
             }
         }
-        if (option->takesValue() && (values.empty() || values.front().empty())) {
+        if (option->takesValue() && !option->valueOptional() && (values.empty() || values.front().empty())) {
             parse.error = std::string(option->name) + " wants " + std::string(option->argument);
             return parse;
         }

@@ -20,7 +20,10 @@ struct CliOptions {
     double after = 1.0;  ///< seconds before the screenshot
     bool showcase = false;
     bool testdrive = false;  ///< start on the test ground
-    int car = 0;             ///< with --testdrive: catalogue car 0..5
+    int car = 0;             ///< with --testdrive or --play: catalogue car 0..5
+    bool carGiven = false;   ///< --car was on the line
+    std::optional<int> playParking;          ///< --play parking:N: the level 0..9
+    std::optional<std::string> checkLevels;  ///< --check-levels: the folder, empty for the game's own
     int preset = 4;          ///< with --testdrive: behaviour preset 0..4
     bool noAds = false;  ///< adverts are asked for and recorded, never shown
     std::optional<std::filesystem::path> assets;  ///< the data folder, instead of the one found

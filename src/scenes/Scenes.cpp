@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "scenes/MenuScene.h"
+#include "scenes/ParkingScene.h"
 #include "scenes/Showcase.h"
 #include "scenes/SplashScene.h"
 #include "scenes/TestGround.h"
@@ -11,11 +12,9 @@ namespace blinker {
 void registerGameScenes(SceneManager& scenes) {
     scenes.registerScene(0, buildSplashScene);
     scenes.registerScene(1, buildMenuScene);
-    // The driving scenes are empty stages until their builders land.
-    const char* names[] = {"Parking", "DriftStunt"};
-    for (int number = 2; number < TestGroundScene; ++number) {
-        scenes.registerScene(number, [name = names[number - 2]](Scene& scene) { scene.create(name); });
-    }
+    scenes.registerScene(ParkingSceneNumber, buildParkingScene);
+    // Scene 3 is an empty stage until its builder lands.
+    scenes.registerScene(3, [](Scene& scene) { scene.create("DriftStunt"); });
     scenes.registerScene(TestGroundScene, buildTestGround);
     scenes.registerScene(ShowcaseScene, buildShowcase);
 }

@@ -1,0 +1,142 @@
+// One level file as the game reads it: ground, roads, kerbs, barriers, props,
+// paint, tagged volumes, markers, paths and the autopilot's route. The same
+// shape serves the three modes and the town files they share (docs/LEVELS.md).
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/physics/Surface.h"
+
+namespace blinker {
+
+/// A flat piece of ground: its top at `height`, centred on `at`.
+struct GroundPiece {
+    glm::vec2 at{0.0f};     ///< centre (x, z) (m)
+    glm::vec2 size{10.0f};  ///< (width along x, depth along z) (m)
+    float height = 0.0f;    ///< top surface above 0 (m)
+    float yaw = 0.0f;       ///< (deg)
+    Surface surface = Surface::Grass;
+};
+
+/// A road along a polyline: one flat strip per segment, lane lines on request.
+struct Road {
+    std::vector<glm::vec3> points;  ///< at least two
+    float width = 8.0f;             ///< (m)
+    Surface surface = Surface::Asphalt;
+    bool lines = true;  ///< a dashed centre line
+};
+
+/// A kerb along a polyline: a low solid edge the tyres feel.
+struct Kerb {
+    std::vector<glm::vec3> points;
+    float height = 0.18f;  ///< (m)
+    float width = 0.3f;    ///< (m)
+};
+
+enum class BarrierKind { Fence, Wall, Rail, Tape };
+
+/// A solid barrier along a polyline; touching it is what the level's tag says.
+struct BarrierLine {
+    std::vector<glm::vec3> points;
+    BarrierKind kind = BarrierKind::Rail;
+    float height = 1.0f;  ///< (m)
+    std::string tag = "Barrier";
+};
+
+enum class PropKind { Building, Tree, Bush, Fence, Lamp, ParkedCar, Cone, Bump, Bench };
+
+/// A piece of scenery of a named kind.
+struct Prop {
+    PropKind kind = PropKind::Tree;
+    glm::vec3 at{0.0f};               ///< foot of the prop (m)
+    float yaw = 0.0f;                 ///< (deg)
+    std::optional<glm::vec3> size;    ///< (m); each kind has its own default
+    std::optional<glm::vec3> colour;  ///< linear 0..1, from "#rrggbb"
+    std::string tag;                  ///< empty: the kind's own (parked cars: "Barrier")
+    bool reversePark = false;         ///< parked car whose body is solid only where the level asks
+    int car = 0;                      ///< parked car: the look of catalogue car 0..5
+};
+
+enum class MarkingKind { Bay, Zebra, StopLine, Arrow };
+
+/// Paint on the road.
+struct Marking {
+    MarkingKind kind = MarkingKind::Bay;
+    glm::vec3 at{0.0f};
+    float yaw = 0.0f;
+    glm::vec2 size{2.6f, 5.2f};  ///< (width, length) (m)
+};
+
+/// A box the level's judges recognise by its tag; a trigger unless `solid`.
+struct Volume {
+    std::string tag;
+    glm::vec3 at{0.0f};  ///< centre of the box's floor (m)
+    glm::vec3 size{4.0f, 3.0f, 4.0f};
+    float yaw = 0.0f;
+    bool solid = false;
+};
+
+/// A named place: where the scene puts one of its shared objects.
+struct Marker {
+    std::string name;
+    glm::vec3 at{0.0f};
+    float yaw = 0.0f;
+};
+
+/// A waypoint path a mover follows (traffic car, pedestrians, walkers).
+struct Path {
+    std::string name;
+    std::vector<glm::vec3> points;  ///< at least two
+    float speed = 1.4f;             ///< (m/s)
+    bool loop = false;
+};
+
+enum class Indicator { None, Left, Right, Off };
+
+/// One waypoint of the autopilot's route.
+struct RouteWaypoint {
+    glm::vec3 at{0.0f};
+    float speed = 20.0f;                    ///< target speed on the way to it (km/h)
+    Indicator indicator = Indicator::None;  ///< switched when the waypoint is reached
+    float wait = 0.0f;                      ///< seconds to stand still on reaching it
+    bool untilGreen = false;                ///< stand until the traffic light shows go
+    bool reverse = false;                   ///< drive to it backwards
+};
+
+struct StartPlace {
+    glm::vec3 at{0.0f};
+    float yaw = 0.0f;
+    glm::vec3 scale{1.0f};
+};
+
+enum class LevelKind { Level, Town };
+
+struct LevelFile {
+    std::string file;  ///< as named in errors
+    LevelKind kind = LevelKind::Level;
+    std::string mode;  ///< "parking", "drift", "stunt"
+    std::string name;
+    std::string town;  ///< parking: "Track1" or "Track2"
+    std::optional<StartPlace> start;
+    std::vector<GroundPiece> ground;
+    std::vector<Road> roads;
+    std::vector<Kerb> kerbs;
+    std::vector<BarrierLine> barriers;
+    std::vector<Prop> props;
+    std::vector<Marking> markings;
+    std::vector<Volume> volumes;
+    std::vector<Marker> markers;
+    std::vector<Path> paths;
+    std::vector<Path> population;  ///< town files: people walking in the background
+    std::vector<RouteWaypoint> route;
+
+    const Marker* marker(std::string_view name) const;
+    std::vector<const Path*> pathsNamed(std::string_view name) const;
+    std::size_t volumesTagged(std::string_view tag) const;
+};
+
+}  // namespace blinker

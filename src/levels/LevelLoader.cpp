@@ -1,0 +1,457 @@
+#include "levels/LevelLoader.h"
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <utility>
+
+#include "levels/LevelRules.h"
+#include "platform/core/Engine.h"
+#include "platform/data/DataFiles.h"
+
+namespace blinker {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr double MaxCoordinate = 5000.0;  // metres from the origin, any axis
+constexpr double MaxSize = 5000.0;
+
+std::string shown(const Json& value) {
+    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (text.size() > 48) text = text.substr(0, 45) + "...";
+    return text;
+}
+
+std::string number(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+std::string quotedList(const std::vector<std::string_view>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i) out += i + 1 == names.size() ? " or " : ", ";
+        out += "\"" + std::string(names[i]) + "\"";
+    }
+    return out;
+}
+
+template <class E>
+using Choices = std::vector<std::pair<std::string_view, E>>;
+
+/// One JSON object of the file, read field by field. Each fault is recorded
+/// with the field's path and reading goes on with the default, so a level
+/// maker sees every fault of a file in one check.
+class Fields {
+public:
+    Fields(std::vector<std::string>& errors, const std::string& file, const Json& json, std::string path,
+           std::vector<std::string_view> keys)
+        : errors_(errors), file_(file), json_(json), path_(std::move(path)) {
+        if (!json_.is_object()) {
+            fault(path_.empty() ? "(top level)" : path_, "wanted an object {...}, got " + shown(json_));
+            isObject_ = false;
+            return;
+        }
+        for (const auto& [key, value] : json_.items()) {
+            bool known = false;
+            for (std::string_view k : keys) known = known || k == key;
+            if (!known) fault(at(key.c_str()), "unknown field; wanted one of " + quotedList(keys));
+        }
+    }
+
+    bool isObject() const { return isObject_; }
+    std::string at(const char* key) const { return path_.empty() ? std::string(key) : path_ + "." + key; }
+
+    void fault(const std::string& path, const std::string& what) {
+        errors_.push_back(file_ + ": " + path + ": " + what);
+    }
+
+    const Json* find(const char* key, bool required, const std::string& wanted) {
+        if (!isObject_) return nullptr;
+        auto it = json_.find(key);
+        if (it == json_.end()) {
+            if (required) fault(at(key), "missing; wanted " + wanted);
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    float real(const char* key, float fallback, double low, double high, bool required = false) {
+        const std::string wanted = "a number from " + number(low) + " to " + number(high);
+        const Json* v = find(key, required, wanted);
+        if (!v) return fallback;
+        if (!v->is_number() || !(v->get<double>() >= low && v->get<double>() <= high)) {
+            fault(at(key), "wanted " + wanted + ", got " + shown(*v));
+            return fallback;
+        }
+        return v->get<float>();
+    }
+
+    int whole(const char* key, int fallback, int low, int high, bool required = false) {
+        const std::string wanted = "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+        const Json* v = find(key, required, wanted);
+        if (!v) return fallback;
+        if (!v->is_number_integer() || v->get<std::int64_t>() < low || v->get<std::int64_t>() > high) {
+            fault(at(key), "wanted " + wanted + ", got " + shown(*v));
+            return fallback;
+        }
+        return v->get<int>();
+    }
+
+    bool flag(const char* key, bool fallback) {
+        const Json* v = find(key, false, "true or false");
+        if (!v) return fallback;
+        if (!v->is_boolean()) {
+            fault(at(key), "wanted true or false, got " + shown(*v));
+            return fallback;
+        }
+        return v->get<bool>();
+    }
+
+    std::string text(const char* key, bool required = false) {
+        const Json* v = find(key, required, "a text");
+        if (!v) return {};
+        if (!v->is_string()) {
+            fault(at(key), "wanted a text, got " + shown(*v));
+            return {};
+        }
+        return v->get<std::string>();
+    }
+
+    /// A text out of a fixed list.
+    template <class E>
+    E choice(const char* key, E fallback, const Choices<E>& choices, bool required = false) {
+        std::vector<std::string_view> names;
+        for (const auto& c : choices) names.push_back(c.first);
+        const std::string wanted = "one of " + quotedList(names);
+        const Json* v = find(key, required, wanted);
+        if (!v) return fallback;
+        if (v->is_string())
+            for (const auto& [name, value] : choices)
+                if (name == v->get<std::string>()) return value;
+        fault(at(key), "wanted " + wanted + ", got " + shown(*v));
+        return fallback;
+    }
+
+    /// A tag, marker or path name from the mode's own list.
+    std::string name(const char* key, const std::vector<std::string_view>& known, const char* what,
+                     bool required = true) {
+        const Json* v = find(key, required, std::string("a ") + what);
+        if (!v) return {};
+        if (v->is_string()) {
+            const std::string got = v->get<std::string>();
+            if (known.empty()) return got;
+            for (std::string_view k : known)
+                if (k == got) return got;
+            fault(at(key), std::string("unknown ") + what + " " + shown(*v) + "; wanted one of " + quotedList(known));
+            return got;
+        }
+        fault(at(key), std::string("wanted a ") + what + " (a text), got " + shown(*v));
+        return {};
+    }
+
+    /// A place: [x, z] on the ground, or [x, y, z].
+    glm::vec3 point(const char* key, bool required, glm::vec3 fallback = glm::vec3(0.0f)) {
+        const Json* v = find(key, required, "a point [x, z] or [x, y, z] (m)");
+        return v ? pointOf(*v, at(key), fallback) : fallback;
+    }
+
+    glm::vec3 pointOf(const Json& v, const std::string& path, glm::vec3 fallback) {
+        const bool shape = v.is_array() && (v.size() == 2 || v.size() == 3);
+        bool numbers = shape;
+        if (shape)
+            for (const Json& n : v) numbers = numbers && n.is_number() && std::fabs(n.get<double>()) <= MaxCoordinate;
+        if (!numbers) {
+            fault(path, "wanted a point [x, z] or [x, y, z] of numbers within " + number(MaxCoordinate) + " m, got " +
+                            shown(v));
+            return fallback;
+        }
+        if (v.size() == 2) return {v[0].get<float>(), 0.0f, v[1].get<float>()};
+        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    }
+
+    /// A polyline of at least two points.
+    std::vector<glm::vec3> points(const char* key) {
+        const Json* v = find(key, true, "a list of at least two points");
+        if (!v) return {};
+        if (!v->is_array() || v->size() < 2) {
+            fault(at(key), "wanted a list of at least two points [x, z], got " + shown(*v));
+            return {};
+        }
+        std::vector<glm::vec3> out;
+        for (std::size_t i = 0; i < v->size(); ++i)
+            out.push_back(pointOf((*v)[i], at(key) + "[" + std::to_string(i) + "]", {}));
+        return out;
+    }
+
+    /// Sizes: each part above 0.
+    template <int N>
+    glm::vec<N, float> sizes(const char* key, glm::vec<N, float> fallback, bool required = false) {
+        const std::string wanted = "a list of " + std::to_string(N) + " numbers above 0 and at most " + number(MaxSize);
+        const Json* v = find(key, required, wanted);
+        if (!v) return fallback;
+        bool good = v->is_array() && v->size() == N;
+        if (good)
+            for (const Json& n : *v) good = good && n.is_number() && n.get<double>() > 0 && n.get<double>() <= MaxSize;
+        if (!good) {
+            fault(at(key), "wanted " + wanted + ", got " + shown(*v));
+            return fallback;
+        }
+        glm::vec<N, float> out;
+        for (int i = 0; i < N; ++i) out[i] = (*v)[i].get<float>();
+        return out;
+    }
+
+    float yaw(const char* key = "yaw") { return real(key, 0.0f, -360.0, 360.0); }
+
+    /// "#rrggbb" as a linear colour.
+    std::optional<glm::vec3> colour(const char* key) {
+        const Json* v = find(key, false, "a colour \"#rrggbb\"");
+        if (!v) return std::nullopt;
+        const std::string s = v->is_string() ? v->get<std::string>() : std::string();
+        bool good = s.size() == 7 && s[0] == '#';
+        for (std::size_t i = 1; good && i < 7; ++i) good = std::isxdigit(static_cast<unsigned char>(s[i])) != 0;
+        if (!good) {
+            fault(at(key), "wanted a colour \"#rrggbb\", got " + shown(*v));
+            return std::nullopt;
+        }
+        auto channel = [&](int i) {
+            return static_cast<float>(std::stoi(s.substr(1 + 2 * i, 2), nullptr, 16)) / 255.0f;
+        };
+        return glm::vec3(channel(0), channel(1), channel(2));
+    }
+
+    /// Each element of a list, as an object with the given keys.
+    template <class F>
+    void each(const char* key, std::vector<std::string_view> keys, F&& read) {
+        const Json* v = find(key, false, "a list");
+        if (!v) return;
+        if (!v->is_array()) {
+            fault(at(key), "wanted a list [...], got " + shown(*v));
+            return;
+        }
+        for (std::size_t i = 0; i < v->size(); ++i) {
+            Fields element(errors_, file_, (*v)[i], at(key) + "[" + std::to_string(i) + "]", keys);
+            if (element.isObject()) read(element);
+        }
+    }
+
+    /// A nested object.
+    template <class F>
+    void object(const char* key, bool required, std::vector<std::string_view> keys, F&& read) {
+        const Json* v = find(key, required, "an object {...}");
+        if (!v) return;
+        Fields inner(errors_, file_, *v, at(key), std::move(keys));
+        if (inner.isObject()) read(inner);
+    }
+
+private:
+    std::vector<std::string>& errors_;
+    const std::string& file_;
+    const Json& json_;
+    std::string path_;
+    bool isObject_ = true;
+};
+
+const Choices<Surface> surfaces = {{"asphalt", Surface::Asphalt},
+                                   {"concrete", Surface::Concrete},
+                                   {"grass", Surface::Grass},
+                                   {"dirt", Surface::Dirt},
+                                   {"kerb", Surface::Kerb}};
+const Choices<BarrierKind> barrierKinds = {{"fence", BarrierKind::Fence},
+                                           {"wall", BarrierKind::Wall},
+                                           {"rail", BarrierKind::Rail},
+                                           {"tape", BarrierKind::Tape}};
+const Choices<PropKind> propKinds = {
+    {"building", PropKind::Building}, {"tree", PropKind::Tree}, {"bush", PropKind::Bush},
+    {"fence", PropKind::Fence},       {"lamp", PropKind::Lamp}, {"parkedCar", PropKind::ParkedCar},
+    {"cone", PropKind::Cone},         {"bump", PropKind::Bump}, {"bench", PropKind::Bench}};
+const Choices<MarkingKind> markingKinds = {{"bay", MarkingKind::Bay},
+                                           {"zebra", MarkingKind::Zebra},
+                                           {"stopLine", MarkingKind::StopLine},
+                                           {"arrow", MarkingKind::Arrow}};
+const Choices<Indicator> indicators = {{"left", Indicator::Left}, {"right", Indicator::Right}, {"off", Indicator::Off}};
+const Choices<LevelKind> levelKinds = {{"level", LevelKind::Level}, {"town", LevelKind::Town}};
+
+Path readPath(Fields& f, const LevelRules* rules, bool named) {
+    Path path;
+    if (named) path.name = f.name("name", rules ? rules->paths : std::vector<std::string_view>{}, "path name");
+    path.points = f.points("points");
+    path.speed = f.real("speed", path.speed, 0.1, 40.0);
+    path.loop = f.flag("loop", false);
+    return path;
+}
+
+void readLevel(Fields& top, LevelFile& level) {
+    top.whole("format", 1, 1, 1, true);
+    level.kind = top.choice("kind", LevelKind::Level, levelKinds, true);
+    std::vector<std::string_view> modeNames = LevelRules::modes();
+    level.mode = top.name("mode", modeNames, "mode");
+    const LevelRules* rules = LevelRules::forMode(level.mode);
+    const std::vector<std::string_view> noNames;
+    level.name = top.text("name");
+    level.town = top.name("town", {"Track1", "Track2"}, "town", false);
+
+    if (level.kind == LevelKind::Level) {
+        top.object("start", true, {"at", "yaw", "scale"}, [&](Fields& f) {
+            StartPlace start;
+            start.at = f.point("at", true);
+            start.yaw = f.yaw();
+            start.scale = f.sizes<3>("scale", glm::vec3(1.0f));
+            level.start = start;
+        });
+    } else if (top.find("start", false, "")) {
+        top.fault("start", "a town file has no start; the start belongs to each level file");
+    }
+
+    top.each("ground", {"at", "size", "height", "yaw", "surface"}, [&](Fields& f) {
+        GroundPiece g;
+        const glm::vec3 at = f.point("at", true);
+        g.at = glm::vec2(at.x, at.z);
+        g.size = f.sizes<2>("size", g.size, true);
+        g.height = f.real("height", 0.0f, -50.0, 200.0);
+        g.yaw = f.yaw();
+        g.surface = f.choice("surface", Surface::Grass, surfaces, true);
+        level.ground.push_back(g);
+    });
+    top.each("roads", {"points", "width", "surface", "lines"}, [&](Fields& f) {
+        Road r;
+        r.points = f.points("points");
+        r.width = f.real("width", r.width, 2.0, 40.0);
+        r.surface = f.choice("surface", Surface::Asphalt, surfaces);
+        r.lines = f.flag("lines", true);
+        level.roads.push_back(std::move(r));
+    });
+    top.each("kerbs", {"points", "height", "width"}, [&](Fields& f) {
+        Kerb k;
+        k.points = f.points("points");
+        k.height = f.real("height", k.height, 0.05, 0.5);
+        k.width = f.real("width", k.width, 0.1, 2.0);
+        level.kerbs.push_back(std::move(k));
+    });
+    top.each("barriers", {"points", "kind", "height", "tag"}, [&](Fields& f) {
+        BarrierLine b;
+        b.points = f.points("points");
+        b.kind = f.choice("kind", BarrierKind::Rail, barrierKinds);
+        b.height = f.real("height", b.height, 0.2, 10.0);
+        if (f.find("tag", false, "")) b.tag = f.name("tag", rules ? rules->tags : noNames, "tag");
+        level.barriers.push_back(std::move(b));
+    });
+    top.each("props", {"kind", "at", "yaw", "size", "colour", "tag", "reversePark", "car"}, [&](Fields& f) {
+        Prop p;
+        p.kind = f.choice("kind", PropKind::Tree, propKinds, true);
+        p.at = f.point("at", true);
+        p.yaw = f.yaw();
+        if (f.find("size", false, "")) p.size = f.sizes<3>("size", glm::vec3(1.0f));
+        p.colour = f.colour("colour");
+        if (f.find("tag", false, "")) p.tag = f.name("tag", rules ? rules->tags : noNames, "tag");
+        p.reversePark = f.flag("reversePark", false);
+        p.car = f.whole("car", 0, 0, 5);
+        if (p.reversePark && p.kind != PropKind::ParkedCar)
+            f.fault(f.at("reversePark"), "only a \"parkedCar\" can be a reverse-parking car");
+        level.props.push_back(p);
+    });
+    top.each("markings", {"kind", "at", "yaw", "size"}, [&](Fields& f) {
+        Marking m;
+        m.kind = f.choice("kind", MarkingKind::Bay, markingKinds, true);
+        m.at = f.point("at", true);
+        m.yaw = f.yaw();
+        m.size = f.sizes<2>("size", m.size);
+        level.markings.push_back(m);
+    });
+    top.each("volumes", {"tag", "at", "size", "yaw", "solid"}, [&](Fields& f) {
+        Volume v;
+        v.tag = f.name("tag", rules ? rules->tags : noNames, "tag");
+        v.at = f.point("at", true);
+        v.size = f.sizes<3>("size", v.size, true);
+        v.yaw = f.yaw();
+        v.solid = f.flag("solid", false);
+        level.volumes.push_back(std::move(v));
+    });
+    top.each("markers", {"name", "at", "yaw"}, [&](Fields& f) {
+        Marker m;
+        m.name = f.name("name", rules ? rules->markers : noNames, "marker name");
+        m.at = f.point("at", true);
+        m.yaw = f.yaw();
+        level.markers.push_back(std::move(m));
+    });
+    top.each("paths", {"name", "points", "speed", "loop"},
+             [&](Fields& f) { level.paths.push_back(readPath(f, rules, true)); });
+    top.each("population", {"points", "speed", "loop"},
+             [&](Fields& f) { level.population.push_back(readPath(f, rules, false)); });
+    top.each("route", {"at", "speed", "indicator", "wait", "until", "reverse"}, [&](Fields& f) {
+        RouteWaypoint w;
+        w.at = f.point("at", true);
+        w.speed = f.real("speed", w.speed, 0.0, 120.0, true);
+        w.indicator = f.choice("indicator", Indicator::None, indicators);
+        w.wait = f.real("wait", 0.0f, 0.0, 120.0);
+        w.untilGreen = f.choice("until", false, Choices<bool>{{"green", true}});
+        w.reverse = f.flag("reverse", false);
+        level.route.push_back(w);
+    });
+    if (level.kind == LevelKind::Level && level.route.size() < 2)
+        top.fault("route", "wanted a route of at least two waypoints, got " + std::to_string(level.route.size()));
+}
+
+}  // namespace
+
+const Marker* LevelFile::marker(std::string_view wanted) const {
+    for (const Marker& m : markers)
+        if (m.name == wanted) return &m;
+    return nullptr;
+}
+
+std::vector<const Path*> LevelFile::pathsNamed(std::string_view wanted) const {
+    std::vector<const Path*> out;
+    for (const Path& p : paths)
+        if (p.name == wanted) out.push_back(&p);
+    return out;
+}
+
+std::size_t LevelFile::volumesTagged(std::string_view tag) const {
+    std::size_t n = 0;
+    for (const Volume& v : volumes) n += v.tag == tag;
+    return n;
+}
+
+LevelLoad LevelLoader::parse(std::string_view text, const std::string& label) {
+    LevelLoad result;
+    Json json;
+    try {
+        json = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the bracketed id.
+        if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+        result.errors.push_back(label + ": not valid JSON: " + what);
+        return result;
+    }
+    LevelFile level;
+    level.file = label;
+    Fields top(result.errors, label, json, "",
+               {"format", "kind", "mode", "name", "town", "start", "ground", "roads", "kerbs", "barriers", "props",
+                "markings", "volumes", "markers", "paths", "population", "route"});
+    if (top.isObject()) readLevel(top, level);
+    if (result.errors.empty()) result.level = std::move(level);
+    return result;
+}
+
+LevelLoad LevelLoader::load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        LevelLoad result;
+        result.errors.push_back(file.string() + ": missing file: wanted a level file here");
+        return result;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), file.string());
+}
+
+std::filesystem::path LevelLoader::defaultDir() { return Engine::get().service<DataFiles>().file("levels"); }
+
+}  // namespace blinker

@@ -67,6 +67,7 @@ void registerGameNames(Engine& engine, ScenarioNames& names) {
     registerRenderNames(engine, names);
     registerVehicleNames(engine, names);
     registerFrontendNames(engine, names);
+    registerDeviceNames(engine, names);
 }
 
 void applyEngineOptions(Engine& engine, const CliOptions& options) {
@@ -86,7 +87,6 @@ bool checkDataFiles(Engine& engine, std::string& error) {
         return false;
     }
     return true;
-    registerDeviceNames(engine, names);
 }
 
 void setUpScenarioEngine(Engine& engine, ScenarioNames& names) {

@@ -68,7 +68,9 @@ TEST(Garage, BuyingNeedsTheWholePriceAndNeverChargesForAnOwnedCar) {
         EXPECT_EQ(g.select->gameObject().activeSelf(), c.ownedAfter);
         EXPECT_EQ(g.buy->gameObject().activeSelf(), !c.ownedAfter);
         EXPECT_EQ(g.Lock->activeSelf(), !c.ownedAfter);
-        if (c.ownedAfter && !c.ownedBefore) EXPECT_EQ(g.TotalCash->text, "0");
+        if (c.ownedAfter && !c.ownedBefore) {
+            EXPECT_EQ(g.TotalCash->text, "0");
+        }
     }
 }
 

@@ -3,7 +3,7 @@
 // first presented frame; then draws the main menu and the garage for N frames
 // each, unpaced at quality 0, and prints their median and p95 frame times.
 //
-//   frontend_bench [--frames N] [--size WxH]
+//   frontend_bench [--frames N] [--size WxH]   (built with the benchmarks)
 //
 // Run it under a display (xvfb-run on a machine without one).
 #include <chrono>

@@ -1,5 +1,5 @@
-// Timing helpers the window benches share: the time since the process
-// started, and the median and percentiles of frame times.
+// Timing helpers the window benches (render_bench, frontend_bench) share: the
+// time since the process started, and the median and percentiles of frame times.
 #pragma once
 
 #include <time.h>

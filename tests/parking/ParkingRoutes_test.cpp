@@ -86,6 +86,46 @@ TEST_P(ParkingRoutes, TheLevelsOwnRouteWinsItWithEveryRuleKept) {
     }
 }
 
+// The zebra crossings start their people early enough that a driver who keeps going
+// at town speed, route and all but without the stop, meets them and fails.
+TEST(ParkingRoutesCareless, ADriverWhoDoesNotStopAtTheZebraHitsThePeopleAndFails) {
+    for (const int levelIndex : {2, 6}) {
+        for (const float kmh : {20.0f, 30.0f, 50.0f}) {
+            SCOPED_TRACE(testing::Message() << "level " << levelIndex << " at " << kmh << " km/h");
+            Log::get().setEcho(false);
+            Engine engine;
+            engine.setStore(SettingsStore::inMemory());
+            engine.service<AudioSystem>().setHeadless(true);
+            engine.service<ParkingLevelFolder>().dir = ParkingLevelSet::defaultDir();
+            engine.store().setInt(keys::ParkingRuleLevels, levelIndex);
+            registerGameScenes(engine.scenes());
+            ASSERT_TRUE(engine.scenes().loadNow(ParkingSceneNumber));
+            engine.frame(Frame);
+            LevelLoad level = LevelLoader::load(ParkingLevelSet::defaultDir() / ParkingLevelSet::levelFileName(levelIndex));
+            ASSERT_TRUE(level.ok()) << level.firstError();
+            std::vector<RouteWaypoint> careless = level.level->route;
+            for (RouteWaypoint& w : careless) {
+                w.speed = kmh;
+                w.wait = 0;
+            }
+            GameManager& gm = *GameManager::instance;
+            CarController& car = *gm.chosenController();
+            gm.EngineStartFn();
+            car.startEngine();
+            gm.SeatBelts();
+            RouteDriver driver(careless);
+            bool failed = false;
+            for (int frame = 0; frame < 50 * 40 && !failed; ++frame) {
+                driver.drive(car, gm, Frame);
+                engine.frame(Frame);
+                failed = gm.FailPanel->activeSelf();
+            }
+            Log::get().setEcho(true);
+            EXPECT_TRUE(failed);
+        }
+    }
+}
+
 // Every level with the shortest car (0) and the longest (5); the last level with every car.
 std::vector<RouteCase> routeCases() {
     std::vector<RouteCase> cases;

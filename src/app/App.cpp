@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/AudioNames.h"
+#include "app/DeviceNames.h"
 #include "app/GameView.h"
 #include "app/RenderNames.h"
 #include "app/VehicleNames.h"
@@ -22,6 +23,8 @@
 #include "platform/store/SettingsStore.h"
 #include "scenes/Scenes.h"
 #include "scenes/TestGround.h"
+#include "scenes/ParkingScene.h"
+#include "state/StoreKeys.h"
 #include "levels/LevelChecker.h"
 #include "levels/LevelLoader.h"
 
@@ -55,6 +58,7 @@ void registerGameNames(Engine& engine, ScenarioNames& names) {
     registerUiNames(engine, names);
     registerRenderNames(engine, names);
     registerVehicleNames(engine, names);
+    registerDeviceNames(engine, names);
 }
 
 void setUpScenarioEngine(Engine& engine, ScenarioNames& names) {
@@ -85,7 +89,10 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
         err << "blinker: --screenshot needs the window; leave out --headless\n";
         return 2;
     }
-    SettingsStore::OpenResult opened = SettingsStore::open(defaultStorePath(options.dataDir));
+    // --play keeps the player's progress out of it: a private store, unless a folder is named.
+    const bool privateStore = options.playParking && !options.dataDir;
+    SettingsStore::OpenResult opened = privateStore ? SettingsStore::OpenResult{SettingsStore::inMemory(), SettingsStore::OpenStatus::Ok, {}}
+                                                    : SettingsStore::open(defaultStorePath(options.dataDir));
     switch (opened.status) {
         case SettingsStore::OpenStatus::Ok:
         case SettingsStore::OpenStatus::Recovered:  // the store already logged what it moved aside
@@ -128,7 +135,14 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
         choice.car = options.car;
         choice.preset = options.preset;
     }
-    const int firstScene = options.showcase ? ShowcaseScene : options.testdrive ? TestGroundScene : 0;
+    if (options.playParking) {
+        engine.store().setInt(keys::ParkingRuleLevels, *options.playParking);
+        if (options.carGiven) engine.store().setInt(keys::Cars, options.car);
+    }
+    const int firstScene = options.showcase ? ShowcaseScene
+                           : options.testdrive ? TestGroundScene
+                           : options.playParking ? ParkingSceneNumber
+                                                 : 0;
     if (!engine.scenes().loadNow(firstScene)) {
         err << "blinker: the first scene could not be loaded\n";
         return 1;

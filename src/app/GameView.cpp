@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
+#include "platform/input/Vibration.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/ui/ImGuiGlRenderer.h"
@@ -36,6 +37,7 @@ std::unique_ptr<GameView> GameView::open(Engine& engine, const WindowOptions& op
     view->drives_ = true;
     Input& input = engine.service<Input>();
     view->input_ = std::make_unique<SdlInput>(input, view->window_->sdlWindow());
+    engine.service<Vibration>().rumble = [self](float seconds) { self->input_->rumble(seconds); };
     engine.onInput = [self, &input] {
         input.beginFrame();
         self->window_->pollEvents([self](const SDL_Event& event) { self->input_->handleEvent(event); });
@@ -50,6 +52,7 @@ GameView::~GameView() {
     if (drives_) {
         engine_.onInput = nullptr;
         engine_.onRender = nullptr;
+        engine_.service<Vibration>().rumble = nullptr;
     }
     // The interface's GL objects go while the context is still current.
     if (ui_) ui_->shutdown();

@@ -163,6 +163,11 @@ void SdlInput::setWindowSizes(int windowWidth, int windowHeight, int pixelWidth,
     state_->set(windowWidth, windowHeight, pixelWidth, pixelHeight);
 }
 
+void SdlInput::rumble(float seconds) {
+    const auto ms = static_cast<Uint32>(std::clamp(seconds, 0.0f, 5.0f) * 1000.0f);
+    for (const State::Controller& c : state_->controllers) SDL_GameControllerRumble(c.handle, 0xA000, 0xFFFF, ms);
+}
+
 void SdlInput::handleEvent(const SDL_Event& event) {
     State& s = *state_;
     Input& in = s.input;

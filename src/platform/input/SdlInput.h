@@ -24,6 +24,8 @@ public:
     SdlInput& operator=(const SdlInput&) = delete;
 
     void handleEvent(const SDL_Event& event);
+    /// Rumbles every open game controller for `seconds` (those that cannot, stay still).
+    void rumble(float seconds);
     /// The window's size in SDL units (mouse coordinates) and in pixels.
     void setWindowSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
 

@@ -1,0 +1,24 @@
+#include "car_controls/IndicatorLamp.h"
+
+#include "platform/animation/Animator.h"
+#include "platform/vehicle/CarLook.h"
+
+namespace blinker {
+
+std::optional<int> indicatorLampElement(std::int64_t car, DrivingScene scene) {
+    if (car < 0 || car > 5) return std::nullopt;
+    if (scene == DrivingScene::Parking && car == 4) return 5;
+    if (scene == DrivingScene::Parking && car == 5) return 4;
+    return static_cast<int>(car);
+}
+
+void setIndicatorLamp(RefList<GameObject>& lamps, std::int64_t car, Side side, bool value, DrivingScene scene) {
+    const std::optional<int> element = indicatorLampElement(car, scene);
+    if (!element) return;
+    const IndicatorParameters names = indicatorParametersFor(static_cast<int>(car));
+    Ref<Animator> animator(lamps[*element]->getComponent<Animator>());
+    animator.setLabel(lamps.label());
+    animator->setBool(side == Side::Left ? names.left : names.right, value);
+}
+
+}  // namespace blinker

@@ -1,0 +1,260 @@
+#include "parking/GameManager.h"
+
+#include "parking/SceneParts.h"
+
+#include <limits>
+#include <string>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GraphicsSettings.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleSettings.h"
+#include "state/StoreKeys.h"
+#include "app/AdCallRecorder.h"
+
+namespace blinker {
+
+Ref<GameManager> GameManager::instance;
+
+namespace {
+
+constexpr int ParkingPreset = 4;
+constexpr int HighMemoryMB = 4096;
+constexpr float SceneChangeDelay = 3.0f;
+
+struct LevelExtras {
+    bool carScale;
+    bool track2;
+    bool reverseColliders;
+};
+
+/// The level set-up table: car scale from the marker, route object, reverse-parking colliders.
+constexpr LevelExtras levelExtras[10] = {
+    {false, false, false}, {false, false, false}, {false, false, false}, {false, false, true}, {false, false, true},
+    {true, true, true},    {true, true, false},   {true, true, false},   {true, true, true},   {true, true, true},
+};
+
+}  // namespace
+
+std::int64_t addCoins(SettingsStore& store, std::int64_t pay) {
+    const std::int64_t balance = store.getInt(keys::Coins);
+    std::int64_t result = 0;
+    if (__builtin_add_overflow(balance, pay, &result))
+        result = pay > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    store.setInt(keys::Coins, result);
+    return result;
+}
+
+void GameManager::reflect(Reflect<GameManager, ClassInfo>& r) {
+    r.field("ParkingRuleFollowLevels", &GameManager::ParkingRuleFollowLevels)
+        .field("ParkingLevelsCarsPosition", &GameManager::ParkingLevelsCarsPosition)
+        .field("Cars", &GameManager::Cars)
+        .field("NextBtn", &GameManager::NextBtn)
+        .field("NextFinalBtn", &GameManager::NextFinalBtn)
+        .field("PasuedPanel", &GameManager::PasuedPanel)
+        .field("DrvHandBrake", &GameManager::DrvHandBrake)
+        .field("DrvCanvas", &GameManager::DrvCanvas)
+        .field("FailPanel", &GameManager::FailPanel)
+        .field("WinPanel", &GameManager::WinPanel)
+        .field("WinNotification", &GameManager::WinNotification)
+        .field("LoadingPanel", &GameManager::LoadingPanel)
+        .field("EnngineStartBtn", &GameManager::EnngineStartBtn)
+        .field("SeatBelt", &GameManager::SeatBelt)
+        .field("DrvCamera", &GameManager::DrvCamera)
+        .field("DrvCameraMain", &GameManager::DrvCameraMain)
+        .field("Track1", &GameManager::Track1)
+        .field("Track2", &GameManager::Track2)
+        .field("BarrierCollideNoti", &GameManager::BarrierCollideNoti)
+        .field("RuleFollowNotification", &GameManager::RuleFollowNotification)
+        .field("CarsForReversePark", &GameManager::CarsForReversePark)
+        .field("TrafficCar", &GameManager::TrafficCar)
+        .field("TrafficCarWheels", &GameManager::TrafficCarWheels)
+        .field("Barrier", &GameManager::Barrier)
+        .field("ZebraCrossingPeoples", &GameManager::ZebraCrossingPeoples)
+        .field("TrafficLightStopGo", &GameManager::TrafficLightStopGo)
+        .field("ZebraGO", &GameManager::ZebraGO)
+        .field("Population", &GameManager::Population)
+        .field("ManShouting", &GameManager::ManShouting)
+        .field("WinParticles", &GameManager::WinParticles)
+        .field("IndiSound", &GameManager::IndiSound)
+        .field("LevelWin", &GameManager::LevelWin)
+        .field("BG", &GameManager::BG)
+        .field("Indicator", &GameManager::Indicator)
+        .field("BgMainMenu", &GameManager::BgMainMenu)
+        .field("BrakeLights", &GameManager::BrakeLights)
+        .field("IndicatorLeft", &GameManager::IndicatorLeft)
+        .field("IndicatorRight", &GameManager::IndicatorRight)
+        .field("LeftIndiButons", &GameManager::LeftIndiButons)
+        .field("RightIndiButons", &GameManager::RightIndiButons)
+        .field("Arrowcontrol", &GameManager::Arrowcontrol)
+        .field("SteerControl", &GameManager::SteerControl)
+        .field("TotalScore", &GameManager::TotalScore)
+        .field("LevelScore", &GameManager::LevelScore)
+        .field("TotalScoreFail", &GameManager::TotalScoreFail)
+        .field("RulesFollowedReward", &GameManager::RulesFollowedReward)
+        .field("AvoidCollisionReward", &GameManager::AvoidCollisionReward)
+        .field("LeftIndiHighlight", &GameManager::LeftIndiHighlight)
+        .field("RightIndiHighLight", &GameManager::RightIndiHighLight)
+        .field("DHightlight", &GameManager::DHightlight)
+        .field("RHighlight", &GameManager::RHighlight)
+        .field("DoubleRewardbutton", &GameManager::DoubleRewardbutton);
+    r.method("PasuedBtn", &GameManager::PasuedBtn)
+        .method("ResumeBtn", &GameManager::ResumeBtn)
+        .method("RetryLevel", &GameManager::RetryLevel)
+        .method("NextLevel", &GameManager::NextLevel)
+        .method("NextFinalbtn", &GameManager::NextFinalbtn)
+        .method("HomeFn", &GameManager::HomeFn)
+        .method("DoubleReward", &GameManager::DoubleReward)
+        .method("ArrowsControl", &GameManager::ArrowsControl)
+        .method("SteeringControl", &GameManager::SteeringControl)
+        .method("NextScene", &GameManager::NextScene)
+        .method("HomeScene", &GameManager::HomeScene)
+        .method("EngineStartFn", &GameManager::EngineStartFn)
+        .method("SeatBelts", &GameManager::SeatBelts)
+        .method("LeftIndicator", &GameManager::LeftIndicator)
+        .method("RightIndicator", &GameManager::RightIndicator)
+        .method("IndicatorsLeft", &GameManager::IndicatorsLeft)
+        .method("IndicatorsLeftFalse", &GameManager::IndicatorsLeftFalse)
+        .method("IndicatorsRight", &GameManager::IndicatorsRight)
+        .method("IndicatorsRightFalse", &GameManager::IndicatorsRightFalse)
+        .method("left", &GameManager::left)
+        .method("LeftFalse", &GameManager::LeftFalse)
+        .method("right", &GameManager::right)
+        .method("rightFalse", &GameManager::rightFalse)
+        .method("DHighLight", &GameManager::DHighLight)
+        .method("RHightLight", &GameManager::RHightLight)
+        .method("BrakeLightssOn", &GameManager::BrakeLightssOn)
+        .method("BrakeLightssOff", &GameManager::BrakeLightssOff);
+}
+
+GameObject& GameManager::chosenCar() { return *Cars[store().getInt(keys::Cars)]; }
+
+Ref<CarController> GameManager::chosenController() {
+    return partOf<CarController>(chosenCar(), "GameManager.Cars (car controller of the chosen car)");
+}
+
+Ref<Rigidbody> GameManager::chosenBody() { return partOf<Rigidbody>(chosenCar(), "GameManager.Cars (rigid body of the chosen car)"); }
+
+void GameManager::Start() {
+    SettingsStore& s = store();
+    TotalScore->text = std::to_string(s.getInt(keys::Coins));
+    instance = this;
+    VehicleSettings& vehicle = engine().service<VehicleSettings>();
+    vehicle.selectPreset(ParkingPreset);
+    vehicle.autoReverse = false;
+    vehicle.autoGear = false;
+    vehicle.runEngineAtStart = false;
+    vehicle.scheme = ControlScheme::Wheel;
+    engine().service<AudioSystem>().setListenerVolume(s.getFloat(keys::SoundVolume, keys::DefaultVolume));
+    BG->setVolume(s.getFloat(keys::MusicVolume, keys::DefaultVolume));
+    TotalScoreFail->text = std::to_string(s.getInt(keys::Coins));
+
+    const std::int64_t level = s.getInt(keys::ParkingRuleLevels);
+    ParkingRuleFollowLevels[level]->setActive(true);
+    chosenCar().setActive(true);
+    setUpLevel(level);
+
+    const bool highMemory = engine().device().systemMemoryMB >= HighMemoryMB;
+    partOf<Camera>(*DrvCameraMain, "GameManager.DrvCameraMain (its camera)")->setFarClipPlane(highMemory ? 150.0f : 120.0f);
+    engine().service<GraphicsSettings>().setQuality(highMemory ? 2 : 0);
+    if (highMemory) Population[level <= 4 ? 0 : 1]->setActive(true);
+}
+
+void GameManager::setUpLevel(std::int64_t level) {
+    if (level < 0 || level > 9) return;  // the car stays where the scene put it
+    const LevelExtras& extras = levelExtras[level];
+    GameObject& car = chosenCar();
+    GameObject& marker = *ParkingLevelsCarsPosition[level];
+    car.transform().setPositionAndRotation(marker.transform().position(), marker.transform().rotation());
+    if (extras.carScale) car.transform().setLocalScale(marker.transform().localScale());
+    (extras.track2 ? Track2 : Track1)->setActive(true);
+    if (extras.reverseColliders)
+        for (Ref<BoxCollider>& collider : CarsForReversePark) collider->setEnabled(true);
+    if (level == 9) {
+        NextBtn->setActive(false);
+        NextFinalBtn->setActive(true);
+    }
+}
+
+void GameManager::Update() {
+    DrvHandBrake->setActive(false);
+    const std::int64_t scheme = store().getInt(keys::ArrowControl);
+    if (scheme == 1) selectArrowScheme();
+    if (scheme == 0) selectWheelScheme();
+}
+
+void GameManager::selectArrowScheme() {
+    engine().service<VehicleSettings>().scheme = ControlScheme::Buttons;
+    Arrowcontrol->setActive(false);
+    SteerControl->setActive(true);
+}
+
+void GameManager::selectWheelScheme() {
+    engine().service<VehicleSettings>().scheme = ControlScheme::Wheel;
+    Arrowcontrol->setActive(true);
+    SteerControl->setActive(false);
+}
+
+void GameManager::PasuedBtn() {
+    PasuedPanel->setActive(true);
+    engine().service<AudioSystem>().setListenerVolume(0.0f);
+}
+
+void GameManager::ResumeBtn() {
+    PasuedPanel->setActive(false);
+    engine().service<AudioSystem>().setListenerVolume(store().getFloat(keys::SoundVolume, keys::DefaultVolume));
+}
+
+void GameManager::RetryLevel() {
+    WinPanel->setActive(false);
+    PasuedPanel->setActive(false);
+    LoadingPanel->setActive(true);
+    invoke("NextScene", SceneChangeDelay);
+}
+
+void GameManager::NextLevel() {
+    const std::int64_t level = store().getInt(keys::ParkingRuleLevels);
+    // The game's buttons never go past 9; a stored value at the integer's end stays put rather than wrap.
+    if (level < std::numeric_limits<std::int64_t>::max()) store().setInt(keys::ParkingRuleLevels, level + 1);
+    WinPanel->setActive(false);
+    LoadingPanel->setActive(true);
+    invoke("NextScene", SceneChangeDelay);
+}
+
+void GameManager::NextScene() { engine().scenes().load(2); }
+
+void GameManager::NextFinalbtn() {
+    WinPanel->setActive(false);
+    LoadingPanel->setActive(true);
+    invoke("HomeScene", SceneChangeDelay);
+}
+
+void GameManager::HomeFn() { invoke("HomeScene", SceneChangeDelay); }
+
+void GameManager::HomeScene() {
+    time().setTimeScale(1.0f);
+    engine().scenes().load(1);
+}
+
+void GameManager::DoubleReward() {
+    DoubleRewardbutton->setActive(false);
+    AdCallRecorder::get().record("showRewardedVideo");
+    const std::int64_t balance = addCoins(store(), store().getInt(keys::Coins));
+    TotalScore->text = std::to_string(balance);
+}
+
+void GameManager::ArrowsControl() {
+    store().setInt(keys::ArrowControl, 1);
+    selectArrowScheme();
+}
+
+void GameManager::SteeringControl() {
+    store().setInt(keys::ArrowControl, 0);
+    selectWheelScheme();
+}
+
+}  // namespace blinker

@@ -1,0 +1,42 @@
+#include "scenes/LevelFaultScreen.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UiBuild.h"
+#include "platform/ui/UiLayout.h"
+
+namespace blinker {
+
+void LevelFaultScreen::reflect(Reflect<LevelFaultScreen, ClassInfo>& r) {
+    r.field("fault", &LevelFaultScreen::fault);
+    r.method("BackToMenu", &LevelFaultScreen::BackToMenu);
+}
+
+void LevelFaultScreen::Start() { invoke("BackToMenu", SecondsShown); }
+
+void LevelFaultScreen::BackToMenu() {
+    time().setTimeScale(1.0f);
+    engine().scenes().load(1);
+}
+
+void buildLevelFaultScreen(Scene& scene, const std::vector<std::string>& faults) {
+    for (const std::string& f : faults) Log::get().error("level files: " + f);
+    scene.create("FaultCamera").addComponent<Camera>();
+    GameObject& canvas = makeCanvas(scene, "LevelFaultCanvas", 30);
+    Panel& card = makePanel(canvas, "Card", UiLayout::at(anchors::center, {0, 0}, {1500, 640}));
+    card.borderWidth = 3;
+    card.borderColor = palette::fail;
+    Text& title = makeText(card.gameObject(), "Title", UiLayout::at(anchors::top, {0, 40}, {1400, 90}), "This level cannot be loaded",
+                           metrics::headingFont, true);
+    title.color = palette::fail;
+    Text& detail = makeText(card.gameObject(), "Fault", UiLayout::fill(60, 160, 60, 150), faults.empty() ? "" : faults.front(),
+                            metrics::bodyFont);
+    detail.align = TextAlign::Left;
+    makeText(card.gameObject(), "Next", UiLayout::at(anchors::bottom, {0, -50}, {1400, 60}), "Back to the menu in a few seconds",
+             metrics::smallFont)
+        .color = palette::textMuted;
+    canvas.addComponent<LevelFaultScreen>().fault = faults.empty() ? "" : faults.front();
+}
+
+}  // namespace blinker

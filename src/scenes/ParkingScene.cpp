@@ -1,0 +1,376 @@
+#include "scenes/ParkingScene.h"
+
+#include <array>
+#include <string>
+
+#include "camera/Rotationobj.h"
+#include "car_controls/GearSelector.h"
+#include "car_controls/IndicatorLamp.h"
+#include "car_controls/ParkingKeys.h"
+#include "levels/ParkingLevelSet.h"
+#include "parking/GameManager.h"
+#include "parking/PlayerHit.h"
+#include "parking/RuleFollow.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/path/PathMover.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/CarLook.h"
+#include "platform/vehicle/Cars.h"
+#include "platform/vehicle/FollowCamera.h"
+#include "platform/vehicle/controls/DriverControls.h"
+#include "scenes/BoomLift.h"
+#include "scenes/LevelBuilder.h"
+#include "scenes/LevelFaultScreen.h"
+#include "scenes/ParkingMark.h"
+#include "scenes/ParkingPanels.h"
+#include "scenes/WalkSignal.h"
+#include "state/StoreKeys.h"
+
+namespace blinker {
+
+ParkingLevelFolder::ParkingLevelFolder(Engine&) : dir(ParkingLevelSet::defaultDir()) {}
+
+namespace {
+
+using Levels = ParkingLevelSet;
+
+MeshRenderer& drawn(Scene& scene, GameObject* parent, const char* name, MeshPtr mesh, glm::vec3 position, glm::vec3 scale,
+                    glm::vec3 colour, glm::vec3 emission = glm::vec3(0.0f)) {
+    Material material;
+    material.colour = glm::vec4(colour, 1.0f);
+    material.emission = emission;
+    return addMeshObject(scene, parent, name, std::move(mesh), position, glm::vec3(0.0f), scale, material);
+}
+
+GameObject& placed(Scene& scene, GameObject* parent, const char* name, const GameObject& marker) {
+    GameObject& object = scene.create(name, parent);
+    object.transform().setPositionAndRotation(marker.transform().position(), marker.transform().rotation());
+    return object;
+}
+
+GameObject* markerOf(const BuiltLevel& level, std::string_view name) {
+    for (const auto& [n, object] : level.markers)
+        if (n == name) return object;
+    return nullptr;
+}
+
+AudioSource& sound(Scene& scene, GameObject& parent, const char* name, const char* clip, bool loop, bool playNow) {
+    GameObject& object = scene.create(name, &parent);
+    AudioSource& source = object.addComponent<AudioSource>();
+    source.setClip(clip);
+    source.setLoop(loop);
+    source.setPlayOnAwake(playNow);
+    return source;
+}
+
+/// The traffic light: pole, head and three lamps facing its +Z.
+void buildTrafficLight(Scene& scene, RuleFollow& rules, GameObject& light) {
+    const glm::vec3 dark{0.12f, 0.13f, 0.14f};
+    drawn(scene, &light, "Pole", meshes::cylinder(10), {0, 1.6f, 0}, {0.16f, 3.2f, 0.16f}, {0.3f, 0.32f, 0.34f});
+    drawn(scene, &light, "Head", meshes::box(), {0, 3.6f, 0}, {0.5f, 1.4f, 0.35f}, dark);
+    const glm::vec3 colours[3] = {{0.1f, 1.0f, 0.35f}, {1.0f, 0.7f, 0.05f}, {1.0f, 0.12f, 0.08f}};
+    const float heights[3] = {3.15f, 3.6f, 4.05f};
+    for (int i = 0; i < 3; ++i) {
+        drawn(scene, &light, "LampGlass", meshes::cylinder(14), {0, heights[i], 0.18f}, {0.32f, 0.04f, 0.32f}, colours[i] * 0.25f)
+            .gameObject()
+            .transform()
+            .setLocalEulerAngles({90, 0, 0});
+        MeshRenderer& lit = drawn(scene, &light, "Lamp", meshes::cylinder(14), {0, heights[i], 0.2f}, {0.3f, 0.04f, 0.3f}, colours[i],
+                                  colours[i] * 1.6f);
+        lit.gameObject().transform().setLocalEulerAngles({90, 0, 0});
+        lit.gameObject().setActive(i == 0);
+        rules.TrafficLights.push_back(&lit.gameObject());
+    }
+}
+
+GameObject& walkSignal(Scene& scene, GameObject& parent, const GameObject& marker, bool followsTraffic) {
+    GameObject& signal = placed(scene, &parent, followsTraffic ? "StopGoSignal" : "ZebraSignal", marker);
+    drawn(scene, &signal, "Pole", meshes::cylinder(8), {0, 1.2f, 0}, {0.12f, 2.4f, 0.12f}, {0.3f, 0.32f, 0.34f});
+    drawn(scene, &signal, "Box", meshes::box(), {0, 2.6f, 0}, {0.4f, 0.8f, 0.3f}, {0.12f, 0.13f, 0.14f});
+    WalkSignal& walk = signal.addComponent<WalkSignal>();
+    walk.followsTraffic = followsTraffic;
+    walk.walkLamp = &drawn(scene, &signal, "Walk", meshes::box(), {0, 2.4f, 0.16f}, {0.28f, 0.3f, 0.02f}, {0.1f, 1, 0.4f}, {0.1f, 1.2f, 0.4f})
+                         .gameObject();
+    walk.standLamp = &drawn(scene, &signal, "Stand", meshes::box(), {0, 2.8f, 0.16f}, {0.28f, 0.3f, 0.02f}, {1, 0.15f, 0.1f}, {1.2f, 0.15f, 0.1f})
+                          .gameObject();
+    signal.addComponent<Animator>();
+    return signal;
+}
+
+void moverOn(GameObject& object, const Path& path, bool enabled) {
+    PathMover& mover = object.addComponent<PathMover>();
+    mover.points = path.points;
+    mover.speed = path.speed;
+    mover.loop = path.loop;
+    mover.placeAtStart();
+    mover.setEnabled(enabled);
+}
+
+/// Four pedestrians of one zebra crossing: the first two stand (idle animation
+/// on), the last two wait to cross.
+void buildPedestrians(Scene& scene, GameManager& gm, GameObject& levelRoot, const LevelFile& level) {
+    const glm::vec3 shirts[4] = {{0.85f, 0.3f, 0.3f}, {0.3f, 0.5f, 0.85f}, {0.95f, 0.75f, 0.2f}, {0.4f, 0.75f, 0.4f}};
+    const std::vector<const Path*> paths = level.pathsNamed("Pedestrian");
+    for (int i = 0; i < Levels::PedestriansPerZebra; ++i) {
+        GameObject& person = LevelBuilder::person(scene, &levelRoot, "Pedestrian", shirts[i]);
+        person.setTag("ZebraCrossing");
+        BoxCollider& body = person.addComponent<BoxCollider>();
+        body.setSize({0.6f, 1.8f, 0.5f});
+        body.setCenter({0, 0.9f, 0});
+        moverOn(person, *paths[i], false);
+        person.addComponent<Animator>().setEnabled(i < 2);
+        gm.ZebraCrossingPeoples.push_back(&person);
+    }
+}
+
+void buildTrafficCar(Scene& scene, GameManager& gm, GameObject& levelRoot, const Path& path, const CarCatalogue& cars) {
+    GameObject& car = scene.create("TrafficCar", &levelRoot);
+    car.setTag("Barrier");
+    CarDefinition definition;
+    if (const CarDefinition* found = cars.car(1)) definition = *found;
+    definition.look.bodyColour = {0.95f, 0.85f, 0.2f};
+    const CarLookParts parts = buildCarLook(car, definition, 1);
+    BoxCollider& body = car.addComponent<BoxCollider>();
+    body.setSize({definition.look.width, definition.look.height, definition.look.length});
+    body.setCenter({0, definition.look.height * 0.5f, 0});
+    moverOn(car, path, false);
+    for (GameObject* wheel : parts.wheels) {
+        Rotationobj& spin = wheel->addComponent<Rotationobj>();
+        spin.speed = 720.0f;
+        spin.setEnabled(false);
+        gm.TrafficCarWheels.push_back(wheel);
+    }
+    gm.TrafficCar = &car;
+}
+
+void buildBoomBarrier(Scene& scene, GameManager& gm, GameObject& levelRoot, const GameObject& marker) {
+    GameObject& barrier = placed(scene, &levelRoot, "BoomBarrier", marker);
+    drawn(scene, &barrier, "Post", meshes::box(), {-5.2f, 0.6f, 0}, {0.4f, 1.2f, 0.4f}, {0.9f, 0.9f, 0.9f});
+    GameObject& arm = scene.create("Arm", &barrier);
+    arm.transform().setLocalPosition({-5.2f, 1.05f, 0});
+    Material stripes;
+    stripes.texture = TextureKind::Kerb;
+    addMeshObject(scene, &arm, "Boom", meshes::box(), {5.0f, 0, 0}, glm::vec3(0.0f), {10.0f, 0.16f, 0.12f}, stripes);
+    GameObject& armBody = scene.create("ArmBody", &arm);
+    armBody.setTag("Barrier");
+    armBody.transform().setLocalPosition({5.0f, 0, 0});
+    armBody.addComponent<BoxCollider>().setSize({10.0f, 0.3f, 0.3f});
+    barrier.addComponent<Animator>().setEnabled(false);
+    barrier.addComponent<BoomLift>().arm = &arm;
+    gm.Barrier = &barrier;
+}
+
+/// The glowing outline of each parking spot.
+void buildParkingMarks(Scene& scene, const BuiltLevel& built) {
+    for (GameObject* volume : built.volumes) {
+        if (!volume->compareTag("FinalPoint")) continue;
+        GameObject& mark = scene.create("ParkingMark", built.root);
+        mark.transform().setPositionAndRotation(volume->transform().position() + glm::vec3(0, 0.045f, 0), volume->transform().rotation());
+        ParkingMark& glow = mark.addComponent<ParkingMark>();
+        const float w = 2.5f, l = 5.0f, t = 0.18f;
+        const glm::vec3 lines[4][2] = {{{-w / 2, 0, 0}, {t, 1, l}}, {{w / 2, 0, 0}, {t, 1, l}}, {{0, 0, l / 2}, {w, 1, t}}, {{0, 0, -l / 2}, {w, 1, t}}};
+        for (const auto& line : lines) {
+            MeshRenderer& paint = drawn(scene, &mark, "Glow", meshes::plane(), line[0], line[1], {1.0f, 0.85f, 0.2f});
+            paint.setCastShadows(false);
+            glow.paint.push_back(&paint);
+        }
+    }
+}
+
+/// One player car, inactive until GameManager picks it.
+GameObject& buildPlayerCar(Scene& scene, GameManager& gm, int index, const CarCatalogue& cars, std::array<GameObject*, 6>& left,
+                           std::array<GameObject*, 6>& right) {
+    GameObject& car = scene.create("PlayerCar" + std::to_string(index));
+    car.setTag("Player");
+    buildCar(car, cars.carSettingsFor(index));
+    CarDefinition definition;
+    if (const CarDefinition* found = cars.car(index)) definition = *found;
+    const CarLookParts parts = buildCarLook(car, definition, index);
+    const int element = *indicatorLampElement(index, DrivingScene::Parking);
+    left[element] = parts.leftIndicator;
+    right[element] = parts.rightIndicator;
+    for (GameObject* lamp : parts.brakeLamps) {
+        MeshRenderer& glow = drawn(scene, lamp, "BrakeGlow", meshes::box(), glm::vec3(0, 0, -0.01f), glm::vec3(1.15f), {1, 0.1f, 0.05f},
+                                   {1.6f, 0.1f, 0.05f});
+        glow.gameObject().setActive(false);
+        gm.BrakeLights.push_back(&glow.gameObject());
+    }
+    car.addComponent<PlayerHit>();
+    car.addComponent<RuleFollow>();
+    car.setActive(false);
+    gm.Cars.push_back(&car);
+    return car;
+}
+
+}  // namespace
+
+void buildParkingScene(Scene& scene) {
+    Engine& engine = *scene.engine();
+    const ParkingLevelFolder& folder = engine.service<ParkingLevelFolder>();
+    const ParkingLevelSet set = ParkingLevelSet::load(folder.dir);
+    const CarCatalogue cars = CarCatalogue::load(CarCatalogue::defaultFile());
+    if (!set.ok() || !cars.ok()) {
+        buildLevelFaultScreen(scene, set.ok() ? std::vector<std::string>{cars.error()} : set.errors());
+        return;
+    }
+    SettingsStore& store = engine.store();
+    const std::int64_t storedLevel = store.getInt(keys::ParkingRuleLevels);
+    const std::int64_t storedCar = store.getInt(keys::Cars);
+    const bool levelInRange = storedLevel >= 0 && storedLevel < Levels::LevelCount;
+    const int viewCar = storedCar >= 0 && storedCar < CarCatalogue::CarCount ? static_cast<int>(storedCar) : 0;
+
+    RenderSettings& look = RenderSettings::of(scene);
+    look.fog = true;
+    look.fogStart = 70.0f;
+    look.fogEnd = 150.0f;
+    GameObject& sun = scene.create("Sun");
+    sun.transform().setEulerAngles({50.0f, -35.0f, 0.0f});
+    sun.addComponent<Light>();
+
+    GameObject& managerObject = scene.create("GameManager");
+    GameManager& gm = managerObject.addComponent<GameManager>();
+    LevelBuilder builder(scene, cars);
+
+    // The towns, then each level's own content under its level object.
+    const char* trackNames[2] = {"Track1", "Track2"};
+    for (int t = 0; t < 2; ++t) {
+        GameObject& track = scene.create(trackNames[t]);
+        builder.build(set.town(t), track);
+        track.setActive(false);
+        (t == 0 ? gm.Track1 : gm.Track2) = &track;
+        GameObject& people = scene.create("Population" + std::to_string(t));
+        const glm::vec3 shirts[3] = {{0.7f, 0.35f, 0.6f}, {0.3f, 0.6f, 0.7f}, {0.8f, 0.6f, 0.3f}};
+        int n = 0;
+        for (const Path& walk : set.town(t).population) moverOn(LevelBuilder::person(scene, &people, "Walker", shirts[n++ % 3]), walk, true);
+        people.setActive(false);
+        gm.Population.push_back(&people);
+    }
+    std::array<BuiltLevel, Levels::LevelCount> built;
+    for (int i = 0; i < Levels::LevelCount; ++i) {
+        GameObject& root = scene.create("ParkingLevel" + std::to_string(i));
+        built[i] = builder.build(set.level(i), root);
+        buildParkingMarks(scene, built[i]);
+        for (BoxCollider* collider : built[i].reverseParkColliders) gm.CarsForReversePark.push_back(collider);
+        root.setActive(false);
+        gm.ParkingRuleFollowLevels.push_back(&root);
+        gm.ParkingLevelsCarsPosition.push_back(built[i].start);
+    }
+
+    // Shared objects, each from its level's marker or path (docs/LEVELS.md).
+    buildTrafficCar(scene, gm, *built[Levels::TrafficCarLevel].root, *set.level(Levels::TrafficCarLevel).pathsNamed("TrafficCar").front(), cars);
+    buildBoomBarrier(scene, gm, *built[Levels::BoomBarrierLevel].root, *markerOf(built[Levels::BoomBarrierLevel], "BoomBarrier"));
+    buildPedestrians(scene, gm, *built[2].root, set.level(2));
+    buildPedestrians(scene, gm, *built[6].root, set.level(6));
+    gm.ZebraGO.push_back(&walkSignal(scene, *built[6].root, *markerOf(built[6], "ZebraSignal"), false));
+    gm.ZebraGO.push_back(&walkSignal(scene, *built[2].root, *markerOf(built[2], "ZebraSignal"), false));
+    for (const BuiltLevel& level : built)
+        for (const auto& [name, marker] : level.markers)
+            if (name == "StopGoSignal") gm.TrafficLightStopGo.push_back(&walkSignal(scene, *level.root, *marker, true));
+
+    // The cars, their camera and driving controls.
+    std::array<GameObject*, 6> leftLamps{}, rightLamps{};
+    for (int i = 0; i < CarCatalogue::CarCount; ++i) buildPlayerCar(scene, gm, i, cars, leftLamps, rightLamps);
+    for (int e = 0; e < 6; ++e) {
+        gm.IndicatorLeft.push_back(leftLamps[e]);
+        gm.IndicatorRight.push_back(rightLamps[e]);
+    }
+    GameObject& viewed = *gm.Cars[viewCar];
+    CarController& controller = *viewed.getComponent<CarController>();
+    controller.setGear(Gear::Drive);
+    GameObject& rig = buildFollowCamera(scene, &viewed, 150.0f);
+    gm.DrvCamera = &rig;
+    gm.DrvCameraMain = rig.findChild("DrvMainCamera")->findChild("DrvCameraMain");
+    GameObject& drvCanvas = buildDriverControls(scene, controller);
+    gm.DrvCanvas = &drvCanvas;
+    DriverControls& controls = *drvCanvas.getComponent<DriverControls>();
+    gm.DrvHandBrake = &controls.handbrakeButton().gameObject();
+    controls.brakePedal().onPress.add(scene, gm, "BrakeLightssOn");
+    controls.brakePedal().onRelease.add(scene, gm, "BrakeLightssOff");
+
+    const ParkingUiParts ui = buildParkingPanels(scene, gm, drvCanvas);
+    drvCanvas.setActive(false);
+    GearSelector& gears = managerObject.addComponent<GearSelector>();
+    gears.car = &controller;
+    ui.gearDrive->getComponent<Button>()->onClick.add(scene, gears, "Drive");
+    ui.gearReverse->getComponent<Button>()->onClick.add(scene, gears, "Reverse");
+    gm.DHightlight->setActive(true);
+    // Parking starts with the engine off: the engine-start button starts the chosen car.
+    ui.engineStart->getComponent<Button>()->onClick.add(scene, controller, "startEngine");
+
+    // The traffic light, on the levels that have one.
+    GameObject& light = scene.create("TrafficLight");
+    RuleFollow* firstRules = gm.Cars[0]->getComponent<RuleFollow>();
+    buildTrafficLight(scene, *firstRules, light);
+    for (int k = 0; k < 3; ++k) {
+        GameObject& place = *markerOf(built[Levels::TrafficLightLevels[k]], "TrafficPos");
+        light.transform().setPositionAndRotation(place.transform().position(), place.transform().rotation());
+    }
+    const bool lightLevel = storedLevel == 1 || storedLevel == 6 || storedLevel == 9;
+    light.setActive(lightLevel);
+
+    // What the judges on every car share.
+    for (const Ref<GameObject>& car : gm.Cars) {
+        PlayerHit& hit = *car->getComponent<PlayerHit>();
+        for (GameObject* icon : ui.healthIcons) hit.PlayerHealth.push_back(icon);
+        hit.FinishSlider = ui.finishSlider;
+        RuleFollow& rules = *car->getComponent<RuleFollow>();
+        rules.TrafficLights = firstRules->TrafficLights;
+        for (int k = 0; k < 3; ++k) rules.TrafficPos.push_back(markerOf(built[Levels::TrafficLightLevels[k]], "TrafficPos"));
+        rules.TrafficLight = &light;
+        rules.Coins.push_back(ui.coinGain);
+        rules.Coins.push_back(ui.coinLoss);
+    }
+
+    // Sounds and the celebration.
+    GameObject& audio = scene.create("Sounds");
+    gm.BG = &sound(scene, audio, "Music", "music_drive", true, true);
+    gm.BgMainMenu = &sound(scene, audio, "WinMusic", "music_menu", true, false);
+    gm.LevelWin = &sound(scene, audio, "LevelWin", "win", false, false);
+    gm.ManShouting = &sound(scene, audio, "ManShouting", "shout", false, false);
+    gm.Indicator = &sound(scene, audio, "Indicator", "tick", false, false);
+    gm.IndiSound = &gm.Indicator->gameObject();
+    const glm::vec3 confetti[3] = {{1.0f, 0.8f, 0.1f}, {0.2f, 0.8f, 1.0f}, {1.0f, 0.3f, 0.5f}};
+    for (int i = 0; i < 3; ++i) {
+        GameObject& burst = scene.create("WinParticles" + std::to_string(i));
+        if (levelInRange)
+            for (GameObject* volume : built[storedLevel].volumes)
+                if (volume->compareTag("FinalPoint")) burst.transform().setPosition(volume->transform().position() + glm::vec3(0, 3.0f + i, 0));
+        drawn(scene, &burst, "Star", meshes::box(), {1.2f * (i - 1), 0, 0}, glm::vec3(0.5f), confetti[i], confetti[i]);
+        Rotationobj& spin = burst.addComponent<Rotationobj>();
+        spin.axis = Rotationobj::Axis::Y;
+        spin.speed = 180.0f + 60.0f * i;
+        burst.setActive(false);
+        gm.WinParticles.push_back(&burst);
+    }
+
+    ParkingKeys& keysForButtons = managerObject.addComponent<ParkingKeys>();
+    keysForButtons.engineStart = gm.EnngineStartBtn;
+    keysForButtons.seatBelt = gm.SeatBelt;
+    keysForButtons.leftOn = gm.LeftIndiButons[0];
+    keysForButtons.leftOff = gm.LeftIndiButons[1];
+    keysForButtons.rightOn = gm.RightIndiButons[0];
+    keysForButtons.rightOff = gm.RightIndiButons[1];
+    keysForButtons.drive = ui.gearDrive;
+    keysForButtons.reverse = ui.gearReverse;
+    keysForButtons.pauseButton = scene.find("PauseButton");
+    keysForButtons.pausePanel = gm.PasuedPanel;
+    keysForButtons.resumeButton = gm.PasuedPanel->findChild("Card")->findChild("Resume");
+
+    // Scenarios and the judges' "chosen car" are the element of Cars at the stored index.
+    scene.playerResolver = [manager = Ref<GameManager>(gm)]() -> GameObject* {
+        GameManager* g = manager.get();
+        if (!g) return nullptr;
+        const std::int64_t index = g->store().getInt(keys::Cars);
+        if (index < 0 || static_cast<std::uint64_t>(index) >= g->Cars.size()) return nullptr;
+        return g->Cars.items()[static_cast<std::size_t>(index)].get();
+    };
+}
+
+}  // namespace blinker

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/AdCallRecorder.h"
-#include "drift_stunt/CarParts.h"
+#include "parking/SceneParts.h"
 #include "drift_stunt/PlayerDrift.h"
 #include "drift_stunt/PlayerStunt.h"
 #include "platform/animation/Animator.h"
@@ -137,11 +137,11 @@ bool GamePlay2::driftMode() const { return store().getInt(keys::Modes) == 1; }
 GameObject& GamePlay2::selectedCar() { return *DriftCars[store().getInt(keys::Cars)]; }
 
 Ref<CarController> GamePlay2::selectedController() {
-    return componentOf<CarController>(selectedCar(), "GamePlay2.DriftCars (car controller of the selected car)");
+    return partOf<CarController>(selectedCar(), "GamePlay2.DriftCars (car controller of the selected car)");
 }
 
 Ref<Rigidbody> GamePlay2::selectedBody() {
-    return componentOf<Rigidbody>(selectedCar(), "GamePlay2.DriftCars (rigid body of the selected car)");
+    return partOf<Rigidbody>(selectedCar(), "GamePlay2.DriftCars (rigid body of the selected car)");
 }
 
 void GamePlay2::Awake() {
@@ -156,8 +156,8 @@ void GamePlay2::Awake() {
     vehicle.autoReverse = true;
     vehicle.scheme = ControlScheme::Buttons;
     // Every car, the inactive ones too: whichever is chosen runs the mode's judge.
-    for (Ref<GameObject>& car : DriftCars) componentOf<PlayerDrift>(*car, "GamePlay2.DriftCars (PlayerDrift)")->setEnabled(drift);
-    for (Ref<GameObject>& car : DriftCars) componentOf<PlayerStunt>(*car, "GamePlay2.DriftCars (PlayerStunt)")->setEnabled(!drift);
+    for (Ref<GameObject>& car : DriftCars) partOf<PlayerDrift>(*car, "GamePlay2.DriftCars (PlayerDrift)")->setEnabled(drift);
+    for (Ref<GameObject>& car : DriftCars) partOf<PlayerStunt>(*car, "GamePlay2.DriftCars (PlayerStunt)")->setEnabled(!drift);
     vehicle.selectPreset(drift ? DriftPreset : StuntPreset);
 }
 
@@ -170,19 +170,19 @@ void GamePlay2::Start() {
     if (drift) {
         DriftLevels[s.getInt(keys::DriftLevels)]->setActive(true);
         selectedCar().setActive(true);
-        if (car == 0) componentOf<Rigidbody>(*DriftCars[0], "GamePlay2.DriftCars[0] (rigid body)")->setMass(1350.0f);
+        if (car == 0) partOf<Rigidbody>(*DriftCars[0], "GamePlay2.DriftCars[0] (rigid body)")->setMass(1350.0f);
     } else {
         selectedCar().setActive(true);
         StuntLevels[s.getInt(keys::StuntLevels)]->setActive(true);
         DriftScoregameobject->setActive(false);
-        if (car == 0) componentOf<Rigidbody>(*DriftCars[0], "GamePlay2.DriftCars[0] (rigid body)")->setMass(1400.0f);
+        if (car == 0) partOf<Rigidbody>(*DriftCars[0], "GamePlay2.DriftCars[0] (rigid body)")->setMass(1400.0f);
     }
     placeOnLevel(s.getInt(drift ? keys::DriftLevels : keys::StuntLevels));
 
     const bool highMemory = engine().device().systemMemoryMB >= HighMemoryMB;
     engine().service<GraphicsSettings>().setQuality(highMemory ? 2 : 0);
     RenderSettings::of(*scene()).fog = highMemory;
-    componentOf<Camera>(*DrvCameraMain, "GamePlay2.DrvCameraMain (its camera)")->setFarClipPlane(highMemory ? 300.0f : 250.0f);
+    partOf<Camera>(*DrvCameraMain, "GamePlay2.DrvCameraMain (its camera)")->setFarClipPlane(highMemory ? 300.0f : 250.0f);
 }
 
 void GamePlay2::placeOnLevel(std::int64_t level) {
@@ -196,8 +196,8 @@ void GamePlay2::placeOnLevel(std::int64_t level) {
     }
     if (!drift && level == 1) StuntHide->setActive(false);
     if (!drift && level == 4 && store().getInt(keys::Cars) == 0) {
-        componentOf<Rigidbody>(*DriftCars[0], "GamePlay2.DriftCars[0] (rigid body)")->setMass(2000.0f);
-        componentOf<CarController>(*DriftCars[0], "GamePlay2.DriftCars[0] (car controller)")->setDownForce(100.0f);
+        partOf<Rigidbody>(*DriftCars[0], "GamePlay2.DriftCars[0] (rigid body)")->setMass(2000.0f);
+        partOf<CarController>(*DriftCars[0], "GamePlay2.DriftCars[0] (car controller)")->setDownForce(100.0f);
     }
 }
 
@@ -230,8 +230,8 @@ Sequence GamePlay2::PlayCutScene() {
     tweens.rotate(*DrvCameraMain, Space::Local, {0, 0, 0}, 2.0f, Ease::InOutSine);
     tweens.move(*DrvCameraMain, Space::Local, {0, 0, 0}, 2.0f, Ease::InOutSine);
     co_await wait(2.0f);
-    componentOf<Animator>(*FadeUp, "GamePlay2.FadeUp (its animator)")->setEnabled(true);
-    componentOf<Animator>(*FadeDown, "GamePlay2.FadeDown (its animator)")->setEnabled(true);
+    partOf<Animator>(*FadeUp, "GamePlay2.FadeUp (its animator)")->setEnabled(true);
+    partOf<Animator>(*FadeDown, "GamePlay2.FadeDown (its animator)")->setEnabled(true);
     selectedController()->stopEngine();
     co_await wait(1.5f);
     FadeGameobject->setActive(false);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/AdCallRecorder.h"
-#include "drift_stunt/CarParts.h"
+#include "parking/SceneParts.h"
 #include "drift_stunt/GamePlay2.h"
 #include "drift_stunt/Timer.h"
 #include "drift_stunt/WinSteps.h"
@@ -84,7 +84,7 @@ void PlayerDrift::reflect(Reflect<PlayerDrift, ClassInfo>& r) {
 
 void PlayerDrift::Start() {
     if (!instance) instance = this;
-    drv = componentOf<CarController>(gameObject(), "PlayerDrift.drv");
+    drv = partOf<CarController>(gameObject(), "PlayerDrift.drv");
     CheckFinalPoint = true;
     CarParkCheck = true;
     if (const auto stretch = arrowStretch(store().getInt(keys::DriftLevels))) ArrowCheck = stretch->first;
@@ -116,7 +116,7 @@ void PlayerDrift::FixedUpdate() {
         bonusScore = 0;
         DriftScoregameobject->setActive(false);
         if (CheckBonus) {
-            componentOf<Animator>(*Bonusgameobject, "PlayerDrift.Bonusgameobject (its animator)")->setBool("Bonus", true);
+            partOf<Animator>(*Bonusgameobject, "PlayerDrift.Bonusgameobject (its animator)")->setBool("Bonus", true);
             startSequence(Bonuses());
         }
         for (int label : {2, 0, 1}) DriftTexts[label]->setActive(false);
@@ -126,7 +126,7 @@ void PlayerDrift::FixedUpdate() {
 
 Sequence PlayerDrift::Bonuses() {
     co_await wait(2.0f);
-    componentOf<Animator>(*Bonusgameobject, "PlayerDrift.Bonusgameobject (its animator)")->setBool("Bonus", false);
+    partOf<Animator>(*Bonusgameobject, "PlayerDrift.Bonusgameobject (its animator)")->setBool("Bonus", false);
     Bonusgameobject->transform().setPosition({0, 0, 0});
     Bonusgameobject->setActive(false);
     CheckBonus = false;
@@ -144,7 +144,7 @@ void PlayerDrift::OnTriggerEnter(GameObject& other) {
 void PlayerDrift::knockOver(GameObject& light) {
     Log::get().write("Collide");
     Tweens::of(*scene()).rotate(light, Space::World, {-20, 0, 0}, 1.0f);
-    Ref<Rigidbody> body = componentOf<Rigidbody>(light, "street light (its rigid body)");
+    Ref<Rigidbody> body = partOf<Rigidbody>(light, "street light (its rigid body)");
     body->setVelocity(glm::vec3(0, 1, 0) * 15.0f);
     body->setUseGravity(true);
     startSequence(ColliderOff(Ref<GameObject>(light)));

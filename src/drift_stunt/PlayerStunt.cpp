@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/AdCallRecorder.h"
-#include "drift_stunt/CarParts.h"
+#include "parking/SceneParts.h"
 #include "drift_stunt/GamePlay2.h"
 #include "drift_stunt/WinSteps.h"
 #include "platform/core/Log.h"
@@ -66,7 +66,7 @@ void PlayerStunt::Start() {
     instance = this;
     CheckFinal = true;
     ReturnCheck = true;
-    drv = componentOf<CarController>(gameObject(), "PlayerStunt.drv");
+    drv = partOf<CarController>(gameObject(), "PlayerStunt.drv");
     Checkpoints = 0;
 }
 
@@ -129,19 +129,19 @@ void PlayerStunt::CameraBackPos() {
 }
 
 void PlayerStunt::boost() {
-    CarController& car = *componentOf<CarController>(gameObject(), "PlayerStunt (car controller of its car)");
+    CarController& car = *partOf<CarController>(gameObject(), "PlayerStunt (car controller of its car)");
     const float boost = static_cast<float>(BoostSpeedPlayer);
     car.setSpeed(boost);
     car.setEngineTorque(boost);
     car.setDownForce(100.0f);
     car.setThrottle(100.0f);
-    componentOf<Rigidbody>(gameObject(), "PlayerStunt (rigid body of its car)")->setMass(5000.0f);
+    partOf<Rigidbody>(gameObject(), "PlayerStunt (rigid body of its car)")->setMass(5000.0f);
     invoke("GravityFalse", 4.0f);
     Log::get().write("BoostSpeedPlayer");
 }
 
 void PlayerStunt::GravityFalse() {
-    componentOf<Rigidbody>(gameObject(), "PlayerStunt (rigid body of its car)")->setUseGravity(false);
+    partOf<Rigidbody>(gameObject(), "PlayerStunt (rigid body of its car)")->setUseGravity(false);
 }
 
 void PlayerStunt::WaitToMove() { glideOntoMark(*this, TargetCarTags[0], Target); }

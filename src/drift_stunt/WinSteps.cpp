@@ -1,6 +1,6 @@
 #include "drift_stunt/WinSteps.h"
 
-#include "drift_stunt/CarParts.h"
+#include "parking/SceneParts.h"
 #include "drift_stunt/GamePlay2.h"
 #include "platform/core/Log.h"
 #include "platform/postfx/ScreenBlur.h"
@@ -13,7 +13,7 @@ namespace blinker {
 void showSpeedEffect(float speed, GameObject& speedParticle, GameObject& camera) {
     const bool fast = speed > 150.0f;
     speedParticle.setActive(fast);
-    componentOf<ScreenBlur>(camera, "DrvMainCamera (its screen blur)")->setEnabled(fast);
+    partOf<ScreenBlur>(camera, "DrvMainCamera (its screen blur)")->setEnabled(fast);
 }
 
 void glideOntoMark(Component& self, std::string_view tag, Ref<GameObject>& Target) {
@@ -29,7 +29,7 @@ void glideOntoMark(Component& self, std::string_view tag, Ref<GameObject>& Targe
 
 void stopCameraAndEngine() {
     GamePlay2& gp = *GamePlay2::instance;
-    componentOf<FollowCamera>(*gp.DrvCamera, "GamePlay2.DrvCamera (its camera controller)")->setEnabled(false);
+    partOf<FollowCamera>(*gp.DrvCamera, "GamePlay2.DrvCamera (its camera controller)")->setEnabled(false);
     gp.selectedController()->stopEngine();
 }
 

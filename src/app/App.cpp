@@ -23,6 +23,7 @@
 #include "platform/store/SettingsStore.h"
 #include "scenes/Scenes.h"
 #include "scenes/TestGround.h"
+#include "scenes/DriftStuntScene.h"
 #include "scenes/ParkingScene.h"
 #include "state/StoreKeys.h"
 #include "levels/LevelChecker.h"
@@ -90,7 +91,8 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
         return 2;
     }
     // --play keeps the player's progress out of it: a private store, unless a folder is named.
-    const bool privateStore = options.playParking && !options.dataDir;
+    const bool playing = options.playParking || options.playDrift || options.playStunt;
+    const bool privateStore = playing && !options.dataDir;
     SettingsStore::OpenResult opened = privateStore ? SettingsStore::OpenResult{SettingsStore::inMemory(), SettingsStore::OpenStatus::Ok, {}}
                                                     : SettingsStore::open(defaultStorePath(options.dataDir));
     switch (opened.status) {
@@ -135,13 +137,20 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
         choice.car = options.car;
         choice.preset = options.preset;
     }
-    if (options.playParking) {
-        engine.store().setInt(keys::ParkingRuleLevels, *options.playParking);
-        if (options.carGiven) engine.store().setInt(keys::Cars, options.car);
+    if (options.playParking) engine.store().setInt(keys::ParkingRuleLevels, *options.playParking);
+    if (options.playDrift) {
+        engine.store().setInt(keys::Modes, 1);
+        engine.store().setInt(keys::DriftLevels, *options.playDrift);
     }
+    if (options.playStunt) {
+        engine.store().setInt(keys::Modes, 2);
+        engine.store().setInt(keys::StuntLevels, *options.playStunt);
+    }
+    if (playing && options.carGiven) engine.store().setInt(keys::Cars, options.car);
     const int firstScene = options.showcase ? ShowcaseScene
                            : options.testdrive ? TestGroundScene
                            : options.playParking ? ParkingSceneNumber
+                           : options.playDrift || options.playStunt ? DriftStuntSceneNumber
                                                  : 0;
     if (!engine.scenes().loadNow(firstScene)) {
         err << "blinker: the first scene could not be loaded\n";

@@ -383,7 +383,7 @@ void readLevel(Fields& top, LevelFile& level) {
     top.each("route", {"at", "speed", "indicator", "wait", "until", "reverse", "drift", "boost"}, [&](Fields& f) {
         RouteWaypoint w;
         w.at = f.point("at", true);
-        w.speed = f.real("speed", w.speed, 0.0, 120.0, true);
+        w.speed = f.real("speed", w.speed, 0.0, 250.0, true);  // stunt runs go past 120
         w.indicator = f.choice("indicator", Indicator::None, indicators);
         w.wait = f.real("wait", 0.0f, 0.0, 120.0);
         w.untilGreen = f.choice("until", false, Choices<bool>{{"green", true}});

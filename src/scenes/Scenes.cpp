@@ -1,6 +1,7 @@
 #include "scenes/Scenes.h"
 
 #include "platform/core/Engine.h"
+#include "scenes/DriftStuntScene.h"
 #include "scenes/ParkingScene.h"
 #include "scenes/Showcase.h"
 #include "scenes/TestGround.h"
@@ -11,10 +12,11 @@ void registerGameScenes(SceneManager& scenes) {
     // Each scene is an empty stage until its builder lands.
     const char* names[] = {"Splash", "Menu", "Parking", "DriftStunt"};
     for (int number = 0; number < TestGroundScene; ++number) {
-        if (number == ParkingSceneNumber) continue;
+        if (number == ParkingSceneNumber || number == DriftStuntSceneNumber) continue;
         scenes.registerScene(number, [name = names[number]](Scene& scene) { scene.create(name); });
     }
     scenes.registerScene(ParkingSceneNumber, buildParkingScene);
+    scenes.registerScene(DriftStuntSceneNumber, buildDriftStuntScene);
     scenes.registerScene(TestGroundScene, buildTestGround);
     scenes.registerScene(ShowcaseScene, buildShowcase);
 }

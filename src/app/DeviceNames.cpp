@@ -14,7 +14,9 @@ void registerDeviceNames(Engine& engine, ScenarioNames& names) {
             if (rest != "vibrations") return NameRead::fail("unknown name: device gives device.vibrations");
             return NameRead::of(e->service<Vibration>().requests());
         },
-        [](std::string_view, const Json&) -> std::string { return "cannot be set: device.vibrations counts what the game asked for"; });
+        [](std::string_view, const Json&) -> std::string {
+            return "cannot be set: device.vibrations counts what the game asked for";
+        });
 }
 
 }  // namespace blinker

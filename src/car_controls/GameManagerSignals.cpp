@@ -16,8 +16,8 @@ namespace {
 constexpr float IndicatorVisualDelay = 0.1f;
 
 void setLamp(GameManager& gm, Side side, bool value) {
-    setIndicatorLamp(side == Side::Left ? gm.IndicatorLeft : gm.IndicatorRight, gm.store().getInt(keys::Cars), side, value,
-                     DrivingScene::Parking);
+    setIndicatorLamp(side == Side::Left ? gm.IndicatorLeft : gm.IndicatorRight, gm.store().getInt(keys::Cars), side,
+                     value, DrivingScene::Parking);
 }
 
 /// Shows element 0 (the on-button) or element 1 (the off-button) of a side's pair.

@@ -51,7 +51,8 @@ LevelChecker::Result LevelChecker::check(const fs::path& dir, std::ostream& out)
             report(set.errors());
             inSet.insert(folder / "town1.json");
             inSet.insert(folder / "town2.json");
-            for (int i = 0; i < ParkingLevelSet::LevelCount; ++i) inSet.insert(folder / ParkingLevelSet::levelFileName(i));
+            for (int i = 0; i < ParkingLevelSet::LevelCount; ++i)
+                inSet.insert(folder / ParkingLevelSet::levelFileName(i));
             result.files += static_cast<int>(inSet.size());
         }
         const std::string name = folder.filename().string();

@@ -3,12 +3,11 @@
 // shape serves the three modes and the town files they share (docs/LEVELS.md).
 #pragma once
 
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
 
 #include "platform/physics/Surface.h"
 
@@ -16,10 +15,10 @@ namespace blinker {
 
 /// A flat piece of ground: its top at `height`, centred on `at`.
 struct GroundPiece {
-    glm::vec2 at{0.0f};      ///< centre (x, z) (m)
-    glm::vec2 size{10.0f};   ///< (width along x, depth along z) (m)
-    float height = 0.0f;     ///< top surface above 0 (m)
-    float yaw = 0.0f;        ///< (deg)
+    glm::vec2 at{0.0f};     ///< centre (x, z) (m)
+    glm::vec2 size{10.0f};  ///< (width along x, depth along z) (m)
+    float height = 0.0f;    ///< top surface above 0 (m)
+    float yaw = 0.0f;       ///< (deg)
     Surface surface = Surface::Grass;
 };
 
@@ -28,7 +27,7 @@ struct Road {
     std::vector<glm::vec3> points;  ///< at least two
     float width = 8.0f;             ///< (m)
     Surface surface = Surface::Asphalt;
-    bool lines = true;              ///< a dashed centre line
+    bool lines = true;  ///< a dashed centre line
 };
 
 /// A kerb along a polyline: a low solid edge the tyres feel.
@@ -44,7 +43,7 @@ enum class BarrierKind { Fence, Wall, Rail, Tape };
 struct BarrierLine {
     std::vector<glm::vec3> points;
     BarrierKind kind = BarrierKind::Rail;
-    float height = 1.0f;        ///< (m)
+    float height = 1.0f;  ///< (m)
     std::string tag = "Barrier";
 };
 
@@ -75,7 +74,7 @@ struct Marking {
 /// A box the level's judges recognise by its tag; a trigger unless `solid`.
 struct Volume {
     std::string tag;
-    glm::vec3 at{0.0f};        ///< centre of the box's floor (m)
+    glm::vec3 at{0.0f};  ///< centre of the box's floor (m)
     glm::vec3 size{4.0f, 3.0f, 4.0f};
     float yaw = 0.0f;
     bool solid = false;
@@ -101,19 +100,19 @@ enum class Indicator { None, Left, Right, Off };
 /// One waypoint of the autopilot's route.
 struct RouteWaypoint {
     glm::vec3 at{0.0f};
-    float speed = 20.0f;          ///< target speed on the way to it (km/h)
+    float speed = 20.0f;                    ///< target speed on the way to it (km/h)
     Indicator indicator = Indicator::None;  ///< switched when the waypoint is reached
-    float wait = 0.0f;            ///< seconds to stand still on reaching it
-    bool untilGreen = false;      ///< stand until the traffic light shows go
-    bool reverse = false;         ///< drive to it backwards
-    bool drift = false;           ///< drift modes: hold a drift on the way to it
-    bool boost = false;           ///< stunt: a boost volume lies on the way to it
+    float wait = 0.0f;                      ///< seconds to stand still on reaching it
+    bool untilGreen = false;                ///< stand until the traffic light shows go
+    bool reverse = false;                   ///< drive to it backwards
+    bool drift = false;                     ///< drift modes: hold a drift on the way to it
+    bool boost = false;                     ///< stunt: a boost volume lies on the way to it
 };
 
 /// A stunt ramp: a wedge rising along its yaw, its top edge `size.y` high.
 struct Ramp {
-    glm::vec3 at{0.0f};              ///< foot of the slope, middle of its width (m)
-    float yaw = 0.0f;                ///< (deg) the way it rises
+    glm::vec3 at{0.0f};                ///< foot of the slope, middle of its width (m)
+    float yaw = 0.0f;                  ///< (deg) the way it rises
     glm::vec3 size{6.0f, 1.5f, 8.0f};  ///< (width, height, length) (m)
 };
 

@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "levels/LevelRules.h"
 
@@ -65,7 +64,9 @@ public:
     bool isObject() const { return isObject_; }
     std::string at(const char* key) const { return path_.empty() ? std::string(key) : path_ + "." + key; }
 
-    void fault(const std::string& path, const std::string& what) { errors_.push_back(file_ + ": " + path + ": " + what); }
+    void fault(const std::string& path, const std::string& what) {
+        errors_.push_back(file_ + ": " + path + ": " + what);
+    }
 
     const Json* find(const char* key, bool required, const std::string& wanted) {
         if (!isObject_) return nullptr;
@@ -135,7 +136,8 @@ public:
     }
 
     /// A tag, marker or path name from the mode's own list.
-    std::string name(const char* key, const std::vector<std::string_view>& known, const char* what, bool required = true) {
+    std::string name(const char* key, const std::vector<std::string_view>& known, const char* what,
+                     bool required = true) {
         const Json* v = find(key, required, std::string("a ") + what);
         if (!v) return {};
         if (v->is_string()) {
@@ -162,7 +164,8 @@ public:
         if (shape)
             for (const Json& n : v) numbers = numbers && n.is_number() && std::fabs(n.get<double>()) <= MaxCoordinate;
         if (!numbers) {
-            fault(path, "wanted a point [x, z] or [x, y, z] of numbers within " + number(MaxCoordinate) + " m, got " + shown(v));
+            fault(path, "wanted a point [x, z] or [x, y, z] of numbers within " + number(MaxCoordinate) + " m, got " +
+                            shown(v));
             return fallback;
         }
         if (v.size() == 2) return {v[0].get<float>(), 0.0f, v[1].get<float>()};
@@ -178,7 +181,8 @@ public:
             return {};
         }
         std::vector<glm::vec3> out;
-        for (std::size_t i = 0; i < v->size(); ++i) out.push_back(pointOf((*v)[i], at(key) + "[" + std::to_string(i) + "]", {}));
+        for (std::size_t i = 0; i < v->size(); ++i)
+            out.push_back(pointOf((*v)[i], at(key) + "[" + std::to_string(i) + "]", {}));
         return out;
     }
 
@@ -213,7 +217,9 @@ public:
             fault(at(key), "wanted a colour \"#rrggbb\", got " + shown(*v));
             return std::nullopt;
         }
-        auto channel = [&](int i) { return static_cast<float>(std::stoi(s.substr(1 + 2 * i, 2), nullptr, 16)) / 255.0f; };
+        auto channel = [&](int i) {
+            return static_cast<float>(std::stoi(s.substr(1 + 2 * i, 2), nullptr, 16)) / 255.0f;
+        };
         return glm::vec3(channel(0), channel(1), channel(2));
     }
 
@@ -249,15 +255,23 @@ private:
     bool isObject_ = true;
 };
 
-const Choices<Surface> surfaces = {{"asphalt", Surface::Asphalt}, {"concrete", Surface::Concrete}, {"grass", Surface::Grass},
-                                   {"dirt", Surface::Dirt},       {"kerb", Surface::Kerb}};
-const Choices<BarrierKind> barrierKinds = {
-    {"fence", BarrierKind::Fence}, {"wall", BarrierKind::Wall}, {"rail", BarrierKind::Rail}, {"tape", BarrierKind::Tape}};
-const Choices<PropKind> propKinds = {{"building", PropKind::Building}, {"tree", PropKind::Tree},       {"bush", PropKind::Bush},
-                                     {"fence", PropKind::Fence},       {"lamp", PropKind::Lamp},       {"parkedCar", PropKind::ParkedCar},
-                                     {"cone", PropKind::Cone},         {"bump", PropKind::Bump},       {"bench", PropKind::Bench}};
-const Choices<MarkingKind> markingKinds = {
-    {"bay", MarkingKind::Bay}, {"zebra", MarkingKind::Zebra}, {"stopLine", MarkingKind::StopLine}, {"arrow", MarkingKind::Arrow}};
+const Choices<Surface> surfaces = {{"asphalt", Surface::Asphalt},
+                                   {"concrete", Surface::Concrete},
+                                   {"grass", Surface::Grass},
+                                   {"dirt", Surface::Dirt},
+                                   {"kerb", Surface::Kerb}};
+const Choices<BarrierKind> barrierKinds = {{"fence", BarrierKind::Fence},
+                                           {"wall", BarrierKind::Wall},
+                                           {"rail", BarrierKind::Rail},
+                                           {"tape", BarrierKind::Tape}};
+const Choices<PropKind> propKinds = {
+    {"building", PropKind::Building}, {"tree", PropKind::Tree}, {"bush", PropKind::Bush},
+    {"fence", PropKind::Fence},       {"lamp", PropKind::Lamp}, {"parkedCar", PropKind::ParkedCar},
+    {"cone", PropKind::Cone},         {"bump", PropKind::Bump}, {"bench", PropKind::Bench}};
+const Choices<MarkingKind> markingKinds = {{"bay", MarkingKind::Bay},
+                                           {"zebra", MarkingKind::Zebra},
+                                           {"stopLine", MarkingKind::StopLine},
+                                           {"arrow", MarkingKind::Arrow}};
 const Choices<Indicator> indicators = {{"left", Indicator::Left}, {"right", Indicator::Right}, {"off", Indicator::Off}};
 const Choices<LevelKind> levelKinds = {{"level", LevelKind::Level}, {"town", LevelKind::Town}};
 
@@ -335,7 +349,8 @@ void readLevel(Fields& top, LevelFile& level) {
         if (f.find("tag", false, "")) p.tag = f.name("tag", rules ? rules->tags : noNames, "tag");
         p.reversePark = f.flag("reversePark", false);
         p.car = f.whole("car", 0, 0, 5);
-        if (p.reversePark && p.kind != PropKind::ParkedCar) f.fault(f.at("reversePark"), "only a \"parkedCar\" can be a reverse-parking car");
+        if (p.reversePark && p.kind != PropKind::ParkedCar)
+            f.fault(f.at("reversePark"), "only a \"parkedCar\" can be a reverse-parking car");
         level.props.push_back(p);
     });
     top.each("markings", {"kind", "at", "yaw", "size"}, [&](Fields& f) {
@@ -362,8 +377,10 @@ void readLevel(Fields& top, LevelFile& level) {
         m.yaw = f.yaw();
         level.markers.push_back(std::move(m));
     });
-    top.each("paths", {"name", "points", "speed", "loop"}, [&](Fields& f) { level.paths.push_back(readPath(f, rules, true)); });
-    top.each("population", {"points", "speed", "loop"}, [&](Fields& f) { level.population.push_back(readPath(f, rules, false)); });
+    top.each("paths", {"name", "points", "speed", "loop"},
+             [&](Fields& f) { level.paths.push_back(readPath(f, rules, true)); });
+    top.each("population", {"points", "speed", "loop"},
+             [&](Fields& f) { level.population.push_back(readPath(f, rules, false)); });
     auto place = [](Fields& f) {
         Marker m;
         m.at = f.point("at", true);
@@ -432,8 +449,9 @@ LevelLoad LevelLoader::parse(std::string_view text, const std::string& label) {
     LevelFile level;
     level.file = label;
     Fields top(result.errors, label, json, "",
-               {"format", "kind", "mode", "name", "town", "start", "ground", "roads", "kerbs", "barriers", "props", "markings",
-                "volumes", "markers", "paths", "population", "route", "arrows", "streetLights", "ramps", "clock"});
+               {"format", "kind", "mode", "name", "town", "start", "ground", "roads", "kerbs", "barriers", "props",
+                "markings", "volumes", "markers", "paths", "population", "route", "arrows", "streetLights", "ramps",
+                "clock"});
     if (top.isObject()) readLevel(top, level);
     if (result.errors.empty()) result.level = std::move(level);
     return result;

@@ -14,8 +14,8 @@
 namespace blinker {
 
 struct LevelLoad {
-    std::optional<LevelFile> level;  ///< set only when the file has no fault
-    std::vector<std::string> errors; ///< "FILE: FIELD: what was wanted, got what"
+    std::optional<LevelFile> level;   ///< set only when the file has no fault
+    std::vector<std::string> errors;  ///< "FILE: FIELD: what was wanted, got what"
 
     bool ok() const { return errors.empty(); }
     /// The first fault, for one-line reports (the game's error screen).

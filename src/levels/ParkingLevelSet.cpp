@@ -44,7 +44,8 @@ void ParkingLevelSet::checkNeeds() {
         const LevelFile& town = towns_[t];
         if (town.kind != LevelKind::Town) fault(town, "kind", "wanted \"town\", got \"level\"");
         if (town.mode != "parking") fault(town, "mode", "wanted \"parking\", got \"" + town.mode + "\"");
-        if (town.town != TownNames[t]) fault(town, "town", std::string("wanted \"") + TownNames[t] + "\", got \"" + town.town + "\"");
+        if (town.town != TownNames[t])
+            fault(town, "town", std::string("wanted \"") + TownNames[t] + "\", got \"" + town.town + "\"");
     }
     for (int i = 0; i < LevelCount; ++i) {
         const LevelFile& level = levels_[i];
@@ -52,15 +53,17 @@ void ParkingLevelSet::checkNeeds() {
         if (level.kind != LevelKind::Level) fault(level, "kind", "wanted \"level\", got \"town\"");
         if (level.mode != "parking") fault(level, "mode", "wanted \"parking\", got \"" + level.mode + "\"");
         const char* town = TownNames[i <= LastTrack1Level ? 0 : 1];
-        if (level.town != town) fault(level, "town", "level " + n + " is in \"" + town + "\", got \"" + level.town + "\"");
+        if (level.town != town)
+            fault(level, "town", "level " + n + " is in \"" + town + "\", got \"" + level.town + "\"");
         if (level.volumesTagged("FinalPoint") == 0)
             fault(level, "volumes", "level " + n + " needs a \"FinalPoint\" volume: the parking spot that wins it");
     }
     for (int k = 0; k < 3; ++k) {
         const LevelFile& level = levels_[TrafficLightLevels[k]];
         if (!level.marker("TrafficPos"))
-            fault(level, "markers", "level " + std::to_string(TrafficLightLevels[k]) + " needs a \"TrafficPos\" marker: place " +
-                                        std::to_string(k) + " of the traffic light");
+            fault(level, "markers",
+                  "level " + std::to_string(TrafficLightLevels[k]) + " needs a \"TrafficPos\" marker: place " +
+                      std::to_string(k) + " of the traffic light");
     }
     if (levels_[TrafficCarLevel].pathsNamed("TrafficCar").empty())
         fault(levels_[TrafficCarLevel], "paths", "level 1 needs a \"TrafficCar\" path: the traffic car's way");
@@ -69,9 +72,11 @@ void ParkingLevelSet::checkNeeds() {
         const std::size_t got = level.pathsNamed("Pedestrian").size();
         const std::string n = std::to_string(ZebraLevels[z]);
         if (got < static_cast<std::size_t>(PedestriansPerZebra))
-            fault(level, "paths", "level " + n + " needs 4 \"Pedestrian\" paths (ZebraCrossingPeoples " + std::to_string(4 * z) + "-" +
-                                      std::to_string(4 * z + 3) + "), got " + std::to_string(got));
-        if (!level.marker("ZebraSignal")) fault(level, "markers", "level " + n + " needs a \"ZebraSignal\" marker: its crossing's signal");
+            fault(level, "paths",
+                  "level " + n + " needs 4 \"Pedestrian\" paths (ZebraCrossingPeoples " + std::to_string(4 * z) + "-" +
+                      std::to_string(4 * z + 3) + "), got " + std::to_string(got));
+        if (!level.marker("ZebraSignal"))
+            fault(level, "markers", "level " + n + " needs a \"ZebraSignal\" marker: its crossing's signal");
     }
     if (!levels_[BoomBarrierLevel].marker("BoomBarrier"))
         fault(levels_[BoomBarrierLevel], "markers", "level 5 needs a \"BoomBarrier\" marker: the barrier that opens");

@@ -1,10 +1,10 @@
 #include "parking/GameManager.h"
 
-#include "parking/SceneParts.h"
-
 #include <limits>
 #include <string>
 
+#include "app/AdCallRecorder.h"
+#include "parking/SceneParts.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Rigidbody.h"
@@ -14,7 +14,6 @@
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "state/StoreKeys.h"
-#include "app/AdCallRecorder.h"
 
 namespace blinker {
 
@@ -137,7 +136,9 @@ Ref<CarController> GameManager::chosenController() {
     return partOf<CarController>(chosenCar(), "GameManager.Cars (car controller of the chosen car)");
 }
 
-Ref<Rigidbody> GameManager::chosenBody() { return partOf<Rigidbody>(chosenCar(), "GameManager.Cars (rigid body of the chosen car)"); }
+Ref<Rigidbody> GameManager::chosenBody() {
+    return partOf<Rigidbody>(chosenCar(), "GameManager.Cars (rigid body of the chosen car)");
+}
 
 void GameManager::Start() {
     SettingsStore& s = store();
@@ -159,7 +160,8 @@ void GameManager::Start() {
     setUpLevel(level);
 
     const bool highMemory = engine().device().systemMemoryMB >= HighMemoryMB;
-    partOf<Camera>(*DrvCameraMain, "GameManager.DrvCameraMain (its camera)")->setFarClipPlane(highMemory ? 150.0f : 120.0f);
+    partOf<Camera>(*DrvCameraMain, "GameManager.DrvCameraMain (its camera)")
+        ->setFarClipPlane(highMemory ? 150.0f : 120.0f);
     engine().service<GraphicsSettings>().setQuality(highMemory ? 2 : 0);
     if (highMemory) Population[level <= 4 ? 0 : 1]->setActive(true);
 }

@@ -25,6 +25,7 @@ namespace {
 
 constexpr float BarSpeed = 0.5f;  // of the bar per second
 constexpr float PedestrianMass = 0.00001f;
+constexpr float FullTolerance = 1e-4f;  // of the bar: 0.2 ms of standing
 
 bool frozenFinishLevel(std::int64_t level) { return level == 3 || level == 8 || level == 9; }
 
@@ -62,7 +63,10 @@ void PlayerHit::freezeChosenCar() { GameManager::instance->chosenBody()->setIsKi
 void PlayerHit::Update() {
     Slider& bar = *FinishSlider;
     const float d = time().deltaTime() * BarSpeed;
-    bar.setValue(isSliderOn ? bar.value + d : bar.value - d);
+    float value = isSliderOn ? bar.value + d : bar.value - d;
+    // Frame times in float add up a hair short of 1 after exactly 2 s: that hair counts as full.
+    if (value > 1.0f - FullTolerance) value = 1.0f;
+    bar.setValue(value);
     if (bar.value == 1.0f && WinPanelcheck) {
         startSequence(WinPanel());
         WinPanelcheck = false;
@@ -89,8 +93,10 @@ void PlayerHit::touch(bool byTrigger) {
         HealthCounter = h + 1;
         vibrate();
         Log::get().write("Touch");
-        if (HealthCounter == 1) show(notices, {0, 1}, {2, 3});
-        else show(notices, {0, 2}, {1, 3});
+        if (HealthCounter == 1)
+            show(notices, {0, 1}, {2, 3});
+        else
+            show(notices, {0, 2}, {1, 3});
         invoke("NotificationsFalse", 2.5f);
         return;
     }
@@ -109,7 +115,8 @@ void PlayerHit::OnCollisionEnter(const Collision& collision) {
     GameManager& gm = *GameManager::instance;
     // Past the icons (only fast speed breakers get the count there) a touch changes nothing.
     if (other.compareTag("Barrier") && speed() >= TouchSpeed && HealthCounter >= 0 &&
-        HealthCounter < static_cast<std::int64_t>(PlayerHealth.size()) && PlayerHealth[HealthCounter]->activeInHierarchy())
+        HealthCounter < static_cast<std::int64_t>(PlayerHealth.size()) &&
+        PlayerHealth[HealthCounter]->activeInHierarchy())
         touch(false);
     if (other.compareTag("SpeedBreaker") && speed() >= TouchSpeed) {
         vibrate();
@@ -137,7 +144,8 @@ void PlayerHit::OnCollisionEnter(const Collision& collision) {
 
 void PlayerHit::OnTriggerEnter(GameObject& other) {
     GameManager& gm = *GameManager::instance;
-    if (other.compareTag("barrier") && HealthCounter >= 0 && HealthCounter < static_cast<std::int64_t>(PlayerHealth.size()))
+    if (other.compareTag("barrier") && HealthCounter >= 0 &&
+        HealthCounter < static_cast<std::int64_t>(PlayerHealth.size()))
         touch(true);
     if (other.compareTag("SpeedBreaker") && speed() >= TouchSpeed) {
         vibrate();
@@ -174,7 +182,8 @@ Sequence PlayerHit::WinPanel() {
     gm.WinPanel->setActive(true);
     SettingsStore& s = store();
     const std::int64_t unlocked = s.getInt(keys::UnlockParking);
-    if (s.getInt(keys::ParkingRuleLevels) >= unlocked && unlocked < INT64_MAX) s.setInt(keys::UnlockParking, unlocked + 1);
+    if (s.getInt(keys::ParkingRuleLevels) >= unlocked && unlocked < INT64_MAX)
+        s.setInt(keys::UnlockParking, unlocked + 1);
     payWin();
 }
 

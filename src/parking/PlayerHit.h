@@ -22,11 +22,11 @@ public:
 
     static Ref<PlayerHit> instance;
 
-    static constexpr std::int64_t RulesPay = 300;          ///< the win panel's rule pay
-    static constexpr std::int64_t AllRulesPay = 500;       ///< with all four rule flags set
+    static constexpr std::int64_t RulesPay = 300;     ///< the win panel's rule pay
+    static constexpr std::int64_t AllRulesPay = 500;  ///< with all four rule flags set
     static constexpr std::int64_t LevelPay = 200;
-    static constexpr std::int64_t NoCollisionPay = 200;    ///< with at most one counted touch
-    static constexpr float TouchSpeed = 15.0f;             ///< km/h: slower contacts do not count
+    static constexpr std::int64_t NoCollisionPay = 200;  ///< with at most one counted touch
+    static constexpr float TouchSpeed = 15.0f;           ///< km/h: slower contacts do not count
 
     RefList<GameObject> PlayerHealth;  ///< the touch icons 0..2
     Ref<Slider> FinishSlider;

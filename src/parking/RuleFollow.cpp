@@ -5,9 +5,9 @@
 #include "parking/GameManager.h"
 #include "parking/SceneParts.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Vibration.h"
-#include "platform/core/Engine.h"
 #include "platform/path/PathMover.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
@@ -29,29 +29,48 @@ struct Notice {
 };
 Notice firstNotice(std::int64_t level) {
     switch (level) {
-        case 0: return {1, 2.5f};
-        case 1: return {3, 2.5f};
-        case 2: return {4, 2.5f};
-        case 4: return {2, 2.5f};
-        case 5: return {1, 2.5f};
-        case 6: return {3, 2.5f};
-        case 7: return {7, 2.0f};
-        case 8: return {2, 2.0f};
-        case 9: return {3, 2.0f};
-        case 11: return {2, 2.0f};
-        case 12: return {2, 2.0f};
-        default: return {0, 0.0f};
+        case 0:
+            return {1, 2.5f};
+        case 1:
+            return {3, 2.5f};
+        case 2:
+            return {4, 2.5f};
+        case 4:
+            return {2, 2.5f};
+        case 5:
+            return {1, 2.5f};
+        case 6:
+            return {3, 2.5f};
+        case 7:
+            return {7, 2.0f};
+        case 8:
+            return {2, 2.0f};
+        case 9:
+            return {3, 2.0f};
+        case 11:
+            return {2, 2.0f};
+        case 12:
+            return {2, 2.0f};
+        default:
+            return {0, 0.0f};
     }
 }
 int secondNotice(std::int64_t level) {
     switch (level) {
-        case 0: return 2;
-        case 5: return 1;
-        case 6: return 4;
-        case 7: return 1;
-        case 9: return 1;
-        case 12: return 2;
-        default: return 0;
+        case 0:
+            return 2;
+        case 5:
+            return 1;
+        case 6:
+            return 4;
+        case 7:
+            return 1;
+        case 9:
+            return 1;
+        case 12:
+            return 2;
+        default:
+            return 0;
     }
 }
 
@@ -101,7 +120,8 @@ void RuleFollow::Start() {
 Sequence RuleFollow::TraffiCLightss() {
     GameManager& gm = *GameManager::instance;
     auto signalAll = [&gm](const char* trigger) {
-        for (Ref<GameObject>& object : gm.TrafficLightStopGo) partOf<Animator>(*object, "GameManager.TrafficLightStopGo (animator)")->setTrigger(trigger);
+        for (Ref<GameObject>& object : gm.TrafficLightStopGo)
+            partOf<Animator>(*object, "GameManager.TrafficLightStopGo (animator)")->setTrigger(trigger);
     };
     for (;;) {
         TrafficLights[0]->setActive(true);
@@ -119,7 +139,8 @@ Sequence RuleFollow::TraffiCLightss() {
         TrafficLights[2]->setActive(true);
         if (level() == 1 && TrafficCar) {
             partOf<PathMover>(*gm.TrafficCar, "GameManager.TrafficCar (path mover)")->setEnabled(true);
-            for (Ref<GameObject>& wheel : gm.TrafficCarWheels) partOf<Rotationobj>(*wheel, "GameManager.TrafficCarWheels (rotation)")->setEnabled(true);
+            for (Ref<GameObject>& wheel : gm.TrafficCarWheels)
+                partOf<Rotationobj>(*wheel, "GameManager.TrafficCarWheels (rotation)")->setEnabled(true);
             TrafficCar = false;
         }
         co_await wait(3.0f);
@@ -207,7 +228,8 @@ void RuleFollow::judgeIndicator(bool& armed, bool signalled, bool rightSide) {
     gain();
     GameManager& gm = *GameManager::instance;
     const Side side = rightSide ? Side::Right : Side::Left;
-    setIndicatorLamp(rightSide ? gm.IndicatorRight : gm.IndicatorLeft, store().getInt(keys::Cars), side, false, DrivingScene::Parking);
+    setIndicatorLamp(rightSide ? gm.IndicatorRight : gm.IndicatorLeft, store().getInt(keys::Cars), side, false,
+                     DrivingScene::Parking);
     RefList<GameObject>& buttons = rightSide ? gm.RightIndiButons : gm.LeftIndiButons;
     buttons[0]->setActive(true);
     buttons[1]->setActive(false);

@@ -7,7 +7,9 @@
 
 namespace blinker {
 
-void BoomLift::reflect(Reflect<BoomLift, ClassInfo>& r) { r.field("arm", &BoomLift::arm).field("openAngle", &BoomLift::openAngle); }
+void BoomLift::reflect(Reflect<BoomLift, ClassInfo>& r) {
+    r.field("arm", &BoomLift::arm).field("openAngle", &BoomLift::openAngle);
+}
 
 void BoomLift::Update() {
     const Animator* animator = getComponent<Animator>();

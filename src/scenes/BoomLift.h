@@ -12,8 +12,8 @@ public:
     static constexpr const char* typeName = "BoomLift";
     static void reflect(Reflect<BoomLift, ClassInfo>& r);
 
-    Ref<GameObject> arm;           ///< turns about its local Z at the pivot
-    float openAngle = 80.0f;       ///< (deg) up when open
+    Ref<GameObject> arm;      ///< turns about its local Z at the pivot
+    float openAngle = 80.0f;  ///< (deg) up when open
     float degreesPerSecond = 60.0f;
 
     float angle() const { return angle_; }

@@ -1,7 +1,6 @@
 #include "scenes/LevelBuilder.h"
 
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "platform/animation/Animator.h"
@@ -11,6 +10,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/vehicle/CarLook.h"
 #include "platform/vehicle/Cars.h"
+#include "scenes/DrawnPart.h"
+#include "scenes/WalkCycle.h"
 
 namespace blinker {
 
@@ -19,19 +20,9 @@ namespace {
 constexpr float RoadTop = 0.02f;    // roads sit just above the ground they cross
 constexpr float PaintTop = 0.035f;  // paint just above the road
 
-MeshRenderer& drawn(Scene& scene, GameObject* parent, const char* name, MeshPtr mesh, glm::vec3 position, glm::vec3 scale,
-                    glm::vec3 colour, TextureKind texture = TextureKind::None, glm::vec3 euler = glm::vec3(0.0f),
-                    glm::vec3 emission = glm::vec3(0.0f)) {
-    Material material;
-    material.colour = glm::vec4(colour, 1.0f);
-    material.texture = texture;
-    material.emission = emission;
-    return addMeshObject(scene, parent, name, std::move(mesh), position, euler, scale, material);
-}
-
 /// A solid box on its own object (no mesh) with a surface the tyres read.
-BoxCollider& solid(Scene& scene, GameObject& parent, const char* name, glm::vec3 centre, glm::vec3 size, float yaw, Surface surface,
-                   const std::string& tag = {}) {
+BoxCollider& solid(Scene& scene, GameObject& parent, const char* name, glm::vec3 centre, glm::vec3 size, float yaw,
+                   Surface surface, const std::string& tag = {}) {
     GameObject& object = scene.create(name, &parent);
     object.transform().setLocalPosition(centre);
     object.transform().setLocalEulerAngles({0.0f, yaw, 0.0f});
@@ -48,11 +39,16 @@ float flatLength(glm::vec3 from, glm::vec3 to) { return glm::length(glm::vec2(to
 
 TextureKind textureFor(Surface surface) {
     switch (surface) {
-        case Surface::Asphalt: return TextureKind::Asphalt;
-        case Surface::Concrete: return TextureKind::Concrete;
-        case Surface::Grass: return TextureKind::Grass;
-        case Surface::Kerb: return TextureKind::Kerb;
-        case Surface::Dirt: return TextureKind::None;
+        case Surface::Asphalt:
+            return TextureKind::Asphalt;
+        case Surface::Concrete:
+            return TextureKind::Concrete;
+        case Surface::Grass:
+            return TextureKind::Grass;
+        case Surface::Kerb:
+            return TextureKind::Kerb;
+        case Surface::Dirt:
+            return TextureKind::None;
     }
     return TextureKind::None;
 }
@@ -68,32 +64,42 @@ float tiles(float metres, float perTile) { return std::max(1.0f, std::round(metr
 
 GameObject& LevelBuilder::person(Scene& scene, GameObject* parent, const std::string& name, glm::vec3 shirt) {
     GameObject& root = scene.create(name, parent);
-    drawn(scene, &root, "Legs", meshes::box(), {0, 0.45f, 0}, {0.32f, 0.9f, 0.22f}, {0.2f, 0.22f, 0.3f});
-    drawn(scene, &root, "Body", meshes::box(), {0, 1.2f, 0}, {0.44f, 0.62f, 0.26f}, shirt);
-    drawn(scene, &root, "Head", meshes::sphere(10), {0, 1.66f, 0}, glm::vec3(0.24f), {0.93f, 0.76f, 0.62f});
+    // The legs turn at the hip, so their mesh hangs below the pivot.
+    GameObject& hip = scene.create("Hip", &root);
+    hip.transform().setLocalPosition({0, 0.9f, 0});
+    drawnPart(scene, &hip, "Legs", meshes::box(), {0, -0.45f, 0}, {0.32f, 0.9f, 0.22f}, {0.2f, 0.22f, 0.3f});
+    MeshRenderer& body = drawnPart(scene, &root, "Body", meshes::box(), {0, 1.2f, 0}, {0.44f, 0.62f, 0.26f}, shirt);
+    WalkCycle& stride = root.addComponent<WalkCycle>();
+    stride.legs = &hip;
+    stride.body = &body.gameObject();
+    drawnPart(scene, &root, "Head", meshes::sphere(10), {0, 1.66f, 0}, glm::vec3(0.24f), {0.93f, 0.76f, 0.62f});
     return root;
 }
 
 void LevelBuilder::ground(const GroundPiece& piece, GameObject& root) {
     const glm::vec3 centre{piece.at.x, piece.height, piece.at.y};
-    drawn(scene_, &root, "Ground", meshes::plane({tiles(piece.size.x, 6), tiles(piece.size.y, 6)}), centre,
-          {piece.size.x, 1, piece.size.y}, colourFor(piece.surface), textureFor(piece.surface), {0, piece.yaw, 0})
+    drawnPart(scene_, &root, "Ground", meshes::plane({tiles(piece.size.x, 6), tiles(piece.size.y, 6)}), centre,
+              {piece.size.x, 1, piece.size.y}, colourFor(piece.surface), textureFor(piece.surface), {0, piece.yaw, 0})
         .setCastShadows(false);
-    solid(scene_, root, "GroundBody", centre - glm::vec3(0, 0.5f, 0), {piece.size.x, 1.0f, piece.size.y}, piece.yaw, piece.surface);
+    solid(scene_, root, "GroundBody", centre - glm::vec3(0, 0.5f, 0), {piece.size.x, 1.0f, piece.size.y}, piece.yaw,
+          piece.surface);
 }
 
 void LevelBuilder::road(const Road& road, GameObject& root) {
-    const TextureKind texture = road.lines && road.surface == Surface::Asphalt ? TextureKind::LaneLines : textureFor(road.surface);
+    const TextureKind texture =
+        road.lines && road.surface == Surface::Asphalt ? TextureKind::LaneLines : textureFor(road.surface);
     for (std::size_t i = 0; i + 1 < road.points.size(); ++i) {
         const glm::vec3 a = road.points[i], b = road.points[i + 1];
         // Half a width past each end, so corners close.
         const float length = flatLength(a, b) + road.width;
         const float yaw = yawOf(a, b);
         const glm::vec3 mid = (a + b) * 0.5f;
-        drawn(scene_, &root, "Road", meshes::plane({1, tiles(length, road.width)}), {mid.x, mid.y + RoadTop + 0.001f * (i % 2), mid.z},
-              {road.width, 1, length}, colourFor(road.surface), texture, {0, yaw, 0})
+        drawnPart(scene_, &root, "Road", meshes::plane({1, tiles(length, road.width)}),
+                  {mid.x, mid.y + RoadTop + 0.001f * (i % 2), mid.z}, {road.width, 1, length}, colourFor(road.surface),
+                  texture, {0, yaw, 0})
             .setCastShadows(false);
-        solid(scene_, root, "RoadBody", {mid.x, mid.y + RoadTop - 0.1f, mid.z}, {road.width, 0.2f, length}, yaw, road.surface);
+        solid(scene_, root, "RoadBody", {mid.x, mid.y + RoadTop - 0.1f, mid.z}, {road.width, 0.2f, length}, yaw,
+              road.surface);
     }
 }
 
@@ -103,7 +109,8 @@ void LevelBuilder::kerb(const Kerb& kerb, GameObject& root) {
         const float length = flatLength(a, b) + kerb.width;
         const glm::vec3 mid = (a + b) * 0.5f + glm::vec3(0, kerb.height * 0.5f, 0);
         const float yaw = yawOf(a, b);
-        drawn(scene_, &root, "Kerb", meshes::box(), mid, {kerb.width, kerb.height, length}, {1, 1, 1}, TextureKind::Kerb, {0, yaw, 0});
+        drawnPart(scene_, &root, "Kerb", meshes::box(), mid, {kerb.width, kerb.height, length}, {1, 1, 1},
+                  TextureKind::Kerb, {0, yaw, 0});
         solid(scene_, root, "KerbBody", mid, {kerb.width, kerb.height, length}, yaw, Surface::Kerb);
     }
 }
@@ -113,18 +120,32 @@ void LevelBuilder::barrier(const BarrierLine& barrier, GameObject& root) {
     TextureKind texture = TextureKind::None;
     float width = 0.25f;
     switch (barrier.kind) {
-        case BarrierKind::Wall: colour = {0.8f, 0.78f, 0.74f}; texture = TextureKind::Concrete; width = 0.4f; break;
-        case BarrierKind::Fence: colour = {0.45f, 0.55f, 0.42f}; width = 0.08f; break;
-        case BarrierKind::Rail: break;
-        case BarrierKind::Tape: colour = {1, 1, 1}; texture = TextureKind::Kerb; width = 0.06f; break;
+        case BarrierKind::Wall:
+            colour = {0.8f, 0.78f, 0.74f};
+            texture = TextureKind::Concrete;
+            width = 0.4f;
+            break;
+        case BarrierKind::Fence:
+            colour = {0.45f, 0.55f, 0.42f};
+            width = 0.08f;
+            break;
+        case BarrierKind::Rail:
+            break;
+        case BarrierKind::Tape:
+            colour = {1, 1, 1};
+            texture = TextureKind::Kerb;
+            width = 0.06f;
+            break;
     }
     for (std::size_t i = 0; i + 1 < barrier.points.size(); ++i) {
         const glm::vec3 a = barrier.points[i], b = barrier.points[i + 1];
         const float length = flatLength(a, b);
         const glm::vec3 mid = (a + b) * 0.5f + glm::vec3(0, barrier.height * 0.5f, 0);
         const float yaw = yawOf(a, b);
-        drawn(scene_, &root, "Barrier", meshes::box(), mid, {width, barrier.height, length}, colour, texture, {0, yaw, 0});
-        solid(scene_, root, "BarrierBody", mid, {std::max(width, 0.2f), barrier.height, length}, yaw, Surface::Concrete, barrier.tag);
+        drawnPart(scene_, &root, "Barrier", meshes::box(), mid, {width, barrier.height, length}, colour, texture,
+                  {0, yaw, 0});
+        solid(scene_, root, "BarrierBody", mid, {std::max(width, 0.2f), barrier.height, length}, yaw, Surface::Concrete,
+              barrier.tag);
     }
 }
 
@@ -145,43 +166,48 @@ void LevelBuilder::prop(const Prop& prop, GameObject& root, BuiltLevel& built) {
             object.setName("Building");
             const glm::vec3 s = prop.size.value_or(glm::vec3(12, 10, 12));
             const glm::vec3 c = prop.colour.value_or(glm::vec3(0.82f, 0.78f, 0.7f));
-            drawn(scene_, &object, "Walls", meshes::box(), {0, s.y * 0.5f, 0}, s, c, TextureKind::Concrete);
-            drawn(scene_, &object, "Roof", meshes::box(), {0, s.y + 0.2f, 0}, {s.x + 0.4f, 0.4f, s.z + 0.4f}, c * 0.7f);
+            drawnPart(scene_, &object, "Walls", meshes::box(), {0, s.y * 0.5f, 0}, s, c, TextureKind::Concrete);
+            drawnPart(scene_, &object, "Roof", meshes::box(), {0, s.y + 0.2f, 0}, {s.x + 0.4f, 0.4f, s.z + 0.4f},
+                      c * 0.7f);
             // A band of dark windows on each floor's front and back.
             for (float y = 2.0f; y + 1.0f < s.y; y += 3.2f)
-                drawn(scene_, &object, "Windows", meshes::box(), {0, y, 0}, {s.x + 0.05f, 1.2f, s.z + 0.05f}, {0.28f, 0.34f, 0.42f});
+                drawnPart(scene_, &object, "Windows", meshes::box(), {0, y, 0}, {s.x + 0.05f, 1.2f, s.z + 0.05f},
+                          {0.28f, 0.34f, 0.42f});
             collider(s, {0, s.y * 0.5f, 0});
             break;
         }
         case PropKind::Tree: {
             object.setName("Tree");
             const float h = prop.size ? prop.size->y : 4.0f;
-            drawn(scene_, &object, "Trunk", meshes::cylinder(8), {0, h * 0.25f, 0}, {0.3f, h * 0.5f, 0.3f}, {0.42f, 0.3f, 0.2f});
-            drawn(scene_, &object, "Crown", meshes::sphere(10), {0, h * 0.65f, 0}, glm::vec3(h * 0.6f),
-                  prop.colour.value_or(glm::vec3(0.22f, 0.5f, 0.24f)));
+            drawnPart(scene_, &object, "Trunk", meshes::cylinder(8), {0, h * 0.25f, 0}, {0.3f, h * 0.5f, 0.3f},
+                      {0.42f, 0.3f, 0.2f});
+            drawnPart(scene_, &object, "Crown", meshes::sphere(10), {0, h * 0.65f, 0}, glm::vec3(h * 0.6f),
+                      prop.colour.value_or(glm::vec3(0.22f, 0.5f, 0.24f)));
             collider({0.4f, h * 0.5f, 0.4f}, {0, h * 0.25f, 0});
             break;
         }
         case PropKind::Bush: {
             object.setName("Bush");
             const glm::vec3 s = prop.size.value_or(glm::vec3(2.0f, 1.0f, 2.0f));
-            drawn(scene_, &object, "Leaves", meshes::sphere(10), {0, s.y * 0.5f, 0}, s, prop.colour.value_or(glm::vec3(0.25f, 0.48f, 0.22f)));
+            drawnPart(scene_, &object, "Leaves", meshes::sphere(10), {0, s.y * 0.5f, 0}, s,
+                      prop.colour.value_or(glm::vec3(0.25f, 0.48f, 0.22f)));
             break;
         }
         case PropKind::Fence: {
             object.setName("Fence");
             const glm::vec3 s = prop.size.value_or(glm::vec3(0.1f, 1.1f, 4.0f));
-            drawn(scene_, &object, "Boards", meshes::box(), {0, s.y * 0.5f, 0}, s, prop.colour.value_or(glm::vec3(0.62f, 0.5f, 0.36f)));
+            drawnPart(scene_, &object, "Boards", meshes::box(), {0, s.y * 0.5f, 0}, s,
+                      prop.colour.value_or(glm::vec3(0.62f, 0.5f, 0.36f)));
             collider(glm::max(s, glm::vec3(0.2f, 0.2f, 0.2f)), {0, s.y * 0.5f, 0});
             break;
         }
         case PropKind::Lamp: {
             object.setName("Lamp");
             const glm::vec3 grey{0.35f, 0.37f, 0.4f};
-            drawn(scene_, &object, "Pole", meshes::cylinder(8), {0, 2.5f, 0}, {0.14f, 5.0f, 0.14f}, grey);
-            drawn(scene_, &object, "Arm", meshes::box(), {0, 4.95f, 0.6f}, {0.1f, 0.1f, 1.3f}, grey);
-            drawn(scene_, &object, "Light", meshes::box(), {0, 4.85f, 1.15f}, {0.35f, 0.12f, 0.5f}, {1, 0.95f, 0.8f}, TextureKind::None,
-                  glm::vec3(0.0f), {0.9f, 0.85f, 0.6f});
+            drawnPart(scene_, &object, "Pole", meshes::cylinder(8), {0, 2.5f, 0}, {0.14f, 5.0f, 0.14f}, grey);
+            drawnPart(scene_, &object, "Arm", meshes::box(), {0, 4.95f, 0.6f}, {0.1f, 0.1f, 1.3f}, grey);
+            drawnPart(scene_, &object, "Light", meshes::box(), {0, 4.85f, 1.15f}, {0.35f, 0.12f, 0.5f},
+                      {1, 0.95f, 0.8f}, TextureKind::None, glm::vec3(0.0f), {0.9f, 0.85f, 0.6f});
             collider({0.3f, 5.0f, 0.3f}, {0, 2.5f, 0});
             break;
         }
@@ -202,9 +228,11 @@ void LevelBuilder::prop(const Prop& prop, GameObject& root, BuiltLevel& built) {
         case PropKind::Cone: {
             object.setName("Cone");
             const glm::vec3 orange{1.0f, 0.42f, 0.08f};
-            drawn(scene_, &object, "ConeBase", meshes::box(), {0, 0.02f, 0}, {0.42f, 0.04f, 0.42f}, {0.12f, 0.12f, 0.12f});
-            drawn(scene_, &object, "ConeBody", meshes::cylinder(12), {0, 0.3f, 0}, {0.3f, 0.52f, 0.3f}, orange);
-            drawn(scene_, &object, "ConeBand", meshes::cylinder(12), {0, 0.36f, 0}, {0.31f, 0.08f, 0.31f}, {0.95f, 0.95f, 0.95f});
+            drawnPart(scene_, &object, "ConeBase", meshes::box(), {0, 0.02f, 0}, {0.42f, 0.04f, 0.42f},
+                      {0.12f, 0.12f, 0.12f});
+            drawnPart(scene_, &object, "ConeBody", meshes::cylinder(12), {0, 0.3f, 0}, {0.3f, 0.52f, 0.3f}, orange);
+            drawnPart(scene_, &object, "ConeBand", meshes::cylinder(12), {0, 0.36f, 0}, {0.31f, 0.08f, 0.31f},
+                      {0.95f, 0.95f, 0.95f});
             collider({0.42f, 0.64f, 0.42f}, {0, 0.32f, 0});
             object.addComponent<Rigidbody>().setMass(4.0f);
             break;
@@ -212,15 +240,15 @@ void LevelBuilder::prop(const Prop& prop, GameObject& root, BuiltLevel& built) {
         case PropKind::Bump: {
             object.setName("Bump");
             const glm::vec3 s = prop.size.value_or(glm::vec3(8.0f, 0.08f, 1.2f));
-            drawn(scene_, &object, "Hump", meshes::box(), {0, s.y * 0.5f, 0}, s, {1, 1, 1}, TextureKind::Kerb);
+            drawnPart(scene_, &object, "Hump", meshes::box(), {0, s.y * 0.5f, 0}, s, {1, 1, 1}, TextureKind::Kerb);
             collider(s, {0, s.y * 0.5f, 0});
             break;
         }
         case PropKind::Bench: {
             object.setName("Bench");
             const glm::vec3 wood{0.55f, 0.38f, 0.22f};
-            drawn(scene_, &object, "Seat", meshes::box(), {0, 0.45f, 0}, {1.8f, 0.08f, 0.5f}, wood);
-            drawn(scene_, &object, "Back", meshes::box(), {0, 0.75f, -0.22f}, {1.8f, 0.5f, 0.06f}, wood);
+            drawnPart(scene_, &object, "Seat", meshes::box(), {0, 0.45f, 0}, {1.8f, 0.08f, 0.5f}, wood);
+            drawnPart(scene_, &object, "Back", meshes::box(), {0, 0.75f, -0.22f}, {1.8f, 0.5f, 0.06f}, wood);
             collider({1.8f, 0.9f, 0.5f}, {0, 0.45f, 0});
             break;
         }
@@ -234,7 +262,8 @@ void LevelBuilder::marking(const Marking& m, GameObject& root) {
     const glm::vec3 white{0.95f, 0.95f, 0.92f};
     const float w = m.size.x, l = m.size.y, line = 0.12f;
     auto paint = [&](glm::vec3 at, glm::vec2 size, TextureKind texture = TextureKind::None, float yaw = 0.0f) {
-        drawn(scene_, &object, "Paint", meshes::plane(), at, {size.x, 1, size.y}, white, texture, {0, yaw, 0}).setCastShadows(false);
+        drawnPart(scene_, &object, "Paint", meshes::plane(), at, {size.x, 1, size.y}, white, texture, {0, yaw, 0})
+            .setCastShadows(false);
     };
     switch (m.kind) {
         case MarkingKind::Bay:
@@ -245,7 +274,9 @@ void LevelBuilder::marking(const Marking& m, GameObject& root) {
         case MarkingKind::Zebra:
             for (float x = -w * 0.5f + 0.3f; x < w * 0.5f; x += 1.0f) paint({x + 0.25f, 0, 0}, {0.5f, l});
             break;
-        case MarkingKind::StopLine: paint({0, 0, 0}, {w, std::max(l, 0.3f)}); break;
+        case MarkingKind::StopLine:
+            paint({0, 0, 0}, {w, std::max(l, 0.3f)});
+            break;
         case MarkingKind::Arrow:
             paint({0, 0, -l * 0.15f}, {w * 0.25f, l * 0.7f});
             paint({-w * 0.2f, 0, l * 0.28f}, {w * 0.18f, l * 0.35f}, TextureKind::None, 35.0f);

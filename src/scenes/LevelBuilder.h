@@ -3,10 +3,9 @@
 // road paint, tagged volumes and markers. Shared by the three modes' scenes.
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "levels/LevelFile.h"
 

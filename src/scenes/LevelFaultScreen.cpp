@@ -27,14 +27,14 @@ void buildLevelFaultScreen(Scene& scene, const std::vector<std::string>& faults)
     Panel& card = makePanel(canvas, "Card", UiLayout::at(anchors::center, {0, 0}, {1500, 640}));
     card.borderWidth = 3;
     card.borderColor = palette::fail;
-    Text& title = makeText(card.gameObject(), "Title", UiLayout::at(anchors::top, {0, 40}, {1400, 90}), "This level cannot be loaded",
-                           metrics::headingFont, true);
+    Text& title = makeText(card.gameObject(), "Title", UiLayout::at(anchors::top, {0, 40}, {1400, 90}),
+                           "This level cannot be loaded", metrics::headingFont, true);
     title.color = palette::fail;
-    Text& detail = makeText(card.gameObject(), "Fault", UiLayout::fill(60, 160, 60, 150), faults.empty() ? "" : faults.front(),
-                            metrics::bodyFont);
+    Text& detail = makeText(card.gameObject(), "Fault", UiLayout::fill(60, 160, 60, 150),
+                            faults.empty() ? "" : faults.front(), metrics::bodyFont);
     detail.align = TextAlign::Left;
-    makeText(card.gameObject(), "Next", UiLayout::at(anchors::bottom, {0, -50}, {1400, 60}), "Back to the menu in a few seconds",
-             metrics::smallFont)
+    makeText(card.gameObject(), "Next", UiLayout::at(anchors::bottom, {0, -50}, {1400, 60}),
+             "Back to the menu in a few seconds", metrics::smallFont)
         .color = palette::textMuted;
     canvas.addComponent<LevelFaultScreen>().fault = faults.empty() ? "" : faults.front();
 }

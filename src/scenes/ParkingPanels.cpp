@@ -23,7 +23,8 @@ const char* const RuleTexts[8] = {
     "Slow down for the speed breaker",
 };
 
-Text& label(GameObject& parent, const char* name, const UiLayout& layout, const std::string& text, float size, bool bold = true) {
+Text& label(GameObject& parent, const char* name, const UiLayout& layout, const std::string& text, float size,
+            bool bold = true) {
     Text& t = makeText(parent, name, layout, text, size, bold);
     t.outlineWidth = 3.0f;
     t.shadow = true;
@@ -31,7 +32,8 @@ Text& label(GameObject& parent, const char* name, const UiLayout& layout, const 
 }
 
 /// A notice: a rounded banner with a line of bold text, hidden until shown.
-GameObject& notice(GameObject& parent, const char* name, const UiLayout& layout, const std::string& text, UiColor colour) {
+GameObject& notice(GameObject& parent, const char* name, const UiLayout& layout, const std::string& text,
+                   UiColor colour) {
     Panel& panel = makePanel(parent, name, layout, colour);
     panel.raycastTarget = false;
     label(panel.gameObject(), "Text", UiLayout::fill(24, 8, 24, 8), text, metrics::labelFont);
@@ -52,7 +54,8 @@ GameObject& modal(GameObject& canvas, const char* name, float height, const char
     dim.shadow = false;
     Panel& card = makePanel(dim.gameObject(), "Card", UiLayout::at(anchors::center, {0, 0}, {1000, height}));
     card.borderWidth = 3;
-    Text& heading = label(card.gameObject(), "Title", UiLayout::at(anchors::top, {0, 30}, {940, 90}), title, metrics::titleFont);
+    Text& heading =
+        label(card.gameObject(), "Title", UiLayout::at(anchors::top, {0, 30}, {940, 90}), title, metrics::titleFont);
     heading.color = titleColour;
     dim.gameObject().setActive(false);
     return card.gameObject();
@@ -62,8 +65,8 @@ GameObject& modal(GameObject& canvas, const char* name, float height, const char
 Text& payRow(GameObject& card, const char* name, float y, const char* what, const char* value) {
     Text& left = label(card, name, UiLayout::at(anchors::top, {-170, y}, {560, 64}), what, metrics::bodyFont, false);
     left.align = TextAlign::Left;
-    Text& right = label(card, (std::string(name) + "Value").c_str(), UiLayout::at(anchors::top, {300, y}, {300, 64}), value,
-                        metrics::labelFont);
+    Text& right = label(card, (std::string(name) + "Value").c_str(), UiLayout::at(anchors::top, {300, y}, {300, 64}),
+                        value, metrics::labelFont);
     right.align = TextAlign::Right;
     right.color = palette::coin;
     return right;
@@ -79,12 +82,14 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
 
     // Touch icons, top left: one goes at each counted touch.
     for (int i = 0; i < 3; ++i) {
-        UiImage& icon = makeImage(hud, "TouchIcon" + std::to_string(i), UiLayout::at(anchors::topLeft, {40.0f + 118.0f * i, 36}, {104, 80}),
-                                  ImageShape::Car, palette::go);
+        UiImage& icon = makeImage(hud, "TouchIcon" + std::to_string(i),
+                                  UiLayout::at(anchors::topLeft, {40.0f + 118.0f * i, 36}, {104, 80}), ImageShape::Car,
+                                  palette::go);
         icon.raycastTarget = false;
         parts.healthIcons[i] = &icon.gameObject();
     }
-    Button& pause = makeIconButton(hud, "PauseButton", UiLayout::at(anchors::topRight, {-40, 36}, {112, 112}), ImageShape::Pause);
+    Button& pause =
+        makeIconButton(hud, "PauseButton", UiLayout::at(anchors::topRight, {-40, 36}, {112, 112}), ImageShape::Pause);
     bind(scene, pause, gm, "PasuedBtn");
 
     // Rule notices: a frame at the top and one line each over it.
@@ -96,7 +101,8 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     ruleFrame.gameObject().setActive(false);
     gm.RuleFollowNotification.push_back(&ruleFrame.gameObject());
     for (int i = 1; i < 8; ++i)
-        gm.RuleFollowNotification.push_back(&overlayText(hud, ("RuleNotice" + std::to_string(i)).c_str(), ruleBox, RuleTexts[i]));
+        gm.RuleFollowNotification.push_back(
+            &overlayText(hud, ("RuleNotice" + std::to_string(i)).c_str(), ruleBox, RuleTexts[i]));
 
     // Touch notices, below the rule notices; the failure notice in the middle.
     const UiLayout touchBox = UiLayout::at(anchors::top, {0, 190}, {1040, 120});
@@ -104,53 +110,68 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     touchFrame.raycastTarget = false;
     touchFrame.gameObject().setActive(false);
     gm.BarrierCollideNoti.push_back(&touchFrame.gameObject());
-    gm.BarrierCollideNoti.push_back(&overlayText(hud, "FirstTouchNotice", touchBox, "You touched it! Two touches left"));
-    gm.BarrierCollideNoti.push_back(&overlayText(hud, "SecondTouchNotice", touchBox, "Careful! One more touch fails the level"));
     gm.BarrierCollideNoti.push_back(
-        &notice(hud, "FailNotice", UiLayout::at(anchors::center, {0, -60}, {1000, 170}), "Crash! Level failed", palette::fail));
+        &overlayText(hud, "FirstTouchNotice", touchBox, "You touched it! Two touches left"));
+    gm.BarrierCollideNoti.push_back(
+        &overlayText(hud, "SecondTouchNotice", touchBox, "Careful! One more touch fails the level"));
+    gm.BarrierCollideNoti.push_back(&notice(hud, "FailNotice", UiLayout::at(anchors::center, {0, -60}, {1000, 170}),
+                                            "Crash! Level failed", palette::fail));
 
-    parts.coinGain = &notice(hud, "CoinGain", UiLayout::at(anchors::topRight, {-40, 170}, {470, 104}), "+ Coins: well done!", palette::go);
-    parts.coinLoss = &notice(hud, "CoinLoss", UiLayout::at(anchors::topRight, {-40, 170}, {470, 104}), "- Coins: rule broken", palette::fail);
+    parts.coinGain = &notice(hud, "CoinGain", UiLayout::at(anchors::topRight, {-40, 170}, {470, 104}),
+                             "+ Coins: well done!", palette::go);
+    parts.coinLoss = &notice(hud, "CoinLoss", UiLayout::at(anchors::topRight, {-40, 170}, {470, 104}),
+                             "- Coins: rule broken", palette::fail);
 
     // The parking bar: fills while the car stands in the spot.
     Slider& bar = makeSlider(hud, "ParkingBar", UiLayout::at(anchors::top, {0, 330}, {700, 70}), 0, 1, 0);
+    // Not for dragging: the car fills it. A slider that takes no touches draws at half strength,
+    // so its colours are bright ones.
     bar.interactable = false;
     bar.handleSize = 0;
-    bar.trackHeight = 34;
-    bar.fillColor = palette::go;
-    label(bar.gameObject(), "Label", UiLayout::at(anchors::top, {0, -46}, {700, 50}), "Hold still: parking...", metrics::bodyFont);
+    bar.trackHeight = 40;
+    bar.trackColor = rgb(0x000000, 1.0f);
+    bar.fillColor = rgb(0x7DFFA6);
+    label(bar.gameObject(), "Label", UiLayout::at(anchors::top, {0, -46}, {700, 50}), "Hold still: parking...",
+          metrics::bodyFont);
     bar.gameObject().setActive(false);
     parts.finishSlider = &bar;
 
-    Button& engine = makeButton(hud, "EngineStartButton", UiLayout::at(anchors::bottom, {0, -110}, {560, 150}), "START ENGINE",
-                                ButtonStyle::Go);
+    Button& engine = makeButton(hud, "EngineStartButton", UiLayout::at(anchors::bottom, {0, -110}, {560, 150}),
+                                "START ENGINE", ButtonStyle::Go);
     bind(scene, engine, gm, "EngineStartFn");
     gm.EnngineStartBtn = &engine.gameObject();
     parts.engineStart = &engine.gameObject();
-    Button& belt = makeButton(hud, "SeatBeltButton", UiLayout::at(anchors::bottom, {0, -110}, {560, 150}), "FASTEN SEAT BELT");
+    Button& belt =
+        makeButton(hud, "SeatBeltButton", UiLayout::at(anchors::bottom, {0, -110}, {560, 150}), "FASTEN SEAT BELT");
     bind(scene, belt, gm, "SeatBelts");
     belt.gameObject().setActive(false);
     gm.SeatBelt = &belt.gameObject();
 
     // In-car buttons, shown with the driving controls.
     GameObject& inCar = makeUiObject(drvCanvas, "InCarButtons", UiLayout::fill());
-    auto indicator = [&](const char* name, glm::vec2 anchor, glm::vec2 at, float arrow, bool on, const char* flagHandler,
-                         const char* visualHandler) -> GameObject& {
+    auto indicator = [&](const char* name, glm::vec2 anchor, glm::vec2 at, float arrow, bool on,
+                         const char* flagHandler, const char* visualHandler) -> GameObject& {
         Button& b = makeIconButton(inCar, name, UiLayout::at(anchor, at, {190, 130}), ImageShape::Arrow,
                                    on ? ButtonStyle::Primary : ButtonStyle::Secondary);
-        if (UiImage* icon = b.gameObject().findChild("Icon") ? b.gameObject().findChild("Icon")->getComponent<UiImage>() : nullptr)
+        if (UiImage* icon =
+                b.gameObject().findChild("Icon") ? b.gameObject().findChild("Icon")->getComponent<UiImage>() : nullptr)
             icon->rotation = arrow;
         bind(scene, b, gm, flagHandler);
         if (visualHandler) bind(scene, b, gm, visualHandler);
         b.gameObject().setActive(!on);
         return b.gameObject();
     };
-    gm.LeftIndiButons.push_back(&indicator("LeftIndicatorOn", anchors::left, {40, -90}, 180, false, "LeftIndicator", "IndicatorsLeft"));
-    gm.LeftIndiButons.push_back(&indicator("LeftIndicatorOff", anchors::left, {40, -90}, 180, true, "IndicatorsLeftFalse", nullptr));
-    gm.RightIndiButons.push_back(&indicator("RightIndicatorOn", anchors::right, {-40, -90}, 0, false, "RightIndicator", "IndicatorsRight"));
-    gm.RightIndiButons.push_back(&indicator("RightIndicatorOff", anchors::right, {-40, -90}, 0, true, "IndicatorsRightFalse", nullptr));
+    gm.LeftIndiButons.push_back(
+        &indicator("LeftIndicatorOn", anchors::left, {40, -90}, 180, false, "LeftIndicator", "IndicatorsLeft"));
+    gm.LeftIndiButons.push_back(
+        &indicator("LeftIndicatorOff", anchors::left, {40, -90}, 180, true, "IndicatorsLeftFalse", nullptr));
+    gm.RightIndiButons.push_back(
+        &indicator("RightIndicatorOn", anchors::right, {-40, -90}, 0, false, "RightIndicator", "IndicatorsRight"));
+    gm.RightIndiButons.push_back(
+        &indicator("RightIndicatorOff", anchors::right, {-40, -90}, 0, true, "IndicatorsRightFalse", nullptr));
     auto mark = [&](const char* name, float x, float arrow) -> GameObject& {
-        UiImage& image = makeImage(inCar, name, UiLayout::at(anchors::top, {x, 40}, {150, 120}), ImageShape::Arrow, palette::go);
+        UiImage& image =
+            makeImage(inCar, name, UiLayout::at(anchors::top, {x, 40}, {150, 120}), ImageShape::Arrow, palette::go);
         image.rotation = arrow;
         image.raycastTarget = false;
         image.gameObject().setActive(false);
@@ -159,10 +180,11 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     gm.LeftIndiHighlight = &mark("LeftIndicatorMark", -640, 180);
     gm.RightIndiHighLight = &mark("RightIndicatorMark", 640, 0);
 
-    auto gear = [&](const char* name, const char* text, float y, const char* handler, GameObject*& highlight) -> GameObject& {
+    auto gear = [&](const char* name, const char* text, float y, const char* handler,
+                    GameObject*& highlight) -> GameObject& {
         const UiLayout at = UiLayout::at(anchors::bottomRight, {-560, y}, {150, 130});
-        Panel& ring = makePanel(inCar, (std::string(name) + "Highlight").c_str(), UiLayout::at(anchors::bottomRight, {-548, y + 12}, {174, 154}),
-                                palette::primary);
+        Panel& ring = makePanel(inCar, (std::string(name) + "Highlight").c_str(),
+                                UiLayout::at(anchors::bottomRight, {-548, y + 12}, {174, 154}), palette::primary);
         ring.raycastTarget = false;
         ring.gameObject().setActive(false);
         highlight = &ring.gameObject();
@@ -177,29 +199,37 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     gm.DHightlight = dMark;
     gm.RHighlight = rMark;
 
-    Button& arrows = makeButton(inCar, "ArrowsSchemeButton", UiLayout::at(anchors::topLeft, {40, 150}, {260, 96}), "Arrows",
-                                ButtonStyle::Secondary);
+    Button& arrows = makeButton(inCar, "ArrowsSchemeButton", UiLayout::at(anchors::topLeft, {40, 150}, {260, 96}),
+                                "Arrows", ButtonStyle::Secondary);
     bind(scene, arrows, gm, "ArrowsControl");
     gm.Arrowcontrol = &arrows.gameObject();
-    Button& wheel = makeButton(inCar, "WheelSchemeButton", UiLayout::at(anchors::topLeft, {40, 150}, {260, 96}), "Wheel",
-                               ButtonStyle::Secondary);
+    Button& wheel = makeButton(inCar, "WheelSchemeButton", UiLayout::at(anchors::topLeft, {40, 150}, {260, 96}),
+                               "Wheel", ButtonStyle::Secondary);
     bind(scene, wheel, gm, "SteeringControl");
     wheel.gameObject().setActive(false);
     gm.SteerControl = &wheel.gameObject();
 
     // Panels, above everything.
     GameObject& panels = makeCanvas(scene, "PanelCanvas", 20);
-    Panel& winNotice = makePanel(panels, "WinNotification", UiLayout::at(anchors::center, {0, -140}, {1000, 190}), palette::go);
+    Panel& winNotice =
+        makePanel(panels, "WinNotification", UiLayout::at(anchors::center, {0, -140}, {1000, 190}), palette::go);
     winNotice.raycastTarget = false;
     label(winNotice.gameObject(), "Text", UiLayout::fill(20), "Parked! Well done", metrics::titleFont);
     winNotice.gameObject().setActive(false);
     gm.WinNotification = &winNotice.gameObject();
 
     GameObject& pauseCard = modal(panels, "PausePanel", 620, "Paused", palette::white);
-    bind(scene, makeButton(pauseCard, "Resume", UiLayout::at(anchors::top, {0, 170}, {520, 120}), "RESUME", ButtonStyle::Go), gm, "ResumeBtn");
-    bind(scene, makeButton(pauseCard, "Retry", UiLayout::at(anchors::top, {0, 320}, {520, 120}), "RETRY", ButtonStyle::Secondary), gm,
-         "RetryLevel");
-    bind(scene, makeButton(pauseCard, "Home", UiLayout::at(anchors::top, {0, 470}, {520, 120}), "HOME", ButtonStyle::Secondary), gm, "HomeFn");
+    bind(scene,
+         makeButton(pauseCard, "Resume", UiLayout::at(anchors::top, {0, 170}, {520, 120}), "RESUME", ButtonStyle::Go),
+         gm, "ResumeBtn");
+    bind(scene,
+         makeButton(pauseCard, "Retry", UiLayout::at(anchors::top, {0, 320}, {520, 120}), "RETRY",
+                    ButtonStyle::Secondary),
+         gm, "RetryLevel");
+    bind(
+        scene,
+        makeButton(pauseCard, "Home", UiLayout::at(anchors::top, {0, 470}, {520, 120}), "HOME", ButtonStyle::Secondary),
+        gm, "HomeFn");
     gm.PasuedPanel = pauseCard.parent();
 
     GameObject& winCard = modal(panels, "WinPanel", 860, "Level complete!", palette::coin);
@@ -207,33 +237,50 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     gm.LevelScore = &payRow(winCard, "LevelRow", 225, "Level reward", "200");
     gm.AvoidCollisionReward = &payRow(winCard, "NoCollisionRow", 300, "No collisions", "200");
     gm.TotalScore = &payRow(winCard, "TotalRow", 400, "Coins", "0");
-    Button& next = makeButton(winCard, "Next", UiLayout::at(anchors::top, {0, 510}, {560, 130}), "NEXT LEVEL", ButtonStyle::Go);
+    Button& next =
+        makeButton(winCard, "Next", UiLayout::at(anchors::top, {0, 510}, {560, 130}), "NEXT LEVEL", ButtonStyle::Go);
     bind(scene, next, gm, "NextLevel");
     gm.NextBtn = &next.gameObject();
-    Button& last = makeButton(winCard, "Finish", UiLayout::at(anchors::top, {0, 510}, {560, 130}), "BACK TO MENU", ButtonStyle::Go);
+    Button& last = makeButton(winCard, "Finish", UiLayout::at(anchors::top, {0, 510}, {560, 130}), "BACK TO MENU",
+                              ButtonStyle::Go);
     bind(scene, last, gm, "NextFinalbtn");
     last.gameObject().setActive(false);
     gm.NextFinalBtn = &last.gameObject();
-    Button& twice = makeButton(winCard, "DoubleReward", UiLayout::at(anchors::top, {0, 665}, {560, 110}), "x2 COINS (VIDEO)");
+    Button& twice =
+        makeButton(winCard, "DoubleReward", UiLayout::at(anchors::top, {0, 665}, {400, 110}), "x2 COINS (VIDEO)");
     bind(scene, twice, gm, "DoubleReward");
     gm.DoubleRewardbutton = &twice.gameObject();
-    bind(scene, makeButton(winCard, "Retry", UiLayout::at(anchors::topLeft, {40, 665}, {180, 110}), "RETRY", ButtonStyle::Secondary), gm,
-         "RetryLevel");
-    bind(scene, makeButton(winCard, "Home", UiLayout::at(anchors::topRight, {-40, 665}, {180, 110}), "HOME", ButtonStyle::Secondary), gm,
-         "HomeFn");
+    bind(scene,
+         makeButton(winCard, "Retry", UiLayout::at(anchors::topLeft, {40, 665}, {235, 110}), "RETRY",
+                    ButtonStyle::Secondary),
+         gm, "RetryLevel");
+    bind(scene,
+         makeButton(winCard, "Home", UiLayout::at(anchors::topRight, {-40, 665}, {235, 110}), "HOME",
+                    ButtonStyle::Secondary),
+         gm, "HomeFn");
     gm.WinPanel = winCard.parent();
 
     GameObject& failCard = modal(panels, "FailPanel", 600, "Level failed", palette::fail);
-    Text& failCoins = label(failCard, "Coins", UiLayout::at(anchors::top, {0, 150}, {900, 70}), "0", metrics::headingFont);
+    label(failCard, "CoinsCaption", UiLayout::at(anchors::top, {-120, 150}, {300, 70}), "Coins", metrics::bodyFont,
+          false)
+        .align = TextAlign::Right;
+    Text& failCoins =
+        label(failCard, "Coins", UiLayout::at(anchors::top, {130, 150}, {300, 70}), "0", metrics::headingFont);
+    failCoins.align = TextAlign::Left;
     failCoins.color = palette::coin;
     gm.TotalScoreFail = &failCoins;
-    bind(scene, makeButton(failCard, "Retry", UiLayout::at(anchors::top, {0, 270}, {520, 130}), "RETRY", ButtonStyle::Go), gm, "RetryLevel");
-    bind(scene, makeButton(failCard, "Home", UiLayout::at(anchors::top, {0, 430}, {520, 120}), "HOME", ButtonStyle::Secondary), gm, "HomeFn");
+    bind(scene,
+         makeButton(failCard, "Retry", UiLayout::at(anchors::top, {0, 270}, {520, 130}), "RETRY", ButtonStyle::Go), gm,
+         "RetryLevel");
+    bind(scene,
+         makeButton(failCard, "Home", UiLayout::at(anchors::top, {0, 430}, {520, 120}), "HOME", ButtonStyle::Secondary),
+         gm, "HomeFn");
     gm.FailPanel = failCard.parent();
 
     Panel& loading = makePanel(panels, "LoadingPanel", UiLayout::fill(), rgb(0x0B1426));
     loading.cornerRadius = 0;
-    label(loading.gameObject(), "Text", UiLayout::at(anchors::center, {0, 0}, {1200, 120}), "Loading...", metrics::titleFont);
+    label(loading.gameObject(), "Text", UiLayout::at(anchors::center, {0, 0}, {1200, 120}), "Loading...",
+          metrics::titleFont);
     loading.gameObject().setActive(false);
     gm.LoadingPanel = &loading.gameObject();
     return parts;

@@ -13,7 +13,7 @@ class Scene;
 class Slider;
 
 struct ParkingUiParts {
-    GameObject* gearDrive = nullptr;    ///< the D and R buttons: the scene binds them to the car's gear too
+    GameObject* gearDrive = nullptr;  ///< the D and R buttons: the scene binds them to the car's gear too
     GameObject* gearReverse = nullptr;
     GameObject* engineStart = nullptr;
     Slider* finishSlider = nullptr;

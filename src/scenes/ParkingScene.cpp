@@ -26,6 +26,7 @@
 #include "platform/vehicle/FollowCamera.h"
 #include "platform/vehicle/controls/DriverControls.h"
 #include "scenes/BoomLift.h"
+#include "scenes/DrawnPart.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelFaultScreen.h"
 #include "scenes/ParkingMark.h"
@@ -40,14 +41,6 @@ ParkingLevelFolder::ParkingLevelFolder(Engine&) : dir(ParkingLevelSet::defaultDi
 namespace {
 
 using Levels = ParkingLevelSet;
-
-MeshRenderer& drawn(Scene& scene, GameObject* parent, const char* name, MeshPtr mesh, glm::vec3 position, glm::vec3 scale,
-                    glm::vec3 colour, glm::vec3 emission = glm::vec3(0.0f)) {
-    Material material;
-    material.colour = glm::vec4(colour, 1.0f);
-    material.emission = emission;
-    return addMeshObject(scene, parent, name, std::move(mesh), position, glm::vec3(0.0f), scale, material);
-}
 
 GameObject& placed(Scene& scene, GameObject* parent, const char* name, const GameObject& marker) {
     GameObject& object = scene.create(name, parent);
@@ -73,17 +66,19 @@ AudioSource& sound(Scene& scene, GameObject& parent, const char* name, const cha
 /// The traffic light: pole, head and three lamps facing its +Z.
 void buildTrafficLight(Scene& scene, RuleFollow& rules, GameObject& light) {
     const glm::vec3 dark{0.12f, 0.13f, 0.14f};
-    drawn(scene, &light, "Pole", meshes::cylinder(10), {0, 1.6f, 0}, {0.16f, 3.2f, 0.16f}, {0.3f, 0.32f, 0.34f});
-    drawn(scene, &light, "Head", meshes::box(), {0, 3.6f, 0}, {0.5f, 1.4f, 0.35f}, dark);
+    drawnPart(scene, &light, "Pole", meshes::cylinder(10), {0, 1.6f, 0}, {0.16f, 3.2f, 0.16f}, {0.3f, 0.32f, 0.34f});
+    drawnPart(scene, &light, "Head", meshes::box(), {0, 3.6f, 0}, {0.5f, 1.4f, 0.35f}, dark);
     const glm::vec3 colours[3] = {{0.1f, 1.0f, 0.35f}, {1.0f, 0.7f, 0.05f}, {1.0f, 0.12f, 0.08f}};
     const float heights[3] = {3.15f, 3.6f, 4.05f};
     for (int i = 0; i < 3; ++i) {
-        drawn(scene, &light, "LampGlass", meshes::cylinder(14), {0, heights[i], 0.18f}, {0.32f, 0.04f, 0.32f}, colours[i] * 0.25f)
+        drawnPart(scene, &light, "LampGlass", meshes::cylinder(14), {0, heights[i], 0.18f}, {0.32f, 0.04f, 0.32f},
+                  colours[i] * 0.25f)
             .gameObject()
             .transform()
             .setLocalEulerAngles({90, 0, 0});
-        MeshRenderer& lit = drawn(scene, &light, "Lamp", meshes::cylinder(14), {0, heights[i], 0.2f}, {0.3f, 0.04f, 0.3f}, colours[i],
-                                  colours[i] * 1.6f);
+        MeshRenderer& lit =
+            drawnPart(scene, &light, "Lamp", meshes::cylinder(14), {0, heights[i], 0.2f}, {0.3f, 0.04f, 0.3f},
+                      colours[i], TextureKind::None, glm::vec3(0.0f), colours[i] * 1.6f);
         lit.gameObject().transform().setLocalEulerAngles({90, 0, 0});
         lit.gameObject().setActive(i == 0);
         rules.TrafficLights.push_back(&lit.gameObject());
@@ -92,13 +87,15 @@ void buildTrafficLight(Scene& scene, RuleFollow& rules, GameObject& light) {
 
 GameObject& walkSignal(Scene& scene, GameObject& parent, const GameObject& marker, bool followsTraffic) {
     GameObject& signal = placed(scene, &parent, followsTraffic ? "StopGoSignal" : "ZebraSignal", marker);
-    drawn(scene, &signal, "Pole", meshes::cylinder(8), {0, 1.2f, 0}, {0.12f, 2.4f, 0.12f}, {0.3f, 0.32f, 0.34f});
-    drawn(scene, &signal, "Box", meshes::box(), {0, 2.6f, 0}, {0.4f, 0.8f, 0.3f}, {0.12f, 0.13f, 0.14f});
+    drawnPart(scene, &signal, "Pole", meshes::cylinder(8), {0, 1.2f, 0}, {0.12f, 2.4f, 0.12f}, {0.3f, 0.32f, 0.34f});
+    drawnPart(scene, &signal, "Box", meshes::box(), {0, 2.6f, 0}, {0.4f, 0.8f, 0.3f}, {0.12f, 0.13f, 0.14f});
     WalkSignal& walk = signal.addComponent<WalkSignal>();
     walk.followsTraffic = followsTraffic;
-    walk.walkLamp = &drawn(scene, &signal, "Walk", meshes::box(), {0, 2.4f, 0.16f}, {0.28f, 0.3f, 0.02f}, {0.1f, 1, 0.4f}, {0.1f, 1.2f, 0.4f})
+    walk.walkLamp = &drawnPart(scene, &signal, "Walk", meshes::box(), {0, 2.4f, 0.16f}, {0.28f, 0.3f, 0.02f},
+                               {0.1f, 1, 0.4f}, TextureKind::None, glm::vec3(0.0f), {0.1f, 1.2f, 0.4f})
                          .gameObject();
-    walk.standLamp = &drawn(scene, &signal, "Stand", meshes::box(), {0, 2.8f, 0.16f}, {0.28f, 0.3f, 0.02f}, {1, 0.15f, 0.1f}, {1.2f, 0.15f, 0.1f})
+    walk.standLamp = &drawnPart(scene, &signal, "Stand", meshes::box(), {0, 2.8f, 0.16f}, {0.28f, 0.3f, 0.02f},
+                                {1, 0.15f, 0.1f}, TextureKind::None, glm::vec3(0.0f), {1.2f, 0.15f, 0.1f})
                           .gameObject();
     signal.addComponent<Animator>();
     return signal;
@@ -152,7 +149,7 @@ void buildTrafficCar(Scene& scene, GameManager& gm, GameObject& levelRoot, const
 
 void buildBoomBarrier(Scene& scene, GameManager& gm, GameObject& levelRoot, const GameObject& marker) {
     GameObject& barrier = placed(scene, &levelRoot, "BoomBarrier", marker);
-    drawn(scene, &barrier, "Post", meshes::box(), {-5.2f, 0.6f, 0}, {0.4f, 1.2f, 0.4f}, {0.9f, 0.9f, 0.9f});
+    drawnPart(scene, &barrier, "Post", meshes::box(), {-5.2f, 0.6f, 0}, {0.4f, 1.2f, 0.4f}, {0.9f, 0.9f, 0.9f});
     GameObject& arm = scene.create("Arm", &barrier);
     arm.transform().setLocalPosition({-5.2f, 1.05f, 0});
     Material stripes;
@@ -172,12 +169,17 @@ void buildParkingMarks(Scene& scene, const BuiltLevel& built) {
     for (GameObject* volume : built.volumes) {
         if (!volume->compareTag("FinalPoint")) continue;
         GameObject& mark = scene.create("ParkingMark", built.root);
-        mark.transform().setPositionAndRotation(volume->transform().position() + glm::vec3(0, 0.045f, 0), volume->transform().rotation());
+        mark.transform().setPositionAndRotation(volume->transform().position() + glm::vec3(0, 0.045f, 0),
+                                                volume->transform().rotation());
         ParkingMark& glow = mark.addComponent<ParkingMark>();
         const float w = 2.5f, l = 5.0f, t = 0.18f;
-        const glm::vec3 lines[4][2] = {{{-w / 2, 0, 0}, {t, 1, l}}, {{w / 2, 0, 0}, {t, 1, l}}, {{0, 0, l / 2}, {w, 1, t}}, {{0, 0, -l / 2}, {w, 1, t}}};
+        const glm::vec3 lines[4][2] = {{{-w / 2, 0, 0}, {t, 1, l}},
+                                       {{w / 2, 0, 0}, {t, 1, l}},
+                                       {{0, 0, l / 2}, {w, 1, t}},
+                                       {{0, 0, -l / 2}, {w, 1, t}}};
         for (const auto& line : lines) {
-            MeshRenderer& paint = drawn(scene, &mark, "Glow", meshes::plane(), line[0], line[1], {1.0f, 0.85f, 0.2f});
+            MeshRenderer& paint =
+                drawnPart(scene, &mark, "Glow", meshes::plane(), line[0], line[1], {1.0f, 0.85f, 0.2f});
             paint.setCastShadows(false);
             glow.paint.push_back(&paint);
         }
@@ -185,8 +187,8 @@ void buildParkingMarks(Scene& scene, const BuiltLevel& built) {
 }
 
 /// One player car, inactive until GameManager picks it.
-GameObject& buildPlayerCar(Scene& scene, GameManager& gm, int index, const CarCatalogue& cars, std::array<GameObject*, 6>& left,
-                           std::array<GameObject*, 6>& right) {
+GameObject& buildPlayerCar(Scene& scene, GameManager& gm, int index, const CarCatalogue& cars,
+                           std::array<GameObject*, 6>& left, std::array<GameObject*, 6>& right) {
     GameObject& car = scene.create("PlayerCar" + std::to_string(index));
     car.setTag("Player");
     buildCar(car, cars.carSettingsFor(index));
@@ -197,8 +199,9 @@ GameObject& buildPlayerCar(Scene& scene, GameManager& gm, int index, const CarCa
     left[element] = parts.leftIndicator;
     right[element] = parts.rightIndicator;
     for (GameObject* lamp : parts.brakeLamps) {
-        MeshRenderer& glow = drawn(scene, lamp, "BrakeGlow", meshes::box(), glm::vec3(0, 0, -0.01f), glm::vec3(1.15f), {1, 0.1f, 0.05f},
-                                   {1.6f, 0.1f, 0.05f});
+        MeshRenderer& glow =
+            drawnPart(scene, lamp, "BrakeGlow", meshes::box(), glm::vec3(0, 0, -0.01f), glm::vec3(1.15f),
+                      {1, 0.1f, 0.05f}, TextureKind::None, glm::vec3(0.0f), {1.6f, 0.1f, 0.05f});
         glow.gameObject().setActive(false);
         gm.BrakeLights.push_back(&glow.gameObject());
     }
@@ -248,7 +251,8 @@ void buildParkingScene(Scene& scene) {
         GameObject& people = scene.create("Population" + std::to_string(t));
         const glm::vec3 shirts[3] = {{0.7f, 0.35f, 0.6f}, {0.3f, 0.6f, 0.7f}, {0.8f, 0.6f, 0.3f}};
         int n = 0;
-        for (const Path& walk : set.town(t).population) moverOn(LevelBuilder::person(scene, &people, "Walker", shirts[n++ % 3]), walk, true);
+        for (const Path& walk : set.town(t).population)
+            moverOn(LevelBuilder::person(scene, &people, "Walker", shirts[n++ % 3]), walk, true);
         people.setActive(false);
         gm.Population.push_back(&people);
     }
@@ -264,8 +268,10 @@ void buildParkingScene(Scene& scene) {
     }
 
     // Shared objects, each from its level's marker or path (docs/LEVELS.md).
-    buildTrafficCar(scene, gm, *built[Levels::TrafficCarLevel].root, *set.level(Levels::TrafficCarLevel).pathsNamed("TrafficCar").front(), cars);
-    buildBoomBarrier(scene, gm, *built[Levels::BoomBarrierLevel].root, *markerOf(built[Levels::BoomBarrierLevel], "BoomBarrier"));
+    buildTrafficCar(scene, gm, *built[Levels::TrafficCarLevel].root,
+                    *set.level(Levels::TrafficCarLevel).pathsNamed("TrafficCar").front(), cars);
+    buildBoomBarrier(scene, gm, *built[Levels::BoomBarrierLevel].root,
+                     *markerOf(built[Levels::BoomBarrierLevel], "BoomBarrier"));
     buildPedestrians(scene, gm, *built[2].root, set.level(2));
     buildPedestrians(scene, gm, *built[6].root, set.level(6));
     gm.ZebraGO.push_back(&walkSignal(scene, *built[6].root, *markerOf(built[6], "ZebraSignal"), false));
@@ -308,12 +314,8 @@ void buildParkingScene(Scene& scene) {
     GameObject& light = scene.create("TrafficLight");
     RuleFollow* firstRules = gm.Cars[0]->getComponent<RuleFollow>();
     buildTrafficLight(scene, *firstRules, light);
-    for (int k = 0; k < 3; ++k) {
-        GameObject& place = *markerOf(built[Levels::TrafficLightLevels[k]], "TrafficPos");
-        light.transform().setPositionAndRotation(place.transform().position(), place.transform().rotation());
-    }
-    const bool lightLevel = storedLevel == 1 || storedLevel == 6 || storedLevel == 9;
-    light.setActive(lightLevel);
+    // RuleFollow moves it to its place on levels 1, 6 and 9; elsewhere it is not part of the level.
+    light.setActive(storedLevel == 1 || storedLevel == 6 || storedLevel == 9);
 
     // What the judges on every car share.
     for (const Ref<GameObject>& car : gm.Cars) {
@@ -322,7 +324,8 @@ void buildParkingScene(Scene& scene) {
         hit.FinishSlider = ui.finishSlider;
         RuleFollow& rules = *car->getComponent<RuleFollow>();
         rules.TrafficLights = firstRules->TrafficLights;
-        for (int k = 0; k < 3; ++k) rules.TrafficPos.push_back(markerOf(built[Levels::TrafficLightLevels[k]], "TrafficPos"));
+        for (int k = 0; k < 3; ++k)
+            rules.TrafficPos.push_back(markerOf(built[Levels::TrafficLightLevels[k]], "TrafficPos"));
         rules.TrafficLight = &light;
         rules.Coins.push_back(ui.coinGain);
         rules.Coins.push_back(ui.coinLoss);
@@ -341,8 +344,10 @@ void buildParkingScene(Scene& scene) {
         GameObject& burst = scene.create("WinParticles" + std::to_string(i));
         if (levelInRange)
             for (GameObject* volume : built[storedLevel].volumes)
-                if (volume->compareTag("FinalPoint")) burst.transform().setPosition(volume->transform().position() + glm::vec3(0, 3.0f + i, 0));
-        drawn(scene, &burst, "Star", meshes::box(), {1.2f * (i - 1), 0, 0}, glm::vec3(0.5f), confetti[i], confetti[i]);
+                if (volume->compareTag("FinalPoint"))
+                    burst.transform().setPosition(volume->transform().position() + glm::vec3(0, 3.0f + i, 0));
+        drawnPart(scene, &burst, "Star", meshes::box(), {1.2f * (i - 1), 0, 0}, glm::vec3(0.5f), confetti[i],
+                  TextureKind::None, glm::vec3(0.0f), confetti[i]);
         Rotationobj& spin = burst.addComponent<Rotationobj>();
         spin.axis = Rotationobj::Axis::Y;
         spin.speed = 180.0f + 60.0f * i;

@@ -24,6 +24,8 @@ namespace blinker {
 
 namespace {
 
+constexpr float GroundSize = 400.0f;  // the square field, drawn and solid alike (m)
+
 MeshRenderer& shape(Scene& scene, GameObject* parent, const char* name, MeshPtr mesh, glm::vec3 position, glm::vec3 scale,
                     glm::vec3 colour, TextureKind texture = TextureKind::None, glm::vec3 euler = glm::vec3(0.0f)) {
     Material material;
@@ -34,9 +36,20 @@ MeshRenderer& shape(Scene& scene, GameObject* parent, const char* name, MeshPtr 
 
 /// A solid box that is also drawn: kerbs and the like.
 void solidBox(Scene& scene, const char* name, glm::vec3 position, glm::vec3 size, glm::vec3 colour, TextureKind texture,
-              float yaw = 0.0f) {
-    MeshRenderer& r = shape(scene, nullptr, name, meshes::box(), position, size, colour, texture, {0, yaw, 0});
-    r.gameObject().addComponent<BoxCollider>();
+              Surface surface = Surface::Concrete) {
+    MeshRenderer& r = shape(scene, nullptr, name, meshes::box(), position, size, colour, texture);
+    r.gameObject().addComponent<BoxCollider>().setSurface(surface);
+}
+
+/// Flat ground drawn as a plane and solid as a box whose top is the plane.
+void ground(Scene& scene, const char* name, glm::vec3 centre, glm::vec2 size, glm::vec2 tiles, TextureKind texture,
+            Surface surface) {
+    shape(scene, nullptr, name, meshes::plane(tiles), centre, {size.x, 1, size.y}, {1, 1, 1}, texture);
+    GameObject& solid = scene.create(std::string(name) + "Ground");
+    solid.transform().setPosition(centre - glm::vec3(0.0f, 0.5f, 0.0f));
+    auto& box = solid.addComponent<BoxCollider>();
+    box.setSize({size.x, 1.0f, size.y});
+    box.setSurface(surface);
 }
 
 /// A traffic cone light enough to be knocked over.
@@ -64,7 +77,9 @@ void ramp(Scene& scene, glm::vec3 foot, float width, float height, float depth) 
     GameObject& slope = scene.create("RampSlope");
     slope.transform().setPosition(foot + glm::vec3(0, height / 2, depth / 2) - normal * (thick / 2));
     slope.transform().setEulerAngles({-glm::degrees(angle), 0, 0});
-    slope.addComponent<BoxCollider>().setSize({width, thick, std::sqrt(height * height + depth * depth)});
+    auto& surface = slope.addComponent<BoxCollider>();
+    surface.setSize({width, thick, std::sqrt(height * height + depth * depth)});
+    surface.setSurface(Surface::Concrete);
     // The tall back face is solid too, so a car coming the wrong way stops against it.
     GameObject& back = scene.create("RampBack");
     back.transform().setPosition(foot + glm::vec3(0, height / 2, depth - 0.15f));
@@ -89,19 +104,28 @@ void buildTestGround(Scene& scene) {
     sun.transform().setEulerAngles({48.0f, -30.0f, 0.0f});
     sun.addComponent<Light>();
 
-    // The ground: one wide static floor, grass drawn all round an asphalt lot.
-    GameObject& floor = scene.create("Floor");
-    floor.transform().setPosition({0.0f, -0.5f, 0.0f});
-    floor.addComponent<BoxCollider>().setSize({1000.0f, 1.0f, 1000.0f});
-    shape(scene, nullptr, "Grass", meshes::plane({60, 60}), {0, 0, 0}, {400, 1, 400}, {1, 1, 1}, TextureKind::Grass);
-    shape(scene, nullptr, "Lot", meshes::plane({6, 8}), {0, 0.01f, 10}, {60, 1, 80}, {1, 1, 1}, TextureKind::Asphalt);
+    // The ground: an asphalt lot in a field of grass, each as solid as it is drawn
+    // (the lot stands a centimetre proud, so a wheel on its edge reads asphalt).
+    ground(scene, "Grass", {0, 0, 0}, {GroundSize, GroundSize}, {60, 60}, TextureKind::Grass, Surface::Grass);
+    ground(scene, "Lot", {0, 0.01f, 10}, {60, 80}, {6, 8}, TextureKind::Asphalt, Surface::Asphalt);
+
+    // The field ends at a low concrete wall all round: no invisible floor past the grass.
+    const float edge = GroundSize / 2;
+    const glm::vec3 wallColour{0.78f, 0.78f, 0.74f};
+    for (int side = 0; side < 4; ++side) {
+        const bool alongX = side < 2;
+        const float at = (side % 2 ? 1.0f : -1.0f) * (edge - 0.5f);
+        const glm::vec3 centre = alongX ? glm::vec3(0, 0.6f, at) : glm::vec3(at, 0.6f, 0);
+        const glm::vec3 size = alongX ? glm::vec3(GroundSize, 1.2f, 1.0f) : glm::vec3(1.0f, 1.2f, GroundSize);
+        solidBox(scene, "EdgeWall", centre, size, wallColour, TextureKind::Concrete);
+    }
 
     // Kerbs along the lot's long sides, with gaps to drive out onto the grass.
     for (float z : {-20.0f, 10.0f, 40.0f}) {
-        solidBox(scene, "Kerb", {-30.2f, 0.1f, z}, {0.4f, 0.2f, 18.0f}, {1, 1, 1}, TextureKind::Kerb);
-        solidBox(scene, "Kerb", {30.2f, 0.1f, z}, {0.4f, 0.2f, 18.0f}, {1, 1, 1}, TextureKind::Kerb);
+        solidBox(scene, "Kerb", {-30.2f, 0.1f, z}, {0.4f, 0.2f, 18.0f}, {1, 1, 1}, TextureKind::Kerb, Surface::Kerb);
+        solidBox(scene, "Kerb", {30.2f, 0.1f, z}, {0.4f, 0.2f, 18.0f}, {1, 1, 1}, TextureKind::Kerb, Surface::Kerb);
     }
-    solidBox(scene, "Kerb", {-6.0f, 0.1f, 49.8f}, {24.0f, 0.2f, 0.4f}, {1, 1, 1}, TextureKind::Kerb);
+    solidBox(scene, "Kerb", {-6.0f, 0.1f, 49.8f}, {24.0f, 0.2f, 0.4f}, {1, 1, 1}, TextureKind::Kerb, Surface::Kerb);
 
     // A slalom of cones on the left, a ramp straight ahead.
     for (int i = 0; i < 6; ++i) cone(scene, {-9.0f + (i % 2 ? 1.2f : -1.2f), 0.0f, 2.0f + 6.0f * i});

@@ -6,7 +6,9 @@
 namespace blinker {
 
 void WalkSignal::reflect(Reflect<WalkSignal, ClassInfo>& r) {
-    r.field("walkLamp", &WalkSignal::walkLamp).field("standLamp", &WalkSignal::standLamp).field("followsTraffic", &WalkSignal::followsTraffic);
+    r.field("walkLamp", &WalkSignal::walkLamp)
+        .field("standLamp", &WalkSignal::standLamp)
+        .field("followsTraffic", &WalkSignal::followsTraffic);
 }
 
 void WalkSignal::Start() { show(false); }

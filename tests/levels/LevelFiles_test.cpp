@@ -4,9 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "app/App.h"
 #include "levels/LevelChecker.h"
@@ -59,29 +58,41 @@ TEST(LevelFiles, EachFaultNamesFileFieldAndWhatWasWanted) {
          "t.json: roads[0].width: wanted a number from 2 to 40, got 100"},
         {"an unknown tag", [](Json& j) { j["volumes"][3]["tag"] = "Finalpoint"; },
          "t.json: volumes[3].tag: unknown tag \"Finalpoint\"; wanted one of \"Notification\", \"NotificationSecond\", "
-         "\"LeftIndicator\", \"RightIndicator\", \"LeftIndicator2\", \"RightIndicator2\", \"TrafficLight\", \"StopWithSpeed\", "
-         "\"Stop\", \"ZebraTrigger\", \"ZebraPass\", \"BarrierReturnPos\", \"ReversePark\", \"SpeedBreaker\", \"Barrier\", "
+         "\"LeftIndicator\", \"RightIndicator\", \"LeftIndicator2\", \"RightIndicator2\", \"TrafficLight\", "
+         "\"StopWithSpeed\", "
+         "\"Stop\", \"ZebraTrigger\", \"ZebraPass\", \"BarrierReturnPos\", \"ReversePark\", \"SpeedBreaker\", "
+         "\"Barrier\", "
          "\"barrier\", \"ZebraCrossing\" or \"FinalPoint\""},
         {"a path of one point", [](Json& j) { j["paths"][0]["points"] = Json::parse("[[0, 1]]"); },
          "t.json: paths[0].points: wanted a list of at least two points [x, z], got [[0,1]]"},
         {"a route too short for the autopilot", [](Json& j) { j["route"].erase(1); },
          "t.json: route: wanted a route of at least two waypoints, got 1"},
-        {"a typo in a key", [](Json& j) { j["props"][0]["sise"] = Json::array({1, 2, 3}); },
-         "t.json: props[0].sise: unknown field; wanted one of \"kind\", \"at\", \"yaw\", \"size\", \"colour\", \"tag\", "
+        {"a typo in a key",
+         [](Json& j) {
+             j["props"][0]["sise"] = Json::array({1, 2, 3});
+         },
+         "t.json: props[0].sise: unknown field; wanted one of \"kind\", \"at\", \"yaw\", \"size\", \"colour\", "
+         "\"tag\", "
          "\"reversePark\" or \"car\""},
         {"an unknown prop kind", [](Json& j) { j["props"][0]["kind"] = "castle"; },
-         "t.json: props[0].kind: wanted one of \"building\", \"tree\", \"bush\", \"fence\", \"lamp\", \"parkedCar\", \"cone\", "
+         "t.json: props[0].kind: wanted one of \"building\", \"tree\", \"bush\", \"fence\", \"lamp\", \"parkedCar\", "
+         "\"cone\", "
          "\"bump\" or \"bench\", got \"castle\""},
         {"a point with one number", [](Json& j) { j["start"]["at"] = Json::array({3}); },
          "t.json: start.at: wanted a point [x, z] or [x, y, z] of numbers within 5000 m, got [3]"},
         {"an unknown surface", [](Json& j) { j["roads"][0]["surface"] = "ice"; },
-         "t.json: roads[0].surface: wanted one of \"asphalt\", \"concrete\", \"grass\", \"dirt\" or \"kerb\", got \"ice\""},
+         "t.json: roads[0].surface: wanted one of \"asphalt\", \"concrete\", \"grass\", \"dirt\" or \"kerb\", got "
+         "\"ice\""},
         {"an unknown marker", [](Json& j) { j["markers"] = Json::parse(R"([{"name": "Light", "at": [0, 0]}])"); },
-         "t.json: markers[0].name: unknown marker name \"Light\"; wanted one of \"TrafficPos\", \"BoomBarrier\", \"ZebraSignal\" "
+         "t.json: markers[0].name: unknown marker name \"Light\"; wanted one of \"TrafficPos\", \"BoomBarrier\", "
+         "\"ZebraSignal\" "
          "or \"StopGoSignal\""},
-        {"a level without its start", [](Json& j) { j.erase("start"); }, "t.json: start: missing; wanted an object {...}"},
-        {"a list that is an object", [](Json& j) { j["volumes"] = Json::object(); }, "t.json: volumes: wanted a list [...], got {}"},
-        {"not an object at all", [](Json& j) { j = Json::array(); }, "t.json: (top level): wanted an object {...}, got []"},
+        {"a level without its start", [](Json& j) { j.erase("start"); },
+         "t.json: start: missing; wanted an object {...}"},
+        {"a list that is an object", [](Json& j) { j["volumes"] = Json::object(); },
+         "t.json: volumes: wanted a list [...], got {}"},
+        {"not an object at all", [](Json& j) { j = Json::array(); },
+         "t.json: (top level): wanted an object {...}, got []"},
         {"an unknown mode", [](Json& j) { j["mode"] = "race"; },
          "t.json: mode: unknown mode \"race\"; wanted one of \"parking\", \"drift\" or \"stunt\""},
         {"a bad colour", [](Json& j) { j["props"][0]["colour"] = "red"; },
@@ -99,7 +110,8 @@ TEST(LevelFiles, EachFaultNamesFileFieldAndWhatWasWanted) {
 TEST(LevelFiles, TextThatIsNotJsonSaysWhere) {
     const LevelLoad load = LevelLoader::parse("{\n  \"format\": 1,\n  \"kind\": level\n}", "t.json");
     ASSERT_FALSE(load.ok());
-    EXPECT_EQ(load.firstError().rfind("t.json: not valid JSON: parse error at line 3, column 11", 0), 0u) << load.firstError();
+    EXPECT_EQ(load.firstError().rfind("t.json: not valid JSON: parse error at line 3, column 11", 0), 0u)
+        << load.firstError();
 }
 
 TEST(LevelFiles, AMissingFileIsAFault) {
@@ -138,7 +150,11 @@ TEST_F(ParkingCopy, TheSceneNeedsOfTheSetAreChecked) {
         std::string error;  // after the file's path
     };
     const Case cases[] = {
-        {"no traffic light place on level 6", "06.json", [](Json& j) { j.erase("markers"); j["markers"] = Json::array(); },
+        {"no traffic light place on level 6", "06.json",
+         [](Json& j) {
+             j.erase("markers");
+             j["markers"] = Json::array();
+         },
          "markers: level 6 needs a \"TrafficPos\" marker: place 1 of the traffic light"},
         {"three pedestrians on level 2", "02.json", [](Json& j) { j["paths"].erase(0); },
          "paths: level 2 needs 4 \"Pedestrian\" paths (ZebraCrossingPeoples 0-3), got 3"},
@@ -152,8 +168,10 @@ TEST_F(ParkingCopy, TheSceneNeedsOfTheSetAreChecked) {
              j["volumes"] = kept;
          },
          "volumes: level 0 needs a \"FinalPoint\" volume: the parking spot that wins it"},
-        {"no traffic car", "01.json", [](Json& j) { j.erase("paths"); }, "paths: level 1 needs a \"TrafficCar\" path: the traffic car's way"},
-        {"no boom barrier", "05.json", [](Json& j) { j.erase("markers"); }, "markers: level 5 needs a \"BoomBarrier\" marker: the barrier that opens"},
+        {"no traffic car", "01.json", [](Json& j) { j.erase("paths"); },
+         "paths: level 1 needs a \"TrafficCar\" path: the traffic car's way"},
+        {"no boom barrier", "05.json", [](Json& j) { j.erase("markers"); },
+         "markers: level 5 needs a \"BoomBarrier\" marker: the barrier that opens"},
     };
     for (const Case& c : cases) {
         const Json original = read(c.file);

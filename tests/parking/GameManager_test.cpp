@@ -1,13 +1,11 @@
 // Scene 2's level controller: the set-up per level and device, the panels'
 // buttons and their delayed scene loads, and stored values out of range.
 #include <cmath>
-
+#include <filesystem>
+#include <fstream>
 #include <glm/geometric.hpp>
 
 #include "ParkingSceneSupport.h"
-
-#include <filesystem>
-#include <fstream>
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
@@ -43,7 +41,8 @@ TEST_F(GameManagerTest, EachLevelSetsUpItsObjectMarkerRouteCollidersAndButtons) 
         EXPECT_EQ(gm().Track1->activeSelf(), !c.track2);
         EXPECT_EQ(gm().Track2->activeSelf(), c.track2);
         ASSERT_FALSE(gm().CarsForReversePark.empty());
-        for (const Ref<BoxCollider>& collider : gm().CarsForReversePark.items()) EXPECT_EQ(collider->enabled(), c.colliders);
+        for (const Ref<BoxCollider>& collider : gm().CarsForReversePark.items())
+            EXPECT_EQ(collider->enabled(), c.colliders);
         EXPECT_EQ(gm().NextBtn->activeSelf(), !c.finalButton);
         EXPECT_EQ(gm().NextFinalBtn->activeSelf(), c.finalButton);
 
@@ -64,8 +63,8 @@ TEST_F(GameManagerTest, QualityViewDistanceAndPopulationFollowTheDeviceMemory) {
     const Case cases[] = {
         {4, 4096, 2, 150.0f, "10"},  // at the line: the high branch, town 1's people
         {5, 4096, 2, 150.0f, "01"},
-        {4, 4095, 0, 120.0f, "00"},  // just under: low quality, nobody
-        {12, 8192, 2, 150.0f, "01"}, // a level past the list still gets its graphics
+        {4, 4095, 0, 120.0f, "00"},   // just under: low quality, nobody
+        {12, 8192, 2, 150.0f, "01"},  // a level past the list still gets its graphics
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level * 10000 + c.memoryMB);
@@ -99,7 +98,8 @@ TEST_F(GameManagerTest, TheControlSchemeFollowsTheStoredChoiceEveryFrame) {
         ControlScheme scheme;
         bool arrowButtonShown;  // Arrowcontrol: offered while the wheel is in use
     };
-    const Case cases[] = {{1, ControlScheme::Buttons, false}, {0, ControlScheme::Wheel, true}, {2, ControlScheme::Wheel, true}};
+    const Case cases[] = {
+        {1, ControlScheme::Buttons, false}, {0, ControlScheme::Wheel, true}, {2, ControlScheme::Wheel, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         store().setInt(keys::ArrowControl, c.stored);
@@ -140,9 +140,9 @@ TEST_F(GameManagerTest, SceneChangesWaitThreeSecondsBehindTheirPanel) {
         const char* intent;
         void (GameManager::*press)();
         std::int64_t level;
-        int scene;               // loaded 3 s later
+        int scene;  // loaded 3 s later
         bool loadingPanel;
-        std::int64_t levelAfter; // stored "ParkingRuleLevels" after the press
+        std::int64_t levelAfter;  // stored "ParkingRuleLevels" after the press
     };
     const Case cases[] = {
         {"retry", &GameManager::RetryLevel, 2, 2, true, 2},
@@ -219,7 +219,9 @@ TEST_F(GameManagerTest, StoredValuesOutOfRangeAreSetUpFaultsNeverACrash) {
         advance(0.5f);
         const std::vector<std::string> lines = log();
         bool named = false;
-        for (const std::string& line : lines) named = named || (line.find("set-up fault") != std::string::npos && line.find(c.fault) != std::string::npos);
+        for (const std::string& line : lines)
+            named =
+                named || (line.find("set-up fault") != std::string::npos && line.find(c.fault) != std::string::npos);
         EXPECT_TRUE(named) << "wanted a set-up fault naming " << c.fault;
         int repeats = 0;
         for (const std::string& line : lines) repeats += line.find(c.fault) != std::string::npos;

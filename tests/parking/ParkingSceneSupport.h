@@ -67,7 +67,8 @@ protected:
     PlayerHit& hit() { return *PlayerHit::instance; }
     RuleFollow& rules() { return *RuleFollow::instance; }
     CarController& car() { return *gm().chosenController(); }
-    GameObject& carObject() { return *engine_->scene()->player(); }
+    /// The chosen car; out of range, the stand-in every empty reference reaches.
+    GameObject& carObject() { return gm().chosenCar(); }
 
     /// The scene's first object with the tag, else a bare stand-in carrying it.
     GameObject& tagged(const std::string& tag) {
@@ -78,8 +79,12 @@ protected:
         standIn.setTag(tag);
         return standIn;
     }
-    void enter(const std::string& tag, float kmh = 0) { withSpeed(kmh, [&] { physics().sendTrigger(TriggerPhase::Enter, carObject(), tagged(tag)); }); }
-    void exit(const std::string& tag, float kmh = 0) { withSpeed(kmh, [&] { physics().sendTrigger(TriggerPhase::Exit, carObject(), tagged(tag)); }); }
+    void enter(const std::string& tag, float kmh = 0) {
+        withSpeed(kmh, [&] { physics().sendTrigger(TriggerPhase::Enter, carObject(), tagged(tag)); });
+    }
+    void exit(const std::string& tag, float kmh = 0) {
+        withSpeed(kmh, [&] { physics().sendTrigger(TriggerPhase::Exit, carObject(), tagged(tag)); });
+    }
     void stay(const std::string& tag, float seconds) {
         GameObject& other = tagged(tag);
         const int frames = static_cast<int>(std::ceil(seconds / Frame - 1e-4f));
@@ -89,7 +94,9 @@ protected:
         }
     }
     void collide(const std::string& tag, float kmh) {
-        withSpeed(kmh, [&] { physics().sendCollision(carObject(), tagged(tag), -carObject().transform().forward() * (kmh / 3.6f)); });
+        withSpeed(kmh, [&] {
+            physics().sendCollision(carObject(), tagged(tag), -carObject().transform().forward() * (kmh / 3.6f));
+        });
     }
 
     std::int64_t vibrations() { return engine_->service<Vibration>().requests(); }

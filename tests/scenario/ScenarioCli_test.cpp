@@ -173,6 +173,9 @@ TEST(ScenarioCli, RefusesWhatItDoesNotUnderstand) {
         {{"--preset", "5"}, "--preset wants a preset number from 0 to 4, got \"5\""},
         {{"--preset", "99999999999999999999"}, "--preset wants a preset number from 0 to 4, got \"99999999999999999999\""},
         {{"--testdrive=1"}, "--testdrive takes no value"},
+        {{"--play", "parking:10"}, "--play wants parking:N with N from 0 to 9, got \"parking:10\""},
+        {{"--play", "drift:1"}, "--play wants parking:N with N from 0 to 9, got \"drift:1\""},
+        {{"--play"}, "--play wants MODE:N"},
     };
     for (const Case& c : cases) {
         const CliParse parse = parseCommandLine(c.args);
@@ -183,9 +186,10 @@ TEST(ScenarioCli, RefusesWhatItDoesNotUnderstand) {
 TEST(ScenarioCli, HelpListsEveryOptionOnItsOwnLine) {
     const std::string usage = usageText();
     EXPECT_TRUE(usage.starts_with("usage: blinker [--headless] [--window WxH] [--screenshot FILE.png] [--after SECONDS] "
-                                  "[--showcase] [--testdrive] [--car N] [--preset P] [--data-dir DIR] [--scenario FILE...] [--help]\n"));
+                                  "[--showcase] [--testdrive] [--play MODE:N] [--check-levels [DIR]] [--car N] [--preset P] [--data-dir DIR] "
+                                  "[--scenario FILE...] [--help]\n"));
     for (const char* option : {"\n  --headless ", "\n  --window WxH ", "\n  --screenshot FILE.png ", "\n  --after SECONDS ",
-                               "\n  --showcase ", "\n  --testdrive ", "\n  --car N ", "\n  --preset P ", "\n  --data-dir DIR ", "\n  --scenario FILE... ", "\n  --help "})
+                               "\n  --showcase ", "\n  --testdrive ", "\n  --play MODE:N ", "\n  --check-levels [DIR] ", "\n  --car N ", "\n  --preset P ", "\n  --data-dir DIR ", "\n  --scenario FILE... ", "\n  --help "})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 
     std::ostringstream out, err;
@@ -289,5 +293,28 @@ TEST(ScenarioCli, TheGameStopsCleanlyOnIntOrTerm) {
         // The store was closed: its lock is free again and the file is there.
         SettingsStore::OpenResult reopened = SettingsStore::open(dir.path / "settings.db");
         EXPECT_EQ(reopened.status, SettingsStore::OpenStatus::Ok) << reopened.message;
+    }
+}
+
+TEST(ScenarioCli, PlayAndCheckLevelsTakeTheirValues) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<int> play;
+        std::optional<std::string> check;
+        int car;
+    };
+    const Case cases[] = {
+        {{"--play", "parking:4"}, 4, std::nullopt, 0},
+        {{"--play=parking:9", "--car", "3"}, 9, std::nullopt, 3},
+        {{"--check-levels"}, std::nullopt, "", 0},  // the game's own folder
+        {{"--check-levels", "my/levels"}, std::nullopt, "my/levels", 0},
+        {{"--check-levels", "--headless"}, std::nullopt, "", 0},
+    };
+    for (const Case& c : cases) {
+        const CliParse parse = parseCommandLine(c.args);
+        ASSERT_TRUE(parse.ok()) << parse.error;
+        EXPECT_EQ(parse.options.playParking, c.play);
+        EXPECT_EQ(parse.options.checkLevels, c.check);
+        EXPECT_EQ(parse.options.car, c.car);
     }
 }

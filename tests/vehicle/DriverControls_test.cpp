@@ -257,29 +257,91 @@ TEST(DriverControlsKeys, KeysAndPadFillTheSameInput) {
     }
 }
 
-TEST(DriverControlsKeys, SteeringKeysEaseInAndTheStrongestSourceWins) {
+TEST(DriverControlsKeys, AKeyMovesTheCarInTheSameStepAndTheCarEasesTheSteeringOnce) {
     ControlsWorld w;
+    ASSERT_EQ(w.car->engineLoad(), 0.0f);
+    w.frame([](Input& in) { in.keyDown(Key::Up); });
+    EXPECT_EQ(w.sent().throttle, 1.0f);
+    EXPECT_GT(w.car->engineLoad(), 0.0f) << "the key reached the car in the step it was read, not the next";
+
+    // A key is full at once; the preset's own ramp (0.2 s on preset 4) is the only easing.
     w.frame([](Input& in) { in.keyDown(Key::Right); });
-    const float first = w.sent().steer;
-    EXPECT_GT(first, 0.0f);
-    EXPECT_LT(first, 1.0f) << "a key eases in";
-    w.frames(20);
     EXPECT_EQ(w.sent().steer, 1.0f);
+    std::vector<float> steering{w.car->steering()};
+    for (int i = 0; i < 12; ++i) {
+        w.frame();
+        steering.push_back(w.car->steering());
+    }
+    EXPECT_GT(steering[0], 0.0f) << "the wheels start turning in the first step";
+    EXPECT_LT(steering[4], 0.75f) << "and ease in";
+    EXPECT_GE(steering[9], 0.9f) << "90 % of lock within 0.2 s";
 
     // A half-pushed stick the other way loses to the full key.
     w.frame([](Input& in) { in.padConnected(0); in.padAxis(0, PadAxis::LeftX, -0.6f); });
     w.frames(2);
     EXPECT_EQ(w.sent().steer, 1.0f);
     w.frame([](Input& in) { in.keyUp(Key::Right); });
-    w.frames(25);
+    w.frames(2);
     EXPECT_LT(w.sent().steer, -0.3f) << "the stick steers once the key is up";
 
     // Touch and keys at once: the pedal and the key both ask for throttle.
     w.down(1, w.at("DrvThrottle"));
-    w.frame([](Input& in) { in.keyDown(Key::Up); });
     w.up(1, w.at("DrvThrottle"));
     w.frames(2);
     EXPECT_EQ(w.sent().throttle, 1.0f) << "the key still holds it";
+}
+
+TEST(DriverControlsKeys, TheControlsShowWhatKeysAndThePadAsk) {
+    struct Case {
+        const char* what;
+        ControlScheme scheme;
+        std::function<void(Input&)> press;
+        const char* lit;  // the control that must look pressed, or null
+        float wheel;      // least share of the wheel's lock it is drawn at (negative: to the left)
+    };
+    // what is pressed, scheme shown, the press, the control that lights, how far the drawn wheel turns
+    const std::vector<Case> cases = {
+        {"Right key, wheel", ControlScheme::Wheel, [](Input& in) { in.keyDown(Key::Right); }, nullptr, 0.9f},
+        {"A key, wheel", ControlScheme::Wheel, [](Input& in) { in.keyDown(Key::A); }, nullptr, -0.9f},
+        {"stick, wheel", ControlScheme::Wheel, [](Input& in) { in.padConnected(0); in.padAxis(0, PadAxis::LeftX, 1.0f); }, nullptr, 0.9f},
+        {"Left key, arrows", ControlScheme::Buttons, [](Input& in) { in.keyDown(Key::Left); }, "DrvLeft", 0.0f},
+        {"D key, arrows", ControlScheme::Buttons, [](Input& in) { in.keyDown(Key::D); }, "DrvRight", 0.0f},
+        {"Up key", ControlScheme::Buttons, [](Input& in) { in.keyDown(Key::Up); }, "DrvThrottle", 0.0f},
+        {"right trigger", ControlScheme::Wheel, [](Input& in) { in.padConnected(0); in.padAxis(0, PadAxis::RightTrigger, 1.0f); }, "DrvThrottle", 0.0f},
+        {"S key", ControlScheme::Buttons, [](Input& in) { in.keyDown(Key::S); }, "DrvBrake", 0.0f},
+        {"Space", ControlScheme::Wheel, [](Input& in) { in.keyDown(Key::Space); }, "DrvHandBrake", 0.0f},
+        {"pad A", ControlScheme::Buttons, [](Input& in) { in.padConnected(0); in.padButton(0, PadButton::A, true); }, "DrvHandBrake", 0.0f},
+    };
+    const char* controls[] = {"DrvLeft", "DrvRight", "DrvThrottle", "DrvBrake", "DrvHandBrake"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlsWorld w(c.scheme);
+        std::vector<UiColor> resting;
+        for (const char* name : controls) resting.push_back(w.object(name).getComponent<Button>()->normalColor);
+        w.frame(c.press);
+        w.frames(15);
+        for (std::size_t i = 0; i < std::size(controls); ++i) {
+            Button& b = *w.object(controls[i]).getComponent<Button>();
+            const bool lit = c.lit && std::string(controls[i]) == c.lit;
+            EXPECT_EQ(w.controls->looksPressed(&b), lit) << controls[i];
+            EXPECT_EQ(b.normalColor == b.pressedColor, lit) << controls[i] << " wears its pressed colour";
+        }
+        const float lock = w.controls->wheelFullLock;
+        const float shown = w.controls->shownWheelRotation();
+        if (c.wheel > 0.0f) EXPECT_GE(shown, c.wheel * lock);
+        else if (c.wheel < 0.0f) EXPECT_LE(shown, c.wheel * lock);
+        else EXPECT_NEAR(shown, 0.0f, 1.0f);
+        EXPECT_EQ(w.controls->wheelRotation(), 0.0f) << "the finger's wheel is untouched: it never feeds back";
+
+        w.frame([](Input& in) { in.cancelAll(); in.padDisconnected(0); });
+        w.frames(20);
+        EXPECT_NEAR(w.controls->shownWheelRotation(), 0.0f, 1.0f) << "back to the centre";
+        for (std::size_t i = 0; i < std::size(controls); ++i) {
+            Button& b = *w.object(controls[i]).getComponent<Button>();
+            EXPECT_FALSE(w.controls->looksPressed(&b)) << controls[i];
+            EXPECT_TRUE(b.normalColor == resting[i]) << controls[i] << " is back in its own colour";
+        }
+    }
 }
 
 TEST(DriverControlsHidden, HiddenControlsLetGoUnlessKeysMayDriveHidden) {

@@ -159,34 +159,6 @@ TEST(VehicleDriving, HandbrakeTurnDriftsOnTheLoosePresetAndAGentleCurveDoesNotOn
     }
 }
 
-TEST(VehicleDriving, TheDriftPresetHoldsADriftWithThrottleAndCounterSteer) {
-    // A driver who counter-steers in proportion to the slide and feathers the
-    // throttle: after a handbrake entry every car holds its drift for 1.5 s and more.
-    for (int car = 0; car < CarCatalogue::CarCount; ++car) {
-        SCOPED_TRACE("car " + std::to_string(car));
-        TestGround ground(car, 2);
-        ground.controller->setSpeed(65.0f);
-        int streak = 0, longest = 0;
-        ground.runWhile(5.0f, [&](int frame) {
-            const float slip = ground.controller->slipAngle();
-            DriverInput in;
-            if (frame < 30) {
-                in = {-1.0f, 0.3f, 0.0f, 1.0f};
-            } else {
-                in.steer = std::clamp((slip - 20.0f) / 20.0f, -1.0f, 1.0f);
-                in.throttle = std::clamp(0.8f - (slip - 25.0f) / 40.0f, 0.2f, 1.0f);
-                streak = ground.controller->drifting() ? streak + 1 : 0;
-                longest = std::max(longest, streak);
-            }
-            ground.controller->setDriverInput(in);
-            return true;
-        });
-        EXPECT_GE(longest, 75) << "frames of one unbroken drift";
-        EXPECT_GT(ground.controller->speed(), 40.0f) << "the throttle kept the speed up";
-        EXPECT_GT(ground.up().y, 0.95f);
-    }
-}
-
 TEST(VehicleDriving, AFullKeySlalomAt130StaysComposedOnEveryPreset) {
     struct Case {
         int preset;

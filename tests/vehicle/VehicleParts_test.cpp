@@ -43,7 +43,7 @@ TEST(VehicleGearbox, TheSelectorFollowsThePedalsOnlyWhereTheSettingsAllow) {
                      std::to_string(c.throttle) + ", brake " + std::to_string(c.brake));
         Transmission box;
         if (c.byPedal) {
-            box.update({0.0f, 0.0f, 0.0f, 1.0f, true, true, true}, 0.02f);
+            for (int i = 0; i < 25; ++i) box.update({0.0f, 0.0f, 0.0f, 1.0f, true, true, true}, 0.02f);
             ASSERT_TRUE(box.pedalsSwapped());
         } else {
             box.setGear(c.start);
@@ -56,7 +56,7 @@ TEST(VehicleGearbox, TheSelectorFollowsThePedalsOnlyWhereTheSettingsAllow) {
         d.autoSelect = c.autoSelect;
         d.autoReverse = c.autoReverse;
         d.engineRunning = c.running;
-        box.update(d, 0.02f);
+        for (int i = 0; i < 25; ++i) box.update(d, 0.02f);  // half a second: past the wait for reverse
         EXPECT_EQ(box.gear(), c.expected);
         EXPECT_EQ(box.pedalsSwapped(), c.swapped);
         EXPECT_EQ(box.ratio() < 0.0f, c.expected == Gear::Reverse);

@@ -10,38 +10,6 @@
 using namespace blinker;
 using namespace blinker::vehicletest;
 
-namespace {
-
-/// A 12 m ramp rising 15° to about 3 m, and a wall 200 m down the run.
-struct RampGround {
-    Engine engine;
-    GameObject* car = nullptr;
-    CarController* controller = nullptr;
-
-    explicit RampGround(int carIndex) {
-        Log::get().setEcho(false);
-        engine.service<VehicleSettings>().selectPreset(4);
-        engine.scenes().registerScene(0, [&](Scene& s) {
-            addFloor(s);
-            GameObject& ramp = s.create("Ramp");
-            ramp.transform().setPosition({0.0f, 6.0f * std::sin(0.2618f) - 0.3f, 34.0f});
-            ramp.transform().setEulerAngles({-15.0f, 0.0f, 0.0f});
-            ramp.addComponent<BoxCollider>().setSize({8.0f, 0.6f, 12.0f});
-            GameObject& wall = s.create("Wall");
-            wall.transform().setPosition({0.0f, 1.0f, 200.0f});
-            wall.addComponent<BoxCollider>().setSize({30.0f, 2.0f, 1.0f});
-            car = &s.create("Car");
-            car->transform().setPosition({0.0f, 0.02f, 0.0f});
-            controller = &buildCar(*car, catalogue().carSettingsFor(carIndex));
-        });
-        engine.scenes().loadNow(0);
-        for (int i = 0; i < 50; ++i) engine.frame(Frame);
-    }
-    ~RampGround() { Log::get().setEcho(true); }
-};
-
-}  // namespace
-
 TEST(VehicleStunt, RampJumpsLandOnTheWheelsAndAWallStopsTheCarInOnePiece) {
     struct Case {
         float kmh;

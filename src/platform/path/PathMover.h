@@ -3,9 +3,8 @@
 // point it stops, or goes round again on a loop.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "platform/core/Component.h"
 

@@ -1005,6 +1005,15 @@ btRigidBody* PhysicsWorld::bodyOf(Rigidbody& rigidbody) {
     return e && e->inWorld ? e->body.get() : nullptr;
 }
 
+BoxCollider* PhysicsWorld::colliderOf(const btCollisionObject& o, int part) {
+    if (o.getUserIndex() == kColliderTag) return static_cast<const ColliderEntry*>(o.getUserPointer())->collider.get();
+    if (o.getUserIndex() != kBodyTag) return nullptr;
+    const auto* b = static_cast<const BodyEntry*>(o.getUserPointer());
+    if (b->members.empty()) return nullptr;
+    const std::size_t index = part < 0 ? 0 : std::size_t(part);
+    return index < b->members.size() ? b->members[index]->collider.get() : nullptr;
+}
+
 glm::vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
 
 void PhysicsWorld::setGravity(const glm::vec3& gravity) {

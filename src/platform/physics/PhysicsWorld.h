@@ -46,6 +46,7 @@
 
 #include "platform/core/Scene.h"
 
+class btCollisionObject;
 class btDiscreteDynamicsWorld;
 class btRigidBody;
 
@@ -86,6 +87,11 @@ public:
     /// long as the component; an action using it must be removed in its owner's
     /// OnDisable. Pending changes are applied first.
     btRigidBody* bodyOf(Rigidbody& rigidbody);
+    /// The box a Bullet object of this world stands for: a static box, or child
+    /// `part` of a body's compound shape (-1 for a body of one box). Null for an
+    /// object the world did not make or a box since gone. For ray casts of
+    /// their own, such as the wheels' (which read the box's surface).
+    static BoxCollider* colliderOf(const btCollisionObject& object, int part);
 
     glm::vec3 gravity() const;
     void setGravity(const glm::vec3& gravity);

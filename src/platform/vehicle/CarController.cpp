@@ -27,6 +27,8 @@ constexpr float RpmPerRadPerSecond = 60.0f / (2.0f * glm::pi<float>());
 constexpr float DriftMinSpeed = 10.0f / KmhPerMs;
 constexpr float MaxDownAcceleration = 2.0f * 9.81f;
 constexpr float Gravity = 9.81f;
+constexpr float ReverseDrive = 0.6f;
+constexpr float RollRateLimit = 0.8f;  // rad/s of body roll a car on its wheels may reach  // share of the engine's drive that reverse gets
 
 btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -119,9 +121,12 @@ void CarController::rebuild() {
         meanRadius_ += w.settings().radius;
     }
     meanRadius_ = wheels_.empty() ? 0.32f : meanRadius_ / static_cast<float>(wheels_.size());
-    const glm::vec3 frontAxle = fronts ? front / static_cast<float>(fronts) : settings_.centerOfMass;
+    frontAxle_ = fronts ? front / static_cast<float>(fronts) : settings_.centerOfMass;
     rearAxle_ = rears ? rear / static_cast<float>(rears) : settings_.centerOfMass;
-    wheelbase_ = std::max(0.5f, frontAxle.z - rearAxle_.z);
+    wheelbase_ = std::max(0.5f, frontAxle_.z - rearAxle_.z);
+    frontPeak_ = 0.0f;
+    for (std::size_t i = 0; i < wheels_.size(); ++i)
+        if (!rear_[i]) frontPeak_ = std::max(frontPeak_, wheels_[i].settings().peakSlipAngle);
 
     // An anti-roll bar joins the left and right wheel of each axle.
     for (std::size_t i = 0; i < wheels_.size(); ++i) {
@@ -231,7 +236,7 @@ void CarController::updatePedals(const VehiclePreset& preset, float dt) {
     brake_ = approach(brake_, in.brake, rise, fall);
 }
 
-void CarController::measureSlip(const VehiclePreset& preset, const Chassis& c) {
+void CarController::measureSlip(const VehiclePreset& preset, const Chassis& c, float dt) {
     auto slipAt = [&](const glm::vec3& local) {
         const glm::vec3 v = c.pointVelocity(c.toWorld(local));
         const float along = glm::dot(v, c.forward());
@@ -239,11 +244,19 @@ void CarController::measureSlip(const VehiclePreset& preset, const Chassis& c) {
         if (along * along + across * across < 0.25f) return 0.0f;
         return std::atan2(across, std::fabs(along)) / DegToRad;
     };
+    const float last = slipAngle_;
     slipAngle_ = slipAt(rearAxle_);
+    slipRate_ = std::clamp((slipAngle_ - last) / dt, -2000.0f, 2000.0f);
+    // The front tyres against their own heading: past the peak they slide wide.
+    frontSlide_ = std::max(0.0f, std::fabs(slipAt(frontAxle_) - steer_) - frontPeak_);
     const glm::vec3 planar = c.velocity - c.up() * glm::dot(c.velocity, c.up());
     bool rearDown = false;
     for (std::size_t i = 0; i < wheels_.size(); ++i) rearDown = rearDown || (rear_[i] && wheels_[i].grounded());
+    const bool was = drifting_;
     drifting_ = rearDown && glm::length(planar) > DriftMinSpeed && std::fabs(slipAngle_) > preset.driftThreshold;
+    // The speed a drift holds: where it began, or lower while the handbrake scrubs it on purpose.
+    if (drifting_ && (!was || effectiveInput().handbrake > 0.5f))
+        driftSpeed_ = was ? std::min(driftSpeed_, glm::length(planar)) : glm::length(planar);
 }
 
 void CarController::updateSteering(const VehiclePreset& preset, const Chassis& c, float dt) {
@@ -254,6 +267,7 @@ void CarController::updateSteering(const VehiclePreset& preset, const Chassis& c
     // Less lock the faster the car goes, so a full key press stays a sane turn at speed.
     const float fade = smoothstep(0.0f, std::max(1.0f, preset.steerFadeSpeed), kmh);
     const float lock = fullLock_ * (1.0f + (std::clamp(preset.highSpeedSteer, 0.05f, 1.0f) - 1.0f) * fade);
+    lockNow_ = lock;
     float target = steer * lock;
     // A rear sliding out to one side is caught by steering to that side.
     const bool forwards = glm::dot(c.velocity, c.forward()) > 1.0f;
@@ -314,10 +328,21 @@ CarController::Drive CarController::updateDrivetrain(const VehiclePreset& preset
 
     const EngineOutput out = engine_.output(d.targetRpm, drivePedal_);
     // The governor fades the drive out over the last few km/h below the cap.
-    const float cap = (ratio > 0.0f ? settings_.maxSpeedKmh : settings_.maxReverseKmh) / KmhPerMs;
-    const float along = ratio > 0.0f ? forward : -forward;
-    const float governor = std::clamp((cap - along) / (0.03f * cap + 0.5f), 0.0f, 1.0f);
-    d.wheelTorque = out.driveTorque * ratio * transmission_.settings().efficiency * governor;
+    // Backing up is slower to come and eases into its cap: a parking speed, not a launch.
+    const bool backwards = ratio < 0.0f;
+    const float cap = (backwards ? settings_.maxReverseKmh : settings_.maxSpeedKmh) / KmhPerMs;
+    const float along = backwards ? -forward : forward;
+    const float band = backwards ? 0.35f * cap : 0.03f * cap + 0.5f;
+    const float governor = std::clamp((cap - along) / band, 0.0f, 1.0f) * (backwards ? ReverseDrive : 1.0f);
+    // Front tyres sliding wide cannot use the drive: the stability system takes it
+    // away (as a road car's does), so the scrub of a full lock slows the car.
+    float cut = std::clamp(preset.understeerCut, 0.0f, 1.0f) * smoothstep(0.0f, 5.0f, frontSlide_);
+    // A drift is held at the speed it began at: the throttle holds the angle, not a launch.
+    if (drifting_ && !backwards) {
+        const float planar = glm::length(c.velocity - c.up() * glm::dot(c.velocity, c.up()));
+        cut = std::max(cut, std::clamp(preset.driftSpeedHold, 0.0f, 1.0f) * std::clamp(planar - driftSpeed_, 0.0f, 1.0f));
+    }
+    d.wheelTorque = out.driveTorque * ratio * transmission_.settings().efficiency * governor * (1.0f - cut);
     d.dragTorque = out.dragTorque * std::fabs(ratio);
     return d;
 }
@@ -347,6 +372,19 @@ void CarController::applyAssists(const VehiclePreset& preset, const Chassis& c, 
     const bool over = std::fabs(yawRate) > std::fabs(desired) && yawRate * desired >= 0.0f;
     change -= excess * assist * (over || yawRate * desired < 0.0f ? 1.0f : 0.3f);
 
+    if (preset.slideRecovery > 0.0f && forward > 0.0f && effectiveInput().handbrake < 0.5f) {
+        // The heading is swung onto the slip the driver holds, firmly and without
+        // overshoot (the slip and its growth both count): a slide nobody holds
+        // straightens out; counter-steer with throttle holds an angle the throttle
+        // picks. The handbrake is the driver asking for the slide: it is left alone.
+        // Steering into the slide with the throttle on is no hold: that is a spin starting.
+        const float steer = effectiveInput().steer * (slipAngle_ >= 0.0f ? 1.0f : -1.0f);
+        const float gas = smoothstep(0.1f, 0.5f, drivePedal_);
+        const float centred = 1.0f - smoothstep(0.1f, 0.4f, -steer);
+        const float angle = std::clamp(preset.heldDriftAngle, 0.0f, 80.0f) * driftHeld_ * (0.35f + 0.65f * drivePedal_);
+        const float w = preset.slideRecovery * (1.0f - std::clamp(preset.throttleHold, 0.0f, 1.0f) * gas * centred * (1.0f - driftHeld_));
+        change += c.dt * (w * w * (slipAngle_ - std::copysign(angle, slipAngle_)) + 2.0f * w * slipRate_) * DegToRad;
+    }
     if (preset.spinLimit > 0.0f && std::fabs(slipAngle_) > preset.spinLimit) {
         // Past the limit the heading is pulled back toward the path.
         const float beyond = std::min((std::fabs(slipAngle_) - preset.spinLimit) / 15.0f, 1.0f);
@@ -355,6 +393,13 @@ void CarController::applyAssists(const VehiclePreset& preset, const Chassis& c, 
     // As a torque over the step, not an impulse now: game code may still set the
     // body's velocity this frame, and that must not wipe the correction out.
     if (change != 0.0f) body.applyTorque(axis * (inertia * change / c.dt));
+}
+
+float CarController::heldDrift() const {
+    if (!drifting_ || slipAngle_ == 0.0f) return 0.0f;
+    const DriverInput in = effectiveInput();
+    const float counter = smoothstep(0.0f, 0.1f, in.steer * (slipAngle_ > 0.0f ? 1.0f : -1.0f));
+    return counter * smoothstep(0.1f, 0.5f, drivePedal_);
 }
 
 void CarController::levelInTheAir(const VehiclePreset& preset, const Chassis& c, btRigidBody& body) {
@@ -371,16 +416,37 @@ void CarController::levelInTheAir(const VehiclePreset& preset, const Chassis& c,
     if (std::isfinite(torque.x()) && std::isfinite(torque.y()) && std::isfinite(torque.z())) body.applyTorque(torque);
 }
 
+void CarController::guardRoll(const Chassis& c, btRigidBody& body) {
+    // A wheel tripping on a kerb or a bump can flick the body into a roll faster
+    // than any corner does: that extra roll rate is taken out while a wheel is
+    // down, so a slide into a kerb rocks the car but leaves it on its wheels.
+    const glm::vec3 axis = c.forward();
+    const float rate = glm::dot(c.angularVelocity, axis);
+    const float excess = std::fabs(rate) - RollRateLimit;
+    if (excess <= 0.0f) return;
+    const btVector3 along = toBt(axis);
+    const float inverse = along.dot(body.getInvInertiaTensorWorld() * along);
+    if (!(inverse > 0.0f) || !std::isfinite(inverse)) return;
+    const float change = -std::copysign(excess * 0.8f, rate);
+    body.applyTorque(along * (change / inverse / c.dt));
+}
+
 void CarController::idle(float dt) {
     drifting_ = false;
-    slipAngle_ = 0.0f;
+    slipAngle_ = slipRate_ = frontSlide_ = 0.0f;
     brakeLamps_ = brake_ > 0.05f;
     engine_.update(engine_.drivetrainRpm(0.0f, throttle_, false), dt);
+}
+
+float CarController::steering() const {
+    const float lock = lockNow_ > 0.0f ? lockNow_ : fullLock_;
+    return lock > 0.0f ? std::clamp(steer_ / lock, -1.0f, 1.0f) : 0.0f;
 }
 
 void CarController::FixedUpdate() {
     const float dt = time().fixedDeltaTime();
     if (!std::isfinite(dt) || dt <= 0.0f) return;
+    if (feed_) feed_();
     const VehiclePreset& preset = shared().preset();
     updatePedals(preset, dt);
 
@@ -435,9 +501,10 @@ void CarController::FixedUpdate() {
         grounded += w.grounded() ? 1 : 0;
     }
 
-    measureSlip(preset, c);
+    measureSlip(preset, c, dt);
     updateSteering(preset, c, dt);
     const Drive drive = updateDrivetrain(preset, c, dt);
+    driftHeld_ = heldDrift();
     brakeLamps_ = drive.brakePedal > 0.05f;
 
     // The differential sends each axle's torque to its wheels by the load they
@@ -450,7 +517,6 @@ void CarController::FixedUpdate() {
         ++drivenCount[rear_[i] ? 1 : 0];
     }
     const float handbrake = effectiveInput().handbrake;
-    glm::vec3 sideForces(0.0f);
     const btVector3 centre = toBt(c.centre);
     for (std::size_t i = 0; i < wheels_.size(); ++i) {
         Wheel& w = wheels_[i];
@@ -475,7 +541,9 @@ void CarController::FixedUpdate() {
         demand.brakeForce = brakeTorque / ws.radius;
         demand.handbrake = handbrake;
         demand.lockedGrip = preset.handbrakeGrip;
-        demand.sideGripScale = rear_[i] ? preset.rearGrip : preset.frontGrip;
+        // A drift held with counter-steer and throttle keeps its rear loose, as spinning tyres would.
+        const float looser = 1.0f - (1.0f - std::clamp(preset.driftRearGrip, 0.0f, 1.0f)) * driftHeld_;
+        demand.sideGripScale = rear_[i] ? preset.rearGrip * looser : preset.frontGrip;
         demand.slideScale = preset.slideGrip;
         demand.tractionControl = preset.tractionControl;
         demand.massShare = totalLoad > 0.0f ? c.mass * w.load() / totalLoad : 0.0f;
@@ -485,7 +553,6 @@ void CarController::FixedUpdate() {
         const glm::vec3 suspension = w.contactNormal() * w.load();
         bt->applyForce(toBt(suspension), toBt(w.contactPoint()) - centre);
         bt->applyForce(toBt(tyre.force), toBt(tyre.point) - centre);
-        sideForces += tyre.force - glm::dot(tyre.force, c.forward()) * c.forward();
     }
 
     // Air: drag against the motion, down force with forward speed.
@@ -493,17 +560,13 @@ void CarController::FixedUpdate() {
     glm::vec3 air = -settings_.airDrag * speed * c.velocity;
     const float forward = glm::dot(c.velocity, c.forward());
     air -= c.up() * (c.mass * std::min(downForce_ * 0.001f * std::fabs(forward), MaxDownAcceleration));
-    // A held drift keeps some of the speed its sideways scrub takes.
-    if (drifting_ && drivePedal_ > 0.0f && forward > 0.0f && speed > 1.0f) {
-        const glm::vec3 heading = c.velocity / speed;
-        const float scrub = -glm::dot(sideForces, heading);
-        if (scrub > 0.0f) air += heading * (scrub * std::clamp(preset.driftPush, 0.0f, 1.0f) * drivePedal_);
-    }
     if (finite(air)) bt->applyCentralForce(toBt(air));
-    if (grounded == 0 && !wheels_.empty())
+    if (grounded == 0 && !wheels_.empty()) {
         levelInTheAir(preset, c, *bt);
-    else
+    } else {
         applyAssists(preset, c, *bt, grounded);
+        guardRoll(c, *bt);
+    }
     engine_.update(drive.targetRpm, dt);
 }
 
@@ -518,6 +581,7 @@ CarState CarController::saveState() const {
     s.downForce = downForce_;
     s.slipAngle = slipAngle_;
     s.drifting = drifting_;
+    s.driftSpeed = driftSpeed_;
     s.engine = engine_.saveState();
     s.transmission = transmission_.saveState();
     for (const Wheel& w : wheels_) s.wheels.push_back(w.saveState());
@@ -545,6 +609,7 @@ void CarController::restoreState(const CarState& s) {
     downForce_ = std::isfinite(s.downForce) && s.downForce >= 0.0f ? s.downForce : downForce_;
     slipAngle_ = finiteOr(s.slipAngle, 0.0f);
     drifting_ = s.drifting;
+    driftSpeed_ = std::isfinite(s.driftSpeed) ? std::max(0.0f, s.driftSpeed) : 0.0f;
     engine_.restoreState(s.engine);
     transmission_.restoreState(s.transmission);
     for (std::size_t i = 0; i < wheels_.size() && i < s.wheels.size(); ++i) wheels_[i].restoreState(s.wheels[i]);

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct CarState {
     float downForce = 0.0f;
     float slipAngle = 0.0f;
     bool drifting = false;
+    float driftSpeed = 0.0f;  ///< m/s when the drift began
     VehicleEngine::State engine;
     Transmission::State transmission;
     std::vector<Wheel::State> wheels;
@@ -75,6 +77,10 @@ public:
     void setHandbrake(float value) { input_.handbrake = DriverInput::clampUnit(value, 0.0f); }
     /// The input the car acts on: the driver's, with any channel a scenario holds replaced.
     DriverInput effectiveInput() const;
+    /// Called first thing in each of the car's physics steps, so the player's
+    /// controls fill the input the car acts on in that same step (an empty
+    /// function: none). The feed must hold its own owner weakly.
+    void setInputFeed(std::function<void()> feed) { feed_ = std::move(feed); }
 
     // ---- engine ----------------------------------------------------------
     void startEngine();
@@ -128,6 +134,9 @@ public:
     const std::vector<Wheel>& wheels() const { return wheels_; }
     /// Front steering angle now (deg), positive to the right.
     float steerAngle() const { return steer_; }
+    /// The same as a share of the lock allowed at this speed [-1, 1]: where a
+    /// steering wheel would stand, eased as the preset eases the steering.
+    float steering() const;
 
     // ---- replay ----------------------------------------------------------
     CarState saveState() const;
@@ -159,7 +168,10 @@ private:
     Drive updateDrivetrain(const VehiclePreset& preset, const Chassis& chassis, float dt);
     void applyAssists(const VehiclePreset& preset, const Chassis& chassis, btRigidBody& body, int grounded);
     void levelInTheAir(const VehiclePreset& preset, const Chassis& chassis, btRigidBody& body);
-    void measureSlip(const VehiclePreset& preset, const Chassis& chassis);
+    void guardRoll(const Chassis& chassis, btRigidBody& body);
+    void measureSlip(const VehiclePreset& preset, const Chassis& chassis, float dt);
+    /// [0, 1] how far the driver holds the drift now: counter-steer and throttle together.
+    float heldDrift() const;
     void idle(float dt);
 
     CarSettings settings_;
@@ -169,6 +181,8 @@ private:
     std::vector<bool> rear_;                        // per wheel: on the rear axle
     std::vector<std::pair<int, int>> antiRollPairs_;  // the two wheels of an axle
     glm::vec3 rearAxle_{0.0f};                      // local point between the rear wheels
+    glm::vec3 frontAxle_{0.0f};                     // and between the front ones
+    float frontPeak_ = 8.0f;   // the front tyres' peak slip angle (deg)
     float wheelbase_ = 2.6f;
     float fullLock_ = 0.0f;    // the largest steering angle of any wheel (deg)
     float meanRadius_ = 0.32f;
@@ -180,13 +194,19 @@ private:
     float steer_ = 0.0f;
     float downForce_ = 0.0f;
     float slipAngle_ = 0.0f;
+    float slipRate_ = 0.0f;    // deg/s, how fast the rear slip grows
+    float frontSlide_ = 0.0f;  // deg the front tyres slide past their peak (0 while they grip)
     bool drifting_ = false;
+    float driftSpeed_ = 0.0f;  // m/s when this drift began
+    float driftHeld_ = 0.0f;   // heldDrift() of this step
     bool brakeLamps_ = false;
     bool poseRestored_ = false;
 
     std::array<std::optional<float>, 4> heldInput_{};
     std::optional<float> heldSpeed_;
     std::optional<bool> heldDrifting_;
+    std::function<void()> feed_;
+    float lockNow_ = 0.0f;  // the lock allowed at the last step's speed (deg)
     VehicleSettings* shared_ = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/CarRecovery.h"
 
 namespace blinker {
 
@@ -363,6 +364,7 @@ CarController& buildCar(GameObject& object, const CarSettings& settings) {
     box->setSize(settings.bodySize);
     box->setCenter(settings.bodyCenter);
     box->setIsTrigger(false);
+    if (!object.getComponent<CarRecovery>()) object.addComponent<CarRecovery>();
     CarController* car = object.getComponent<CarController>();
     if (car) {
         car->setSettings(settings);

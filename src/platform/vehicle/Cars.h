@@ -69,7 +69,8 @@ private:
 };
 
 /// Makes `object` a car: a Rigidbody (mass, centre of mass), a solid BoxCollider
-/// (the body) and a CarController, reusing any already there.
+/// (the body), a CarRecovery (back on the road when lost; a scene with its own
+/// rule disables it) and a CarController, reusing any already there.
 CarController& buildCar(GameObject& object, const CarSettings& settings);
 
 }  // namespace blinker

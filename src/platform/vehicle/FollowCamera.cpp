@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 
@@ -66,30 +67,56 @@ FollowCamera::Pose FollowCamera::targetPose() const {
     return blended;
 }
 
-void FollowCamera::desired(const Pose& car, glm::vec3 velocity, glm::vec3& eye, glm::vec3& aim) const {
+float FollowCamera::speedShare(glm::vec3 velocity) const {
+    const float speed = glm::length(glm::vec3(velocity.x, 0.0f, velocity.z)) * 3.6f;
+    if (!std::isfinite(speed) || !(fullSpeed > 0.0f)) return 0.0f;
+    return std::clamp(speed / fullSpeed, 0.0f, 1.0f);
+}
+
+float FollowCamera::nearest() const {
+    float length = 4.5f;
+    if (GameObject* car = target.get())
+        if (const BoxCollider* body = car->getComponent<BoxCollider>(); body && body->hasValidShape()) length = body->size().z;
+    return std::clamp(length, 1.0f, 20.0f);
+}
+
+float FollowCamera::currentDistance() const {
+    const glm::vec3 flat(offset_.x, 0.0f, offset_.z);
+    return glm::length(flat);
+}
+
+void FollowCamera::desired(const Pose& car, glm::vec3 velocity, glm::vec3& offset, glm::vec3& aim) const {
     const glm::vec3 forward = flatForward(car.rotation);
     float speed = glm::dot(velocity, forward);
     if (!std::isfinite(speed)) speed = 0.0f;
     const float ahead = std::clamp(speed * lookAhead, 0.0f, std::max(0.0f, maxLookAhead));
-    eye = car.position - forward * distance + glm::vec3(0, height, 0);
-    aim = car.position + glm::vec3(0, lookHeight, 0) + forward * ahead;
+    const float back = std::max(distance + distanceGrowth * speedShare(velocity), nearest());
+    offset = -forward * back + glm::vec3(0, height, 0);
+    aim = glm::vec3(0, lookHeight, 0) + forward * ahead;
+}
+
+void FollowCamera::place(const glm::vec3& carPosition) {
+    eye_ = carPosition + offset_;
+    transform().setPosition(eye_);
+    const glm::vec3 look = aim_ - offset_;
+    if (glm::length(look) > 1e-4f) transform().setRotation(glm::quatLookAtLH(glm::normalize(look), glm::vec3(0, 1, 0)));
 }
 
 void FollowCamera::snap() {
     Pose car;
     if (!readTarget(car)) return;
-    glm::vec3 eye, aim;
-    desired(car, glm::vec3(0.0f), eye, aim);
-    eye_ = eye;
+    glm::vec3 offset, aim;
+    desired(car, glm::vec3(0.0f), offset, aim);
+    offset_ = offset;
     aim_ = aim;
-    eyeVelocity_ = aimVelocity_ = glm::vec3(0.0f);
+    follow_ = car.position;
+    offsetVelocity_ = aimVelocity_ = followVelocity_ = stepVelocity_ = glm::vec3(0.0f);
     previous_ = current_ = car;
     lastCarPosition_ = car.position;
     havePose_ = false;
     placed_ = true;
-    const glm::vec3 look = aim_ - eye_;
-    transform().setPosition(eye_);
-    if (glm::length(look) > 1e-4f) transform().setRotation(glm::quatLookAtLH(glm::normalize(look), glm::vec3(0, 1, 0)));
+    if (Camera* camera = lens.get()) camera->setFieldOfView(fieldOfView);
+    place(car.position);
 }
 
 void FollowCamera::Start() { snap(); }
@@ -98,9 +125,12 @@ void FollowCamera::FixedUpdate() {
     // Before this step the car stands where the last step left it.
     Pose car;
     if (!readTarget(car)) return;
+    const float step = time().fixedDeltaTime();
+    if (havePose_ && step > 0.0f) stepVelocity_ = (car.position - previous_.position) / step;
+    if (!finite(stepVelocity_)) stepVelocity_ = glm::vec3(0.0f);
     previous_ = car;
     havePose_ = true;
-    sinceStep_ -= time().fixedDeltaTime();
+    sinceStep_ -= step;
 }
 
 void FollowCamera::Update() {
@@ -113,28 +143,40 @@ void FollowCamera::LateUpdate() {
     // With no car to follow, or one at no sensible place, the camera holds still.
     Pose seen;
     if (!readTarget(seen)) return;
-    if (!placed_) snap();
+    // A car put back somewhere else (a reset, a checkpoint) is met there at once.
+    if (!placed_ || glm::distance(seen.position, lastCarPosition_) > 25.0f) snap();
     const float dt = time().deltaTime();
     const Pose car = targetPose();
     current_ = car;
-    glm::vec3 velocity(0.0f);
+    glm::vec3 velocity = stepVelocity_;
     if (const Rigidbody* body = target->getComponent<Rigidbody>()) velocity = body->velocity();
-    else if (dt > 0.0f) velocity = (car.position - lastCarPosition_) / dt;
-    lastCarPosition_ = car.position;
+    lastCarPosition_ = seen.position;
     if (!finite(velocity)) velocity = glm::vec3(0.0f);
     if (dt <= 0.0f) return;  // a paused game holds the camera still
 
-    glm::vec3 eye, aim;
-    desired(car, velocity, eye, aim);
-    eye_ = smoothDamp(eye_, eye, eyeVelocity_, positionTime, dt);
+    // The point followed runs on with the car's speed and is only nudged onto
+    // the car: steady at any speed, smooth however the steps fall in the frames.
+    follow_ = smoothDamp(follow_ + velocity * dt, car.position, followVelocity_, followTime, dt);
+
+    glm::vec3 offset, aim;
+    desired(car, velocity, offset, aim);
+    offset_ = smoothDamp(offset_, offset, offsetVelocity_, positionTime, dt);
+    // Swinging round behind a car that turned on the spot, the spring would cut
+    // through the car: the camera keeps at least the car's length from it.
+    const glm::vec3 flat(offset_.x, 0.0f, offset_.z);
+    const float across = glm::length(flat);
+    const float least = nearest();
+    if (across < least) {
+        const glm::vec3 away = across > 1e-3f ? flat / across : -flatForward(car.rotation);
+        offset_ = away * least + glm::vec3(0.0f, offset_.y, 0.0f);
+    }
     aim_ = smoothDamp(aim_, aim, aimVelocity_, aimTime, dt);
-    if (!finite(eye_) || !finite(aim_)) {
+    if (!finite(offset_) || !finite(aim_)) {
         placed_ = false;  // start again from the car next frame rather than draw nonsense
         return;
     }
-    transform().setPosition(eye_);
-    const glm::vec3 look = aim_ - eye_;
-    if (glm::length(look) > 1e-4f) transform().setRotation(glm::quatLookAtLH(glm::normalize(look), glm::vec3(0, 1, 0)));
+    if (Camera* camera = lens.get()) camera->setFieldOfView(fieldOfView + fieldOfViewGrowth * speedShare(velocity));
+    place(follow_);
 }
 
 GameObject& buildFollowCamera(Scene& scene, Ref<GameObject> target, float farClip) {
@@ -144,7 +186,8 @@ GameObject& buildFollowCamera(Scene& scene, Ref<GameObject> target, float farCli
     GameObject& mount = scene.create("DrvMainCamera", &rig);
     GameObject& lens = scene.create("DrvCameraMain", &mount);
     auto& camera = lens.addComponent<Camera>();
-    camera.setFieldOfView(58.0f);
+    follow.lens = &camera;
+    camera.setFieldOfView(follow.fieldOfView);
     camera.setNearClipPlane(0.2f);
     camera.setFarClipPlane(std::isfinite(farClip) && farClip > 1.0f ? farClip : 600.0f);
     follow.snap();

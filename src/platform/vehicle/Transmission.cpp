@@ -25,6 +25,7 @@ Transmission::Transmission(const TransmissionSettings& settings) : settings_(set
     settings_.shiftTime = std::isfinite(settings_.shiftTime) ? std::clamp(settings_.shiftTime, 0.0f, 2.0f) : 0.2f;
     settings_.efficiency = std::clamp(positiveOr(settings_.efficiency, 0.9f), 0.01f, 1.0f);
     settings_.rearShare = std::isfinite(settings_.rearShare) ? std::clamp(settings_.rearShare, 0.0f, 1.0f) : 1.0f;
+    settings_.reverseDelay = std::isfinite(settings_.reverseDelay) ? std::clamp(settings_.reverseDelay, 0.0f, 5.0f) : 0.4f;
 }
 
 void Transmission::setGear(Gear gear) {
@@ -69,15 +70,19 @@ void Transmission::shiftTo(int index) {
 }
 
 void Transmission::update(const GearboxDemand& d, float dt) {
-    if (std::isfinite(dt) && dt > 0.0f) shiftTimer_ = std::max(0.0f, shiftTimer_ - dt);
+    const float step = std::isfinite(dt) && dt > 0.0f ? dt : 0.0f;
+    shiftTimer_ = std::max(0.0f, shiftTimer_ - step);
     const float speed = std::isfinite(d.forwardSpeed) ? d.forwardSpeed : 0.0f;
     const bool standing = std::fabs(speed) < StandstillSpeed;
     const bool throttle = d.throttle > PedalPressed;
     const bool brake = d.brake > PedalPressed;
+    // A driver braking to a stop is not asking to back up: reverse waits until
+    // the car has stood on the brake a moment.
+    brakeHeld_ = standing && brake && !throttle ? brakeHeld_ + step : 0.0f;
 
     // The selector: at a standstill the pedals may change direction.
     if (standing && d.engineRunning) {
-        if (d.autoReverse && gear_ == Gear::Drive && brake && !throttle) {
+        if (d.autoReverse && gear_ == Gear::Drive && brake && !throttle && brakeHeld_ >= settings_.reverseDelay - 1e-4f) {
             gear_ = Gear::Reverse;
             pedalReverse_ = true;
         } else if (gear_ == Gear::Reverse && throttle && !brake && (pedalReverse_ || d.autoSelect)) {
@@ -131,6 +136,7 @@ void Transmission::restoreState(const State& state) {
     forward_ = std::clamp(state.forward, 0, last);
     shiftTimer_ = std::isfinite(state.shiftTimer) ? std::clamp(state.shiftTimer, 0.0f, settings_.shiftTime) : 0.0f;
     pedalReverse_ = state.pedalReverse && gear_ == Gear::Reverse;
+    brakeHeld_ = std::isfinite(state.brakeHeld) ? std::clamp(state.brakeHeld, 0.0f, 60.0f) : 0.0f;
 }
 
 }  // namespace blinker

@@ -21,6 +21,7 @@ struct TransmissionSettings {
     float shiftTime = 0.18f;            ///< clutch open during a change (s), >= 0
     float efficiency = 0.9f;            ///< share of engine torque reaching the wheels (0, 1]
     float rearShare = 1.0f;             ///< [0, 1] share of drive to the rear axle when both axles are driven
+    float reverseDelay = 0.4f;          ///< the brake held at a standstill this long selects reverse (s), >= 0
 };
 
 /// What the gearbox needs to know each step.
@@ -63,8 +64,9 @@ public:
         int forward = 0;
         float shiftTimer = 0.0f;
         bool pedalReverse = false;
+        float brakeHeld = 0.0f;  ///< how long the brake has held the car standing (s)
     };
-    State saveState() const { return State{gear_, forward_, shiftTimer_, pedalReverse_}; }
+    State saveState() const { return State{gear_, forward_, shiftTimer_, pedalReverse_, brakeHeld_}; }
     void restoreState(const State& state);
 
 private:
@@ -77,6 +79,7 @@ private:
     int forward_ = 0;  // index into gearRatios
     float shiftTimer_ = 0.0f;
     bool pedalReverse_ = false;
+    float brakeHeld_ = 0.0f;
 };
 
 }  // namespace blinker

@@ -21,9 +21,10 @@ VehiclePreset arcade() {
     return p;
 }
 
-// Loose rear, quick to slide under the handbrake, and a throttle that holds the
-// angle: the front wheels help into a counter-steer, the rear is driven, and the
-// yaw is only damped when the car is about to spin.
+// Loose rear, quick to slide under the handbrake, and a drift that is the
+// driver's to hold: with counter-steer the throttle picks the angle and the car
+// keeps the speed it began the drift at; let go, and it straightens itself out.
+// The front wheels help into a counter-steer and the rear is driven.
 VehiclePreset drift() {
     VehiclePreset p;
     p.name = "Drift";
@@ -36,11 +37,15 @@ VehiclePreset drift() {
     p.steerReturnTime = 0.1f;
     p.highSpeedSteer = 0.45f;
     p.stabilityAssist = 0.1f;
-    p.counterSteerAssist = 0.5f;
+    p.counterSteerAssist = 0.25f;
     p.tractionControl = 0.0f;
     p.rearDriveShare = 0.8f;
     p.spinLimit = 55.0f;
-    p.driftPush = 0.6f;
+    p.driftSpeedHold = 1.0f;
+    p.slideRecovery = 3.0f;
+    p.throttleHold = 0.3f;
+    p.heldDriftAngle = 40.0f;
+    p.driftRearGrip = 0.6f;
     return p;
 }
 
@@ -71,6 +76,7 @@ VehiclePreset road() {
     p.highSpeedSteer = 0.3f;
     p.stabilityAssist = 0.9f;
     p.spinLimit = 30.0f;
+    p.understeerCut = 1.0f;
     p.airControl = 0.8f;
     return p;
 }

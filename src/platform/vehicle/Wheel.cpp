@@ -8,12 +8,14 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+
 namespace blinker {
 
 namespace {
 
 constexpr float DegToRad = glm::pi<float>() / 180.0f;
-constexpr float RollingResistance = 0.015f;  // of the normal load
 constexpr float BumpStopRate = 6.0f;         // times the spring, once the wheel reaches the top
 
 float finiteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
@@ -62,9 +64,9 @@ public:
         if (shape->isCompound()) {
             const auto* compound = static_cast<const btCompoundShape*>(shape);
             for (int i = 0; i < compound->getNumChildShapes(); ++i)
-                test(object, compound->getChildShape(i), object->getWorldTransform() * compound->getChildTransform(i));
+                test(object, i, compound->getChildShape(i), object->getWorldTransform() * compound->getChildTransform(i));
         } else {
-            test(object, shape, object->getWorldTransform());
+            test(object, -1, shape, object->getWorldTransform());
         }
         return true;
     }
@@ -74,9 +76,11 @@ public:
     const btVector3& normal() const { return normal_; }
     btVector3 point() const { return from_.lerp(to_, fraction_); }
     const btCollisionObject* object() const { return object_; }
+    /// The child of a compound shape that was hit; -1 for a shape of its own.
+    int part() const { return part_; }
 
 private:
-    void test(const btCollisionObject* object, const btCollisionShape* shape, const btTransform& pose) {
+    void test(const btCollisionObject* object, int part, const btCollisionShape* shape, const btTransform& pose) {
         if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
             const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
             const btTransform inverse = pose.inverse();
@@ -106,6 +110,7 @@ private:
             fraction_ = enter;
             normal_ = pose.getBasis() * n;
             object_ = object;
+            part_ = part;
             return;
         }
         if (!shape->isConvex()) return;
@@ -117,6 +122,7 @@ private:
             fraction_ = result.m_closestHitFraction;
             normal_ = result.m_hitNormalWorld;
             object_ = object;
+            part_ = part;
         }
     }
 
@@ -126,6 +132,7 @@ private:
     float fraction_ = 1.0f;
     btVector3 normal_{0, 1, 0};
     const btCollisionObject* object_ = nullptr;
+    int part_ = -1;
 };
 
 btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
@@ -160,6 +167,7 @@ Wheel::Wheel(const WheelSettings& settings) : settings_(sanitised(settings)) {}
 
 void Wheel::probe(btCollisionWorld& world, const btCollisionObject* self, const Chassis& c) {
     grounded_ = false;
+    surface_ = Surface::Asphalt;
     load_ = 0.0f;
     compression_ = 0.0f;
     groundVelocity_ = glm::vec3(0.0f);
@@ -184,6 +192,8 @@ void Wheel::probe(btCollisionWorld& world, const btCollisionObject* self, const 
     if (glm::dot(normal, c.up()) < 0.2f) return;
 
     grounded_ = true;
+    const BoxCollider* box = PhysicsWorld::colliderOf(*ray.object(), ray.part());
+    surface_ = box ? box->surface() : Surface::Asphalt;
     point_ = toGlm(ray.point());
     normal_ = normal;
     if (const btRigidBody* body = btRigidBody::upcast(ray.object()); body && !body->isStaticObject())
@@ -230,7 +240,8 @@ TyreForce Wheel::tyre(const Chassis& c, const TyreDemand& d) {
     const float stopL = -m * (vl / dt + glm::dot(c.gravity, f));
     const float stopS = -m * (vs / dt + glm::dot(c.gravity, s));
 
-    const float mu = settings_.frictionSlip;
+    const TyreSurface& ground = tyreSurface(surface_);
+    const float mu = settings_.frictionSlip * ground.grip;
     const float peakL = std::max(1e-3f, mu * N);
     const float peakS = std::max(1e-3f, mu * settings_.sideGrip * std::max(0.0f, d.sideGripScale) * N);
     const float slide = std::clamp(settings_.slideFriction * std::max(0.0f, d.slideScale), 0.05f, 1.0f);
@@ -243,10 +254,11 @@ TyreForce Wheel::tyre(const Chassis& c, const TyreDemand& d) {
 
     // Forwards: the engine's push, then brakes that resist rolling but never reverse it.
     float Fd = finiteOr(d.driveForce, 0.0f);
-    const float brakeMax = std::max(0.0f, finiteOr(d.brakeForce, 0.0f)) + RollingResistance * N;
+    const float rolling = ground.rollingResistance * N;
+    const float brakeMax = std::max(0.0f, finiteOr(d.brakeForce, 0.0f)) + rolling;
     // The brakes give no more than the tyre can take beside its sideways load (ABS).
     const float room = peakL * std::sqrt(std::max(0.0f, 1.0f - (Fs / peakS) * (Fs / peakS)));
-    const float brakeCap = std::min(brakeMax, std::max(room, RollingResistance * N));
+    const float brakeCap = std::min(brakeMax, std::max(room, rolling));
     float Fb = std::clamp(stopL - Fd, -brakeCap, brakeCap);
     if (d.tractionControl > 0.0f && std::fabs(Fd + Fb) > room && Fd * (Fd + Fb) > 0.0f) {
         const float trimmed = Fd - std::copysign(std::fabs(Fd + Fb) - room, Fd);

@@ -9,6 +9,8 @@
 #include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/vehicle/TyreSurface.h"
+
 class btCollisionObject;
 class btCollisionWorld;
 
@@ -104,6 +106,8 @@ public:
     float longitudinalSlip() const { return longSlip_; }  ///< contact speed against the tyre's surface (m/s)
     const glm::vec3& contactPoint() const { return point_; }
     const glm::vec3& contactNormal() const { return normal_; }
+    /// What the wheel stands on this step (asphalt in the air and on boxes of no world).
+    Surface surface() const { return surface_; }
 
     struct State {
         float spin = 0.0f;
@@ -122,6 +126,7 @@ private:
     bool grounded_ = false;
     float load_ = 0.0f;
     float compression_ = 0.0f;
+    Surface surface_ = Surface::Asphalt;
     glm::vec3 point_{0.0f};
     glm::vec3 normal_{0.0f, 1.0f, 0.0f};
     glm::vec3 groundVelocity_{0.0f};

@@ -57,13 +57,54 @@ void DriverControls::OnDisable() {
     // A pedal held as the controls hide is never released by its button; let
     // its listeners (the brake lamps) hear the release anyway.
     if (Button* b = brake.get(); b && b->pressed()) b->onRelease.invoke();
-    rotation_ = 0.0f;
+    rotation_ = shownRotation_ = 0.0f;
     wasDragging_ = false;
+    for (Lit& l : lit_)
+        if (Button* b = l.button.get(); b && l.on) b->normalColor = l.rest;
+    lit_ = {};
 }
 
 void DriverControls::Update() {
     showScheme(engine().service<VehicleSettings>().scheme);
     turnWheel(saneDelta(time().unscaledDeltaTime()));
+    lightControls();
+}
+
+bool DriverControls::looksPressed(const Ref<Button>& control) const {
+    const Button* b = control.get();
+    if (!b) return false;
+    if (b->pressed()) return true;
+    for (const Lit& l : lit_)
+        if (l.button.get() == b) return l.on;
+    return false;
+}
+
+void DriverControls::lightControls() {
+    // A key or the pad doing a control's job shows that control pressed: the
+    // button wears its pressed colour as its resting one until the key is up.
+    const DriverInputSource* from = source.get();
+    const DriverInput keys = from ? from->keysAndPad() : DriverInput{};
+    const std::array<std::pair<const Ref<Button>*, bool>, 5> wanted{{
+        {&left, keys.steer < -0.3f},
+        {&right, keys.steer > 0.3f},
+        {&throttle, keys.throttle > 0.1f},
+        {&brake, keys.brake > 0.1f},
+        {&handbrake, keys.handbrake > 0.5f},
+    }};
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        Button* b = wanted[i].first->get();
+        Lit& l = lit_[i];
+        if (l.button.get() != b) {
+            if (Button* old = l.button.get(); old && l.on) old->normalColor = l.rest;
+            l = Lit{b, b ? b->normalColor : UiColor{}, false};
+        }
+        if (!b) continue;
+        const bool on = wanted[i].second && b->isActiveAndEnabled();
+        if (on == l.on) continue;
+        if (on) l.rest = b->normalColor;
+        b->normalColor = on ? b->pressedColor : l.rest;
+        l.on = on;
+    }
 }
 
 void DriverControls::showScheme(ControlScheme scheme) {
@@ -97,14 +138,37 @@ void DriverControls::turnWheel(float dt) {
     if (!std::isfinite(rotation_)) rotation_ = 0.0f;
     rotation_ = std::clamp(rotation_, -lock, lock);
     wasDragging_ = dragging;
-    if (UiImage* image = wheelImage.get()) image->rotation = rotation_;
+    // Under the finger the wheel is the finger's; let go, it shows the car's
+    // steering whenever that turns further (keys, the pad, a catch in a slide).
+    shownRotation_ = rotation_;
+    const DriverInputSource* from = source.get();
+    const CarController* driven = from ? from->car.get() : nullptr;
+    if (!dragging && driven && shown_ == ControlScheme::Wheel)
+        shownRotation_ = stronger(rotation_, std::clamp(driven->steering(), -1.0f, 1.0f) * lock);
+    if (UiImage* image = wheelImage.get()) image->rotation = shownRotation_;
 }
 
 // ---- DriverInputSource ----
 
-void DriverInputSource::FixedUpdate() {
+DriverInput DriverInputSource::keysAndPad() const {
+    DriverInput in;
+    if (!isActiveAndEnabled()) return in;
+    const Input& input = engine().service<Input>();
+    const bool leftKey = input.keyHeld(Key::Left) || input.keyHeld(Key::A);
+    const bool rightKey = input.keyHeld(Key::Right) || input.keyHeld(Key::D);
+    // Keys are on or off, like the arrow buttons: the car eases steering and pedals itself.
+    in.steer = stronger((rightKey ? 1.0f : 0.0f) - (leftKey ? 1.0f : 0.0f), input.leftStick().x);
+    const float keyThrottle = (input.keyHeld(Key::Up) || input.keyHeld(Key::W)) ? 1.0f : 0.0f;
+    const float keyBrake = (input.keyHeld(Key::Down) || input.keyHeld(Key::S)) ? 1.0f : 0.0f;
+    in.throttle = std::max(keyThrottle, input.rightTrigger());
+    in.brake = std::max(keyBrake, input.leftTrigger());
+    in.handbrake = (input.keyHeld(Key::Space) || input.padHeld(PadButton::A)) ? 1.0f : 0.0f;
+    return in.clamped();
+}
+
+void DriverInputSource::feed() {
     CarController* target = car.get();
-    if (!target) return;
+    if (!target || !isActiveAndEnabled()) return;
     DriverControls* touch = controls.get();
     const bool shown = touch && touch->isActiveAndEnabled();
     if (!shown && !keyboardWhileHidden) {
@@ -112,36 +176,42 @@ void DriverInputSource::FixedUpdate() {
         if (driving_) release();
         return;
     }
-    const float dt = saneDelta(time().fixedDeltaTime());
-    const Input& input = engine().service<Input>();
-
-    const bool leftKey = input.keyHeld(Key::Left) || input.keyHeld(Key::A);
-    const bool rightKey = input.keyHeld(Key::Right) || input.keyHeld(Key::D);
-    const float keyTarget = (rightKey ? 1.0f : 0.0f) - (leftKey ? 1.0f : 0.0f);
-    // Steering keys ease in and snap back less abruptly than a bare on/off.
-    const bool returning = std::fabs(keyTarget) < std::fabs(keySteer_) || keyTarget * keySteer_ < 0.0f;
-    const float span = returning ? keySteerReturnTime : keySteerTime;
-    keySteer_ = approach(keySteer_, keyTarget, dt / std::max(std::isfinite(span) ? span : 0.0f, 1e-3f));
-
+    const DriverInput keys = keysAndPad();
     DriverInput in = shown ? touch->touchInput() : DriverInput{};
-    in.steer = stronger(stronger(in.steer, keySteer_), input.leftStick().x);
-    // Pedal keys go straight to full: the car eases its pedals itself.
-    const float keyThrottle = (input.keyHeld(Key::Up) || input.keyHeld(Key::W)) ? 1.0f : 0.0f;
-    const float keyBrake = (input.keyHeld(Key::Down) || input.keyHeld(Key::S)) ? 1.0f : 0.0f;
-    in.throttle = std::max({in.throttle, keyThrottle, input.rightTrigger()});
-    in.brake = std::max({in.brake, keyBrake, input.leftTrigger()});
-    const float keyHandbrake = (input.keyHeld(Key::Space) || input.padHeld(PadButton::A)) ? 1.0f : 0.0f;
-    in.handbrake = std::max(in.handbrake, keyHandbrake);
-
+    in.steer = stronger(in.steer, keys.steer);
+    in.throttle = std::max(in.throttle, keys.throttle);
+    in.brake = std::max(in.brake, keys.brake);
+    in.handbrake = std::max(in.handbrake, keys.handbrake);
     last_ = in.clamped();
     driving_ = true;
     target->setDriverInput(last_);
+}
+
+void DriverInputSource::plugIn() {
+    CarController* target = car.get();
+    CarController* old = fed_.get();
+    if (target == old && target) return;
+    if (old) old->setInputFeed({});
+    fed_ = target;
+    if (!target) return;
+    // Weakly held: a destroyed source leaves the car a feed that does nothing.
+    target->setInputFeed([self = Ref<DriverInputSource>(this)] {
+        if (DriverInputSource* s = self.get()) s->feed();
+    });
+}
+
+void DriverInputSource::OnEnable() { plugIn(); }
+
+void DriverInputSource::FixedUpdate() {
+    // A car set straight into the field is found here; it is fed from its next step.
+    plugIn();
 }
 
 void DriverInputSource::setCar(CarController& target) {
     if (car.get() == &target) return;
     if (driving_) release();
     car = &target;
+    plugIn();
 }
 
 void DriverInputSource::OnDisable() {
@@ -150,7 +220,6 @@ void DriverInputSource::OnDisable() {
 
 void DriverInputSource::release() {
     driving_ = false;
-    keySteer_ = 0.0f;
     last_ = DriverInput{};
     if (CarController* target = car.get()) target->setDriverInput(last_);
 }

@@ -7,6 +7,8 @@
 // keep driving if a scene asks for it.
 #pragma once
 
+#include <array>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/vehicle/CarController.h"
@@ -20,6 +22,8 @@ class DriverInputSource;
 
 /// The touch controls: arrows or a steering wheel (by VehicleSettings::scheme,
 /// read every frame), two pedals and a handbrake button. Lives on DrvCanvas.
+/// They show what the car is asked from every source: the drawn wheel turns
+/// with the car's steering, and a control a key or the pad works looks pressed.
 class DriverControls : public Behaviour<DriverControls> {
 public:
     static constexpr const char* typeName = "DriverControls";
@@ -54,8 +58,13 @@ public:
 
     /// The scheme the controls show now (they follow the settings each frame).
     ControlScheme shownScheme() const { return shown_; }
-    /// The wheel's angle in degrees, clockwise; 0 at rest.
+    /// The wheel's angle under the finger in degrees, clockwise; 0 at rest.
     float wheelRotation() const { return rotation_; }
+    /// The angle the wheel is drawn at: the finger's while it drags, else the
+    /// car's own steering when keys, the pad or a slide turn it further.
+    float shownWheelRotation() const { return shownRotation_; }
+    /// True while the control looks pressed, by a finger or by a key or the pad.
+    bool looksPressed(const Ref<Button>& control) const;
     /// What the fingers ask for now; all zero while the canvas is hidden.
     DriverInput touchInput() const;
 
@@ -74,8 +83,17 @@ public:
 private:
     void showScheme(ControlScheme scheme);
     void turnWheel(float dt);
+    void lightControls();
 
     ControlScheme shown_ = ControlScheme::Buttons;
+    float shownRotation_ = 0.0f;
+    // The buttons' own resting colours, kept while a key shows them pressed.
+    struct Lit {
+        Ref<Button> button;
+        UiColor rest;
+        bool on = false;
+    };
+    std::array<Lit, 5> lit_{};
     bool schemeApplied_ = false;
     float rotation_ = 0.0f;
     float grabRotation_ = 0.0f;
@@ -84,6 +102,9 @@ private:
 
 /// Fills one DriverInput per physics step from the touch controls, the keyboard
 /// and the gamepad, and hands it to the car. Per axis the strongest source wins.
+/// The car asks for it at the start of its own step (CarController::setInputFeed),
+/// so a key pressed before a step moves the car in that step. Keys are on or off:
+/// the car's preset eases the steering, once.
 class DriverInputSource : public Behaviour<DriverInputSource> {
 public:
     static constexpr const char* typeName = "DriverInputSource";
@@ -92,17 +113,20 @@ public:
     Ref<DriverControls> controls;
     /// Keys and pad drive even while the touch controls are hidden.
     bool keyboardWhileHidden = false;
-    /// Seconds for a steering key to reach full lock, and to come back to centre.
-    float keySteerTime = 0.2f;
-    float keySteerReturnTime = 0.12f;
 
     /// Drives another car from the next step; the old one is let go first.
     void setCar(CarController& target);
     /// What the last physics step sent to the car.
     const DriverInput& lastInput() const { return last_; }
+    /// What the keys and the pad ask for right now, the touch controls left out.
+    DriverInput keysAndPad() const;
     /// True while this source is the one driving the car.
     bool driving() const { return driving_; }
 
+    /// Fills the car's input for this step; the car calls it through its feed.
+    void feed();
+
+    void OnEnable() override;
     void FixedUpdate() override;
     void OnDisable() override;
 
@@ -113,8 +137,9 @@ public:
 
 private:
     void release();
+    void plugIn();
 
-    float keySteer_ = 0.0f;
+    Ref<CarController> fed_;  // the car whose feed is this source
     DriverInput last_;
     bool driving_ = false;
 };

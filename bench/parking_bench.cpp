@@ -1,0 +1,126 @@
+// Scene 2's costs: building each parking level (targets: 150 ms), and the
+// frame of the heaviest level headless (everything but drawing; p99 target
+// 1 ms) and drawn in a hidden 1280x720 window at quality 0 (median target
+// 16.7 ms; needs a display: run under xvfb-run).
+//
+//   ninja -C build blinker_bench && xvfb-run -a -s "-screen 0 1280x720x24" ./build/blinker_bench
+//   --benchmark_filter=Parking
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameView.h"
+#include "parking/GameManager.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/GraphicsSettings.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/vehicle/CarController.h"
+#include "scenes/ParkingScene.h"
+#include "scenes/Scenes.h"
+#include "state/StoreKeys.h"
+
+using namespace blinker;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr float Frame = 1.0f / 60.0f;
+constexpr int HeaviestLevel = 6;  // traffic light, zebra crossing with pedestrians, the largest town
+
+/// Scene 2 on one level, driving: engine on, controls up, the car rolling.
+struct ParkingRun {
+    Engine engine;
+    explicit ParkingRun(int level) {
+        Log::get().setEcho(false);
+        engine.setStore(SettingsStore::inMemory());
+        engine.service<AudioSystem>().setHeadless(true);
+        engine.store().setInt(keys::ParkingRuleLevels, level);
+        registerGameScenes(engine.scenes());
+    }
+    ~ParkingRun() { Log::get().setEcho(true); }
+    void start() {
+        engine.scenes().loadNow(ParkingSceneNumber);
+        engine.frame(Frame);
+        GameManager& gm = *GameManager::instance;
+        gm.EngineStartFn();
+        gm.chosenController()->startEngine();
+        gm.SeatBelts();
+        gm.chosenController()->holdInput(InputChannel::Throttle, 0.3f);
+    }
+};
+
+void percentiles(benchmark::State& state, std::vector<double>& seconds) {
+    if (seconds.empty()) return;
+    std::sort(seconds.begin(), seconds.end());
+    auto at = [&](double q) {
+        return seconds[std::min(seconds.size() - 1, static_cast<std::size_t>(q * double(seconds.size())))];
+    };
+    state.counters["p50_ms"] = at(0.50) * 1e3;
+    state.counters["p99_ms"] = at(0.99) * 1e3;
+}
+
+void BM_ParkingLevelLoad(benchmark::State& state) {
+    ParkingRun run(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
+        run.engine.scenes().loadNow(ParkingSceneNumber);
+        run.engine.frame(Frame);  // the first frame: every Awake and Start
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+    }
+}
+BENCHMARK(BM_ParkingLevelLoad)->DenseRange(0, 9)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ParkingFrameHeadless(benchmark::State& state) {
+    ParkingRun run(HeaviestLevel);
+    run.start();
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
+        run.engine.frame(Frame);
+        const double took = std::chrono::duration<double>(Clock::now() - begin).count();
+        state.SetIterationTime(took);
+        frames.push_back(took);
+    }
+    percentiles(state, frames);
+}
+BENCHMARK(BM_ParkingFrameHeadless)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+void BM_ParkingFrameDrawn(benchmark::State& state) {
+    ParkingRun run(HeaviestLevel);
+    run.engine.device().systemMemoryMB = 2048;  // the low branch: quality 0
+    WindowOptions window;
+    window.width = 1280;
+    window.height = 720;
+    window.hidden = true;
+    std::string error;
+    std::unique_ptr<GameView> view = GameView::open(run.engine, window, error);
+    if (!view) {
+        state.SkipWithError(("no display: " + error).c_str());
+        return;
+    }
+    GraphicsSettings& graphics = run.engine.service<GraphicsSettings>();
+    graphics.setVsync(false);
+    graphics.setTargetFrameRate(0);
+    run.start();
+    graphics.setTargetFrameRate(0);
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
+        run.engine.frame(Frame);
+        view->present();
+        const double took = std::chrono::duration<double>(Clock::now() - begin).count();
+        state.SetIterationTime(took);
+        frames.push_back(took);
+    }
+    state.counters["quality"] = graphics.quality();
+    percentiles(state, frames);
+}
+BENCHMARK(BM_ParkingFrameDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+
+}  // namespace

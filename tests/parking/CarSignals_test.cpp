@@ -1,0 +1,115 @@
+// Scene 2's car signals: engine start and seat belt, the indicators (flags at
+// once, visuals 0.1 s later), the lamp table, brake lamps and the D/R pair.
+#include <random>
+
+#include "ParkingSceneSupport.h"
+#include "car_controls/IndicatorLamp.h"
+#include "platform/animation/Animator.h"
+
+namespace blinker {
+namespace {
+
+using CarSignalsTest = ParkingSceneTest;
+
+TEST_F(CarSignalsTest, EngineStartThenSeatBeltBringUpTheControls) {
+    load(0);
+    EXPECT_TRUE(gm().EnngineStartBtn->activeSelf());
+    EXPECT_FALSE(gm().SeatBelt->activeSelf());
+    EXPECT_FALSE(gm().DrvCanvas->activeSelf());
+    gm().EnngineStartBtn->getComponent<Button>()->onClick.invoke();  // as the button does: also starts the engine
+    EXPECT_TRUE(car().engineRunning());
+    EXPECT_FALSE(gm().EnngineStartBtn->activeSelf());
+    EXPECT_TRUE(gm().SeatBelt->activeSelf());
+    gm().SeatBelts();
+    EXPECT_FALSE(gm().SeatBelt->activeSelf());
+    EXPECT_TRUE(gm().DrvCanvas->activeSelf());
+}
+
+TEST_F(CarSignalsTest, TheLampTableSwapsCarsFourAndFiveInThisScene) {
+    struct Case {
+        int car, element;
+        const char *left, *right;
+    };
+    const Case cases[] = {{0, 0, "LeftIndicator2", "IndicatorLeft"}, {1, 1, "AudiIndi", "AudiIndi"},
+                          {2, 2, "LamboIndi", "LamboIndi"},          {3, 3, "4SportCar", "4SportCar"},
+                          {4, 5, "PradoIndi", "PradoIndi"},          {5, 4, "JeepIndi", "JeepIndi"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.car);
+        EXPECT_EQ(indicatorLampElement(c.car, DrivingScene::Parking), c.element);
+        EXPECT_EQ(indicatorLampElement(c.car, DrivingScene::DriftStunt), c.car);
+        load(0, c.car);
+        gm().LeftIndicator();
+        gm().IndicatorsLeft();
+        advance(0.12f);
+        Animator& left = *gm().IndicatorLeft[c.element]->getComponent<Animator>();
+        EXPECT_TRUE(left.getBool(c.left));
+        EXPECT_TRUE(gm().LeftIndiHighlight->activeSelf());
+        gm().RightIndicator();
+        gm().IndicatorsRight();
+        advance(0.12f);
+        EXPECT_FALSE(left.getBool(c.left));
+        EXPECT_TRUE(gm().IndicatorRight[c.element]->getComponent<Animator>()->getBool(c.right));
+        EXPECT_FALSE(gm().LeftIndiHighlight->activeSelf());
+        EXPECT_TRUE(gm().RightIndiHighLight->activeSelf());
+        EXPECT_EQ(shown(gm().LeftIndiButons), "10");
+        EXPECT_EQ(shown(gm().RightIndiButons), "01");
+    }
+    EXPECT_EQ(indicatorLampElement(6, DrivingScene::Parking), std::nullopt);
+    EXPECT_EQ(indicatorLampElement(-1, DrivingScene::Parking), std::nullopt);
+}
+
+TEST_F(CarSignalsTest, FlagsChangeAtThePressAndVisualsFollowATenthLater) {
+    load(0);
+    gm().RightIndicator();
+    gm().IndicatorsRight();
+    EXPECT_TRUE(rules().rightIndicator);
+    EXPECT_EQ(shown(gm().RightIndiButons), "10") << "not yet";
+    EXPECT_EQ(log(), std::vector<std::string>{"Right on"});
+    advance(0.1f);
+    EXPECT_EQ(shown(gm().RightIndiButons), "01");
+    // Off, then on again within 0.1 s: the off half finds a flag set and does nothing.
+    gm().IndicatorsRightFalse();
+    EXPECT_FALSE(rules().rightIndicator);
+    gm().LeftIndicator();
+    gm().IndicatorsLeft();
+    advance(0.12f);
+    EXPECT_TRUE(rules().leftIndicator);
+    EXPECT_EQ(shown(gm().LeftIndiButons), "01");
+    EXPECT_EQ(shown(gm().RightIndiButons), "10");
+    EXPECT_TRUE(gm().LeftIndiHighlight->activeSelf());
+    gm().IndicatorsLeftFalse();
+    advance(0.12f);
+    EXPECT_EQ(shown(gm().LeftIndiButons), "10");
+    EXPECT_FALSE(gm().LeftIndiHighlight->activeSelf());
+    EXPECT_FALSE(gm().RightIndiHighLight->activeSelf());
+}
+
+TEST_F(CarSignalsTest, NoSequenceOfPressesLeavesBothIndicatorFlagsOn) {
+    load(0);
+    void (GameManager::*presses[])() = {&GameManager::LeftIndicator,       &GameManager::RightIndicator,
+                                        &GameManager::IndicatorsLeft,      &GameManager::IndicatorsRight,
+                                        &GameManager::IndicatorsLeftFalse, &GameManager::IndicatorsRightFalse};
+    std::mt19937 random(9);
+    for (int i = 0; i < 400; ++i) {
+        (gm().*presses[random() % 6])();
+        if (random() % 3 == 0) advance(0.06f);
+        ASSERT_FALSE(rules().leftIndicator && rules().rightIndicator) << "after press " << i;
+    }
+}
+
+TEST_F(CarSignalsTest, BrakeLampsAndTheDrHighlight) {
+    load(0);
+    gm().BrakeLightssOn();
+    EXPECT_EQ(shown(gm().BrakeLights), std::string(gm().BrakeLights.size(), '1'));
+    gm().BrakeLightssOff();
+    EXPECT_EQ(shown(gm().BrakeLights), std::string(gm().BrakeLights.size(), '0'));
+    gm().RHightLight();
+    EXPECT_TRUE(gm().RHighlight->activeSelf());
+    EXPECT_FALSE(gm().DHightlight->activeSelf());
+    gm().DHighLight();
+    EXPECT_TRUE(gm().DHightlight->activeSelf());
+    EXPECT_FALSE(gm().RHighlight->activeSelf());
+}
+
+}  // namespace
+}  // namespace blinker

@@ -12,8 +12,8 @@ namespace blinker {
 namespace {
 
 void setLamp(GamePlay2& gp, Side side, bool value) {
-    setIndicatorLamp(side == Side::Left ? gp.IndicatorLeft : gp.IndicatorRight, gp.store().getInt(keys::Cars), side, value,
-                     DrivingScene::DriftStunt);
+    setIndicatorLamp(side == Side::Left ? gp.IndicatorLeft : gp.IndicatorRight, gp.store().getInt(keys::Cars), side,
+                     value, DrivingScene::DriftStunt);
 }
 
 /// Shows element 0 (the on-button) or element 1 (the off-button) of a side's pair.
@@ -40,7 +40,8 @@ void GamePlay2::Seatbelt() {
     SeatBelt->setActive(false);
     DrvCanvas->setActive(true);
     selectedController()->startEngine();
-    if (store().getInt(keys::Modes) == 1 && timedDriftLevel(store().getInt(keys::DriftLevels))) TimerCanvas->setActive(true);
+    if (store().getInt(keys::Modes) == 1 && timedDriftLevel(store().getInt(keys::DriftLevels)))
+        TimerCanvas->setActive(true);
 }
 
 void GamePlay2::IndicatorsLeft() {

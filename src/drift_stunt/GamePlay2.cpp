@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/AdCallRecorder.h"
-#include "parking/SceneParts.h"
 #include "drift_stunt/PlayerDrift.h"
 #include "drift_stunt/PlayerStunt.h"
+#include "parking/SceneParts.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -37,11 +37,18 @@ constexpr int MenuScene = 1;
 /// Throttle of the opening's first shot by car; nothing for a car outside 0..5.
 std::optional<float> openingThrottle(std::int64_t car) {
     switch (car) {
-        case 0: return 0.3f;
-        case 1: return 0.25f;
-        case 2: return 0.17f;
-        case 3: case 4: case 5: return 0.2f;
-        default: return std::nullopt;
+        case 0:
+            return 0.3f;
+        case 1:
+            return 0.25f;
+        case 2:
+            return 0.17f;
+        case 3:
+        case 4:
+        case 5:
+            return 0.2f;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -156,8 +163,10 @@ void GamePlay2::Awake() {
     vehicle.autoReverse = true;
     vehicle.scheme = ControlScheme::Buttons;
     // Every car, the inactive ones too: whichever is chosen runs the mode's judge.
-    for (Ref<GameObject>& car : DriftCars) partOf<PlayerDrift>(*car, "GamePlay2.DriftCars (PlayerDrift)")->setEnabled(drift);
-    for (Ref<GameObject>& car : DriftCars) partOf<PlayerStunt>(*car, "GamePlay2.DriftCars (PlayerStunt)")->setEnabled(!drift);
+    for (Ref<GameObject>& car : DriftCars)
+        partOf<PlayerDrift>(*car, "GamePlay2.DriftCars (PlayerDrift)")->setEnabled(drift);
+    for (Ref<GameObject>& car : DriftCars)
+        partOf<PlayerStunt>(*car, "GamePlay2.DriftCars (PlayerStunt)")->setEnabled(!drift);
     vehicle.selectPreset(drift ? DriftPreset : StuntPreset);
 }
 
@@ -182,7 +191,8 @@ void GamePlay2::Start() {
     const bool highMemory = engine().device().systemMemoryMB >= HighMemoryMB;
     engine().service<GraphicsSettings>().setQuality(highMemory ? 2 : 0);
     RenderSettings::of(*scene()).fog = highMemory;
-    partOf<Camera>(*DrvCameraMain, "GamePlay2.DrvCameraMain (its camera)")->setFarClipPlane(highMemory ? 300.0f : 250.0f);
+    partOf<Camera>(*DrvCameraMain, "GamePlay2.DrvCameraMain (its camera)")
+        ->setFarClipPlane(highMemory ? 300.0f : 250.0f);
 }
 
 void GamePlay2::placeOnLevel(std::int64_t level) {

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "app/AdCallRecorder.h"
-#include "parking/SceneParts.h"
 #include "drift_stunt/GamePlay2.h"
 #include "drift_stunt/Timer.h"
 #include "drift_stunt/WinSteps.h"
+#include "parking/SceneParts.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -37,10 +37,14 @@ void countUp(std::int32_t& value) {
 std::optional<int> planeFor(std::int64_t level, std::string_view tag) {
     const bool first = tag == "PlaneOnAir1";
     switch (level) {
-        case 7: return first ? 2 : 3;
-        case 8: return first ? 0 : 1;
-        case 9: return first ? 4 : 5;
-        default: return std::nullopt;
+        case 7:
+            return first ? 2 : 3;
+        case 8:
+            return first ? 0 : 1;
+        case 9:
+            return first ? 4 : 5;
+        default:
+            return std::nullopt;
     }
 }
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/AdCallRecorder.h"
-#include "parking/SceneParts.h"
 #include "drift_stunt/GamePlay2.h"
 #include "drift_stunt/WinSteps.h"
+#include "parking/SceneParts.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody.h"

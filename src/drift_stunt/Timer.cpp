@@ -20,13 +20,20 @@ namespace {
 /// The start time of the timed levels; nothing for the others.
 std::optional<float> startTime(std::int64_t level) {
     switch (level) {
-        case 3: return 90.0f;
-        case 4: return 65.0f;
-        case 6: return 16.0f;
-        case 7: return 45.0f;
-        case 8: return 55.0f;
-        case 9: return 10.0f;
-        default: return std::nullopt;
+        case 3:
+            return 90.0f;
+        case 4:
+            return 65.0f;
+        case 6:
+            return 16.0f;
+        case 7:
+            return 45.0f;
+        case 8:
+            return 55.0f;
+        case 9:
+            return 10.0f;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -52,7 +59,9 @@ void Timer::reflect(Reflect<Timer, ClassInfo>& r) {
         .field("Checking", &Timer::Checking)
         .field("SoundBeep", &Timer::SoundBeep)
         .field("Soundbeep", &Timer::Soundbeep);
-    r.method("DisplayTime", &Timer::DisplayTime).method("CanvasOff", &Timer::CanvasOff).method("FailPanel", &Timer::FailPanel);
+    r.method("DisplayTime", &Timer::DisplayTime)
+        .method("CanvasOff", &Timer::CanvasOff)
+        .method("FailPanel", &Timer::FailPanel);
 }
 
 void Timer::Start() {
@@ -63,8 +72,10 @@ void Timer::Start() {
 }
 
 void Timer::Update() {
-    if (timeValue > 0.0f) timeValue -= time().deltaTime();
-    else timeValue = 0.0f;
+    if (timeValue > 0.0f)
+        timeValue -= time().deltaTime();
+    else
+        timeValue = 0.0f;
     DisplayTime(timeValue);
     if (timeValue == 0.0f && Check) {
         invoke("CanvasOff", 0.0f);
@@ -79,19 +90,25 @@ void Timer::warn(std::int64_t level) {
         return;
     }
     switch (level) {
-        case 3: case 4: case 7: case 8:
+        case 3:
+        case 4:
+        case 7:
+        case 8:
             WarningRedBg->setActive(true);
             if (Checking) {
                 SoundBeep->play();
                 Checking = false;
             }
             break;
-        case 6: WarningRedBg->setActive(true); break;
+        case 6:
+            WarningRedBg->setActive(true);
+            break;
         case 9:
             if (timeValue < 6.0f) WarningRedBg->setActive(true);
             if (timeValue > 6.0f) WarningRedBg->setActive(false);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -1,7 +1,7 @@
 #include "drift_stunt/WinSteps.h"
 
-#include "parking/SceneParts.h"
 #include "drift_stunt/GamePlay2.h"
+#include "parking/SceneParts.h"
 #include "platform/core/Log.h"
 #include "platform/postfx/ScreenBlur.h"
 #include "platform/tween/Tweens.h"
@@ -19,7 +19,8 @@ void showSpeedEffect(float speed, GameObject& speedParticle, GameObject& camera)
 void glideOntoMark(Component& self, std::string_view tag, Ref<GameObject>& Target) {
     Target = self.scene() ? self.scene()->findWithTag(tag) : nullptr;
     if (!Target) {
-        Log::get().setupFault(std::string("mark ") + std::string(tag), "no object tagged \"" + std::string(tag) + "\" to glide onto");
+        Log::get().setupFault(std::string("mark ") + std::string(tag),
+                              "no object tagged \"" + std::string(tag) + "\" to glide onto");
         return;
     }
     Tweens& tweens = Tweens::of(*self.scene());

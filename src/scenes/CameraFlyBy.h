@@ -2,9 +2,8 @@
 // steady pace over `seconds`, always looking at its target (the player's car).
 #pragma once
 
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -18,7 +17,7 @@ public:
     std::vector<glm::vec3> points;  ///< world positions, at least one
     float seconds = 3.0f;           ///< time from the first point to the last (s)
     Ref<GameObject> target;
-    float lookHeight = 0.8f;        ///< the point looked at, above the target's origin (m)
+    float lookHeight = 0.8f;  ///< the point looked at, above the target's origin (m)
 
     void OnEnable() override;
     void LateUpdate() override;

@@ -1,25 +1,23 @@
 #include "scenes/DriftStuntContent.h"
 
 #include <cmath>
-#include <string>
-
 #include <glm/trigonometric.hpp>
+#include <string>
 
 #include "platform/core/Scene.h"
 #include "platform/path/PathMover.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "scenes/DrawnPart.h"
 
 namespace blinker {
 
-GameObject& drawnBox(Scene& scene, GameObject& parent, std::string_view name, glm::vec3 at, glm::vec3 size, glm::vec3 colour,
-                     glm::vec3 glow, glm::vec3 euler) {
-    Material material;
-    material.colour = glm::vec4(colour, 1.0f);
-    material.emission = glow;
+GameObject& drawnBox(Scene& scene, GameObject& parent, std::string_view name, glm::vec3 at, glm::vec3 size,
+                     glm::vec3 colour, glm::vec3 glow, glm::vec3 euler) {
     const std::string label(name);
-    return addMeshObject(scene, &parent, label.c_str(), meshes::box(), at, euler, size, material).gameObject();
+    return drawnPart(scene, &parent, label.c_str(), meshes::box(), at, size, colour, TextureKind::None, euler, glow)
+        .gameObject();
 }
 
 GameObject& buildGuideArrow(Scene& scene, GameObject& parent, const Marker& place) {
@@ -78,10 +76,8 @@ void buildRamp(Scene& scene, GameObject& parent, const Ramp& ramp) {
     root.transform().setLocalPosition(ramp.at);
     root.transform().setLocalEulerAngles({0, ramp.yaw, 0});
     const float w = ramp.size.x, h = ramp.size.y, l = ramp.size.z;
-    Material concrete;
-    concrete.colour = glm::vec4(0.88f, 0.86f, 0.8f, 1.0f);
-    concrete.texture = TextureKind::Concrete;
-    addMeshObject(scene, &root, "RampBody", meshes::wedge(), {0, h / 2, l / 2}, glm::vec3(0.0f), {w, h, l}, concrete);
+    drawnPart(scene, &root, "RampBody", meshes::wedge(), {0, h / 2, l / 2}, {w, h, l}, {0.88f, 0.86f, 0.8f},
+              TextureKind::Concrete);
     // The slope is a thin box lying along the wedge's face, its top on the face.
     const float angle = std::atan2(h, l);
     const float thick = 0.4f;
@@ -109,10 +105,13 @@ void tagFinishMarks(Scene& scene, GameObject& root, const std::vector<std::pair<
         // The bay the car glides into, lit in the finish colour.
         const glm::vec3 gold{1.0f, 0.82f, 0.2f};
         GameObject& bay = scene.create("FinishBay", &root);
-        bay.transform().setPositionAndRotation(object->transform().position() + glm::vec3(0, 0.04f, 0), object->transform().rotation());
-        for (float x : {-1.4f, 1.4f}) drawnBox(scene, bay, "BayLine", {x, 0, 0}, {0.18f, 0.03f, 5.4f}, gold, gold * 0.7f);
+        bay.transform().setPositionAndRotation(object->transform().position() + glm::vec3(0, 0.04f, 0),
+                                               object->transform().rotation());
+        for (float x : {-1.4f, 1.4f})
+            drawnBox(scene, bay, "BayLine", {x, 0, 0}, {0.18f, 0.03f, 5.4f}, gold, gold * 0.7f);
         drawnBox(scene, bay, "BayLine", {0, 0, 2.7f}, {2.96f, 0.03f, 0.18f}, gold, gold * 0.7f);
-        drawnBox(scene, bay, "FinishSign", {0, 3.0f, 3.4f}, {3.0f, 1.0f, 0.2f}, {0.1f, 0.6f, 0.3f}, {0.1f, 0.5f, 0.25f});
+        drawnBox(scene, bay, "FinishSign", {0, 3.0f, 3.4f}, {3.0f, 1.0f, 0.2f}, {0.1f, 0.6f, 0.3f},
+                 {0.1f, 0.5f, 0.25f});
         drawnBox(scene, bay, "SignPost", {0, 1.25f, 3.4f}, {0.15f, 2.5f, 0.15f}, {0.3f, 0.3f, 0.3f});
         bayDrawn = true;
     }

@@ -3,9 +3,8 @@
 // planes on their take-off paths, stunt ramps, and the tagged finish marks.
 #pragma once
 
-#include <string_view>
-
 #include <glm/vec3.hpp>
+#include <string_view>
 
 #include "levels/LevelFile.h"
 
@@ -26,7 +25,7 @@ void buildRamp(Scene& scene, GameObject& parent, const Ramp& ramp);
 /// Gives each "TargetCarN" marker its tag and a painted bay under it.
 void tagFinishMarks(Scene& scene, GameObject& root, const std::vector<std::pair<std::string, GameObject*>>& markers);
 /// Drawn: a box of `size` at `at` under `parent`, with colour and glow.
-GameObject& drawnBox(Scene& scene, GameObject& parent, std::string_view name, glm::vec3 at, glm::vec3 size, glm::vec3 colour,
-                     glm::vec3 glow = glm::vec3(0.0f), glm::vec3 euler = glm::vec3(0.0f));
+GameObject& drawnBox(Scene& scene, GameObject& parent, std::string_view name, glm::vec3 at, glm::vec3 size,
+                     glm::vec3 colour, glm::vec3 glow = glm::vec3(0.0f), glm::vec3 euler = glm::vec3(0.0f));
 
 }  // namespace blinker

@@ -17,8 +17,8 @@ namespace blinker {
 
 namespace {
 
-Button& button(Scene& scene, GamePlay2& gp, GameObject& parent, const char* name, const UiLayout& layout, const char* text,
-               ButtonStyle style, const char* handler) {
+Button& button(Scene& scene, GamePlay2& gp, GameObject& parent, const char* name, const UiLayout& layout,
+               const char* text, ButtonStyle style, const char* handler) {
     Button& b = makeButton(parent, name, layout, text, style);
     b.onClick.add(scene, gp, handler);
     return b;
@@ -74,7 +74,8 @@ void buildTimer(Scene& scene, GamePlay2& gp, GameObject& hud) {
     timer.SoundBeep = &source;
     timer.Soundbeep = &beep;
 
-    Panel& timesUp = makePanel(hud, "TimesUPPanel", UiLayout::at(anchors::center, {0, -80}, {1000, 200}), palette::fail);
+    Panel& timesUp =
+        makePanel(hud, "TimesUPPanel", UiLayout::at(anchors::center, {0, -80}, {1000, 200}), palette::fail);
     timesUp.raycastTarget = false;
     hudLabel(timesUp.gameObject(), "Text", UiLayout::fill(20), "TIME'S UP!", metrics::titleFont);
     timesUp.gameObject().setActive(false);
@@ -88,16 +89,20 @@ void buildTimer(Scene& scene, GamePlay2& gp, GameObject& hud) {
 DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject& drvCanvas) {
     DriftStuntUiParts parts;
     GameObject& hud = makeCanvas(scene, "HudCanvas", 0);
-    Button& pause = makeIconButton(hud, "PauseButton", UiLayout::at(anchors::topRight, {-40, 36}, {112, 112}), ImageShape::Pause);
+    Button& pause =
+        makeIconButton(hud, "PauseButton", UiLayout::at(anchors::topRight, {-40, 36}, {112, 112}), ImageShape::Pause);
     pause.onClick.add(scene, gp, "PasuedBtn");
     parts.pauseButton = &pause.gameObject();
 
     // Drift points of the level, top left; it shows 0 until the first drift.
-    Panel& score = makePanel(hud, "DriftScorePanel", UiLayout::at(anchors::topLeft, {40, 36}, {420, 112}), palette::panel);
+    Panel& score =
+        makePanel(hud, "DriftScorePanel", UiLayout::at(anchors::topLeft, {40, 36}, {420, 112}), palette::panel);
     score.raycastTarget = false;
-    hudLabel(score.gameObject(), "Caption", UiLayout::at(anchors::topLeft, {24, 8}, {370, 40}), "DRIFT POINTS", metrics::bodyFont * 0.8f)
+    hudLabel(score.gameObject(), "Caption", UiLayout::at(anchors::topLeft, {24, 8}, {370, 40}), "DRIFT POINTS",
+             metrics::bodyFont * 0.8f)
         .align = TextAlign::Left;
-    Text& total = hudLabel(score.gameObject(), "TotaldriftScore", UiLayout::at(anchors::topLeft, {24, 44}, {370, 60}), "0", metrics::headingFont);
+    Text& total = hudLabel(score.gameObject(), "TotaldriftScore", UiLayout::at(anchors::topLeft, {24, 44}, {370, 60}),
+                           "0", metrics::headingFont);
     total.align = TextAlign::Left;
     total.color = palette::coin;
     parts.totalDrift = &total;
@@ -105,13 +110,14 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
 
     // The streak: its count, its rating label and, from step 100, the bonus.
     GameObject& streak = makeUiObject(hud, "DriftScoregameobject", UiLayout::at(anchors::top, {0, 190}, {900, 260}));
-    Text& count = hudLabel(streak, "DriftScoretext", UiLayout::at(anchors::top, {0, 0}, {600, 100}), "0", metrics::titleFont * 1.2f);
+    Text& count = hudLabel(streak, "DriftScoretext", UiLayout::at(anchors::top, {0, 0}, {600, 100}), "0",
+                           metrics::titleFont * 1.2f);
     count.color = palette::white;
     const char* ratings[3] = {"DRIFT!", "GREAT DRIFT!", "INSANE DRIFT!!"};
     const UiColor ratingColours[3] = {palette::white, palette::primary, rgb(0xFF6A3D)};
     for (int i = 0; i < 3; ++i) {
-        Text& rating = hudLabel(streak, ("DriftText" + std::to_string(i)).c_str(), UiLayout::at(anchors::top, {0, 100}, {900, 80}), ratings[i],
-                             metrics::headingFont);
+        Text& rating = hudLabel(streak, ("DriftText" + std::to_string(i)).c_str(),
+                                UiLayout::at(anchors::top, {0, 100}, {900, 80}), ratings[i], metrics::headingFont);
         rating.color = ratingColours[i];
         rating.gameObject().setActive(false);
         parts.ratingLabels.push_back(&rating.gameObject());
@@ -128,21 +134,22 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     parts.bonus = &bonusText;
     parts.bonusDisplay = &bonus.gameObject();
     // "BONUS +n": the number is the streak's own text; the caption sits beside it.
-    hudLabel(bonus.gameObject(), "Caption", UiLayout::at(anchors::left, {20, 0}, {150, 70}), "BONUS", metrics::bodyFont).align = TextAlign::Left;
+    hudLabel(bonus.gameObject(), "Caption", UiLayout::at(anchors::left, {20, 0}, {150, 70}), "BONUS", metrics::bodyFont)
+        .align = TextAlign::Left;
 
     buildTimer(scene, gp, hud);
 
-    Button& engine = button(scene, gp, hud, "EngineStartButton", UiLayout::at(anchors::bottom, {0, -110}, {560, 150}), "START ENGINE",
-                            ButtonStyle::Go, "Enginestart");
+    Button& engine = button(scene, gp, hud, "EngineStartButton", UiLayout::at(anchors::bottom, {0, -110}, {560, 150}),
+                            "START ENGINE", ButtonStyle::Go, "Enginestart");
     engine.onClick.add(scene, gp, "EngineStarts");
     engine.gameObject().setActive(false);
     gp.EngineStart = &engine.gameObject();
-    Button& belt = button(scene, gp, hud, "SeatBeltButton", UiLayout::at(anchors::bottom, {0, -110}, {560, 150}), "FASTEN SEAT BELT",
-                          ButtonStyle::Primary, "Seatbelt");
+    Button& belt = button(scene, gp, hud, "SeatBeltButton", UiLayout::at(anchors::bottom, {0, -110}, {560, 150}),
+                          "FASTEN SEAT BELT", ButtonStyle::Primary, "Seatbelt");
     belt.gameObject().setActive(false);
     gp.SeatBelt = &belt.gameObject();
-    Button& back = button(scene, gp, hud, "ReagainButton", UiLayout::at(anchors::topRight, {-170, 36}, {300, 112}), "CHECKPOINT",
-                          ButtonStyle::Secondary, "Reagain");
+    Button& back = button(scene, gp, hud, "ReagainButton", UiLayout::at(anchors::topRight, {-170, 36}, {300, 112}),
+                          "CHECKPOINT", ButtonStyle::Secondary, "Reagain");
     back.gameObject().setActive(false);
     gp.ReagainButton = &back.gameObject();
     Panel& beep = makePanel(hud, "Beep", UiLayout::at(anchors::topLeft, {40, 160}, {24, 24}), palette::go);
@@ -152,7 +159,8 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
 
     // In-car buttons, shown with the driving controls.
     GameObject& inCar = makeUiObject(drvCanvas, "InCarButtons", UiLayout::fill());
-    auto indicator = [&](const char* name, glm::vec2 anchor, glm::vec2 at, float arrow, bool on, const char* handler) -> GameObject& {
+    auto indicator = [&](const char* name, glm::vec2 anchor, glm::vec2 at, float arrow, bool on,
+                         const char* handler) -> GameObject& {
         Button& b = makeIconButton(inCar, name, UiLayout::at(anchor, at, {190, 130}), ImageShape::Arrow,
                                    on ? ButtonStyle::Primary : ButtonStyle::Secondary);
         if (GameObject* icon = b.gameObject().findChild("Icon"))
@@ -162,11 +170,15 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
         return b.gameObject();
     };
     gp.LeftIndiButons.push_back(&indicator("LeftIndicatorOn", anchors::left, {40, -90}, 180, false, "IndicatorsLeft"));
-    gp.LeftIndiButons.push_back(&indicator("LeftIndicatorOff", anchors::left, {40, -90}, 180, true, "IndicatorsLeftFalse"));
-    gp.RightIndiButons.push_back(&indicator("RightIndicatorOn", anchors::right, {-40, -90}, 0, false, "IndicatorsRight"));
-    gp.RightIndiButons.push_back(&indicator("RightIndicatorOff", anchors::right, {-40, -90}, 0, true, "IndicatorsRightFalse"));
+    gp.LeftIndiButons.push_back(
+        &indicator("LeftIndicatorOff", anchors::left, {40, -90}, 180, true, "IndicatorsLeftFalse"));
+    gp.RightIndiButons.push_back(
+        &indicator("RightIndicatorOn", anchors::right, {-40, -90}, 0, false, "IndicatorsRight"));
+    gp.RightIndiButons.push_back(
+        &indicator("RightIndicatorOff", anchors::right, {-40, -90}, 0, true, "IndicatorsRightFalse"));
     auto mark = [&](const char* name, float x, float arrow) -> GameObject& {
-        UiImage& image = makeImage(inCar, name, UiLayout::at(anchors::top, {x, 40}, {150, 120}), ImageShape::Arrow, palette::go);
+        UiImage& image =
+            makeImage(inCar, name, UiLayout::at(anchors::top, {x, 40}, {150, 120}), ImageShape::Arrow, palette::go);
         image.rotation = arrow;
         image.raycastTarget = false;
         image.gameObject().setActive(false);
@@ -174,11 +186,12 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     };
     gp.leftPopup = &mark("LeftIndicatorMark", -640, 180);
     gp.RightPopup = &mark("RightIndicatorMark", 640, 0);
-    Button& arrows = button(scene, gp, inCar, "ArrowsSchemeButton", UiLayout::at(anchors::topLeft, {40, 170}, {260, 96}), "Arrows",
-                            ButtonStyle::Secondary, "ArrowsControl");
+    Button& arrows =
+        button(scene, gp, inCar, "ArrowsSchemeButton", UiLayout::at(anchors::topLeft, {40, 170}, {260, 96}), "Arrows",
+               ButtonStyle::Secondary, "ArrowsControl");
     gp.Arrowcontrol = &arrows.gameObject();
-    Button& wheel = button(scene, gp, inCar, "WheelSchemeButton", UiLayout::at(anchors::topLeft, {40, 170}, {260, 96}), "Wheel",
-                           ButtonStyle::Secondary, "SteeringControl");
+    Button& wheel = button(scene, gp, inCar, "WheelSchemeButton", UiLayout::at(anchors::topLeft, {40, 170}, {260, 96}),
+                           "Wheel", ButtonStyle::Secondary, "SteeringControl");
     wheel.gameObject().setActive(false);
     gp.SteerControl = &wheel.gameObject();
 
@@ -193,11 +206,13 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     // Panels, above everything.
     GameObject& panels = makeCanvas(scene, "PanelCanvas", 20);
     GameObject& pauseCard = modalCard(panels, "PausePanel", 620, "Paused", palette::white);
-    Button& resume = button(scene, gp, pauseCard, "Resume", UiLayout::at(anchors::top, {0, 170}, {520, 120}), "RESUME", ButtonStyle::Go,
-                            "ResumeBtn");
+    Button& resume = button(scene, gp, pauseCard, "Resume", UiLayout::at(anchors::top, {0, 170}, {520, 120}), "RESUME",
+                            ButtonStyle::Go, "ResumeBtn");
     parts.resumeButton = &resume.gameObject();
-    button(scene, gp, pauseCard, "Retry", UiLayout::at(anchors::top, {0, 320}, {520, 120}), "RETRY", ButtonStyle::Secondary, "RetryLevel");
-    button(scene, gp, pauseCard, "Home", UiLayout::at(anchors::top, {0, 470}, {520, 120}), "HOME", ButtonStyle::Secondary, "HomeFn");
+    button(scene, gp, pauseCard, "Retry", UiLayout::at(anchors::top, {0, 320}, {520, 120}), "RETRY",
+           ButtonStyle::Secondary, "RetryLevel");
+    button(scene, gp, pauseCard, "Home", UiLayout::at(anchors::top, {0, 470}, {520, 120}), "HOME",
+           ButtonStyle::Secondary, "HomeFn");
     gp.PasuedPanel = pauseCard.parent();
 
     GameObject& winCard = modalCard(panels, "WinPanel", 860, "Level complete!", palette::coin);
@@ -207,31 +222,37 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     gp.DriftRewardTextCoinsHide.push_back(winCard.findChild("DriftRow"));
     gp.LevelReward = &payRow(winCard, "LevelRow", 225, "Level reward", "500");
     gp.TotalScore = &payRow(winCard, "TotalRow", 325, "Coins", "0");
-    Button& next = button(scene, gp, winCard, "Next", UiLayout::at(anchors::top, {0, 510}, {560, 130}), "NEXT LEVEL", ButtonStyle::Go,
-                          "NextLevel");
+    Button& next = button(scene, gp, winCard, "Next", UiLayout::at(anchors::top, {0, 510}, {560, 130}), "NEXT LEVEL",
+                          ButtonStyle::Go, "NextLevel");
     gp.NextBtn = &next.gameObject();
-    Button& last = button(scene, gp, winCard, "Finish", UiLayout::at(anchors::top, {0, 510}, {560, 130}), "BACK TO MENU", ButtonStyle::Go,
-                          "NextFinalbtn");
+    Button& last = button(scene, gp, winCard, "Finish", UiLayout::at(anchors::top, {0, 510}, {560, 130}),
+                          "BACK TO MENU", ButtonStyle::Go, "NextFinalbtn");
     last.gameObject().setActive(false);
     gp.NextBtnFinal = &last.gameObject();
-    Button& twice = button(scene, gp, winCard, "DoubleReward", UiLayout::at(anchors::top, {0, 665}, {560, 110}), "x2 COINS (VIDEO)",
-                           ButtonStyle::Primary, "DoubleReward");
+    Button& twice = button(scene, gp, winCard, "DoubleReward", UiLayout::at(anchors::top, {0, 665}, {560, 110}),
+                           "x2 COINS (VIDEO)", ButtonStyle::Primary, "DoubleReward");
     gp.DoubleRewardbutton = &twice.gameObject();
-    button(scene, gp, winCard, "Retry", UiLayout::at(anchors::topLeft, {40, 665}, {180, 110}), "RETRY", ButtonStyle::Secondary, "RetryLevel");
-    button(scene, gp, winCard, "Home", UiLayout::at(anchors::topRight, {-40, 665}, {180, 110}), "HOME", ButtonStyle::Secondary, "HomeFn");
+    button(scene, gp, winCard, "Retry", UiLayout::at(anchors::topLeft, {40, 665}, {180, 110}), "RETRY",
+           ButtonStyle::Secondary, "RetryLevel");
+    button(scene, gp, winCard, "Home", UiLayout::at(anchors::topRight, {-40, 665}, {180, 110}), "HOME",
+           ButtonStyle::Secondary, "HomeFn");
     gp.WinPanel = winCard.parent();
 
     GameObject& failCard = modalCard(panels, "FailPanel", 600, "Level failed", palette::fail);
-    Text& failCoins = hudLabel(failCard, "Coins", UiLayout::at(anchors::top, {0, 150}, {900, 70}), "0", metrics::headingFont);
+    Text& failCoins =
+        hudLabel(failCard, "Coins", UiLayout::at(anchors::top, {0, 150}, {900, 70}), "0", metrics::headingFont);
     failCoins.color = palette::coin;
     gp.TotalScoreFail = &failCoins;
-    button(scene, gp, failCard, "Retry", UiLayout::at(anchors::top, {0, 270}, {520, 130}), "RETRY", ButtonStyle::Go, "RetryLevel");
-    button(scene, gp, failCard, "Home", UiLayout::at(anchors::top, {0, 430}, {520, 120}), "HOME", ButtonStyle::Secondary, "HomeFn");
+    button(scene, gp, failCard, "Retry", UiLayout::at(anchors::top, {0, 270}, {520, 130}), "RETRY", ButtonStyle::Go,
+           "RetryLevel");
+    button(scene, gp, failCard, "Home", UiLayout::at(anchors::top, {0, 430}, {520, 120}), "HOME",
+           ButtonStyle::Secondary, "HomeFn");
     gp.FailPanel = failCard.parent();
 
     Panel& loading = makePanel(panels, "LoadingPanel", UiLayout::fill(), rgb(0x0B1426));
     loading.cornerRadius = 0;
-    hudLabel(loading.gameObject(), "Text", UiLayout::at(anchors::center, {0, 0}, {1200, 120}), "Loading...", metrics::titleFont);
+    hudLabel(loading.gameObject(), "Text", UiLayout::at(anchors::center, {0, 0}, {1200, 120}), "Loading...",
+             metrics::titleFont);
     loading.gameObject().setActive(false);
     gp.LoadingPanel = &loading.gameObject();
     return parts;

@@ -33,7 +33,8 @@
 namespace blinker {
 
 DriftStuntLevelFolders::DriftStuntLevelFolders(Engine&)
-    : drift(DriftStuntLevelSet::defaultDir(DriftStuntMode::Drift)), stunt(DriftStuntLevelSet::defaultDir(DriftStuntMode::Stunt)) {}
+    : drift(DriftStuntLevelSet::defaultDir(DriftStuntMode::Drift)),
+      stunt(DriftStuntLevelSet::defaultDir(DriftStuntMode::Stunt)) {}
 
 namespace {
 
@@ -59,9 +60,9 @@ GameObject* markerOf(const BuiltLevel& level, std::string_view name) {
 /// What the scene's shared lists take from one mode's ten levels.
 struct ModeContent {
     std::array<BuiltLevel, DriftStuntLevelSet::LevelCount> built;
-    RefList<GameObject> arrows;            // drift: the shared list of 68
-    RefList<GameObject> planes;            // drift: the six airport planes
-    RefList<GameObject> returnMarkers;     // stunt: CarsPosAtCheckpoint 0-12
+    RefList<GameObject> arrows;         // drift: the shared list of 68
+    RefList<GameObject> planes;         // drift: the six airport planes
+    RefList<GameObject> returnMarkers;  // stunt: CarsPosAtCheckpoint 0-12
 };
 
 ModeContent buildMode(Scene& scene, LevelBuilder& builder, const DriftStuntLevelSet& set, DriftStuntMode mode) {
@@ -100,8 +101,8 @@ ModeContent buildMode(Scene& scene, LevelBuilder& builder, const DriftStuntLevel
 
 /// The opening's camera of one group: a fly-by along the level's path of that
 /// name, or, without one, a sweep past the start.
-GameObject& openingCamera(Scene& scene, const char* name, const LevelFile* level, const GameObject* start, GameObject& car,
-                          bool second) {
+GameObject& openingCamera(Scene& scene, const char* name, const LevelFile* level, const GameObject* start,
+                          GameObject& car, bool second) {
     GameObject& object = scene.create(name);
     Camera& camera = object.addComponent<Camera>();
     camera.setDepth(1.0f);
@@ -117,8 +118,10 @@ GameObject& openingCamera(Scene& scene, const char* name, const LevelFile* level
         // Low in front of the car and wide to one side, or a high pass from behind.
         const Transform& t = start->transform();
         const glm::vec3 f = t.forward(), r = t.right(), at = t.position();
-        fly.points = second ? std::vector<glm::vec3>{at - f * 18.0f + r * 10.0f + glm::vec3(0, 9, 0), at - f * 6.0f - r * 12.0f + glm::vec3(0, 4, 0)}
-                            : std::vector<glm::vec3>{at + f * 16.0f + r * 7.0f + glm::vec3(0, 1.5f, 0), at + f * 10.0f - r * 6.0f + glm::vec3(0, 2.5f, 0)};
+        fly.points = second ? std::vector<glm::vec3>{at - f * 18.0f + r * 10.0f + glm::vec3(0, 9, 0),
+                                                     at - f * 6.0f - r * 12.0f + glm::vec3(0, 4, 0)}
+                            : std::vector<glm::vec3>{at + f * 16.0f + r * 7.0f + glm::vec3(0, 1.5f, 0),
+                                                     at + f * 10.0f - r * 6.0f + glm::vec3(0, 2.5f, 0)};
     }
     object.setActive(false);
     return object;
@@ -134,7 +137,8 @@ GameObject& buildPlayerCar(Scene& scene, GamePlay2& gp, int index, const CarCata
     gp.IndicatorLeft.push_back(parts.leftIndicator);
     gp.IndicatorRight.push_back(parts.rightIndicator);
     for (GameObject* lamp : parts.brakeLamps) {
-        GameObject& glow = drawnBox(scene, *lamp, "BrakeGlow", glm::vec3(0, 0, -0.01f), glm::vec3(1.15f), {1, 0.1f, 0.05f}, {1.6f, 0.1f, 0.05f});
+        GameObject& glow = drawnBox(scene, *lamp, "BrakeGlow", glm::vec3(0, 0, -0.01f), glm::vec3(1.15f),
+                                    {1, 0.1f, 0.05f}, {1.6f, 0.1f, 0.05f});
         glow.setActive(false);
         gp.BrakeLights.push_back(&glow);
     }
@@ -171,8 +175,8 @@ void buildCelebration(Scene& scene, RefList<GameObject>& into, const BuiltLevel*
         burst.transform().setPosition(at + glm::vec3(0, 4.0f + 1.2f * i, 0));
         for (int k = 0; k < 6; ++k) {
             const float a = glm::radians(60.0f * k + 15.0f * i);
-            drawnBox(scene, burst, "Confetti", {std::cos(a) * (2.0f + i), 0.3f * k, std::sin(a) * (2.0f + i)}, glm::vec3(0.35f), colours[(i + k) % 4],
-                     colours[(i + k) % 4]);
+            drawnBox(scene, burst, "Confetti", {std::cos(a) * (2.0f + i), 0.3f * k, std::sin(a) * (2.0f + i)},
+                     glm::vec3(0.35f), colours[(i + k) % 4], colours[(i + k) % 4]);
         }
         Rotationobj& spin = burst.addComponent<Rotationobj>();
         spin.axis = Rotationobj::Axis::Y;

@@ -12,7 +12,8 @@ namespace blinker {
 struct UiLayout;
 
 /// Bold by default, with an outline and a shadow so it reads over the 3D scene.
-Text& hudLabel(GameObject& parent, const char* name, const UiLayout& layout, const std::string& text, float size, bool bold = true);
+Text& hudLabel(GameObject& parent, const char* name, const UiLayout& layout, const std::string& text, float size,
+               bool bold = true);
 /// A hidden full-screen dimmer holding a card with a title; returns the card
 /// (its parent is the panel to show).
 GameObject& modalCard(GameObject& canvas, const char* name, float height, const char* title, UiColor titleColour);

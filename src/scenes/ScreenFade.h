@@ -12,9 +12,9 @@ public:
     static constexpr const char* typeName = "ScreenFade";
 
     Ref<Panel> panel;
-    float from = 0.0f;    ///< opacity when shown [0, 1]
-    float to = 1.0f;      ///< opacity at the end [0, 1]
-    float seconds = 0.8f; ///< (s)
+    float from = 0.0f;     ///< opacity when shown [0, 1]
+    float to = 1.0f;       ///< opacity at the end [0, 1]
+    float seconds = 0.8f;  ///< (s)
 
     void OnEnable() override;
     void Update() override;

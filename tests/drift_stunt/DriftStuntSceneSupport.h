@@ -93,7 +93,9 @@ protected:
         standIn.setTag(tag);
         return standIn;
     }
-    void enter(GameObject& other) { PhysicsWorld::of(*engine_->scene()).sendTrigger(TriggerPhase::Enter, carObject(), other); }
+    void enter(GameObject& other) {
+        PhysicsWorld::of(*engine_->scene()).sendTrigger(TriggerPhase::Enter, carObject(), other);
+    }
     void enter(const std::string& tag) { enter(tagged(tag)); }
 
     std::vector<std::string> log() { return Log::get().take(); }

@@ -19,19 +19,16 @@ TEST_F(GamePlay2Test, EachModeAndLevelSetsUpItsJudgesLevelMarkerAndExtras) {
     struct Case {
         int mode, level, car;
         int preset;
-        float mass0;         // mass of car 0's body after start
-        bool pressed0;       // its down force set to 100
-        bool finalButton;    // NextBtnFinal instead of NextBtn
-        bool stuntHide;      // StuntHide still shown
+        float mass0;       // mass of car 0's body after start
+        bool pressed0;     // its down force set to 100
+        bool finalButton;  // NextBtnFinal instead of NextBtn
+        bool stuntHide;    // StuntHide still shown
     };
     const Case cases[] = {
-        {1, 0, 0, 2, 1350, false, false, true},
-        {1, 9, 0, 2, 1350, false, true, true},
-        {2, 0, 0, 4, 1400, false, false, true},
-        {2, 1, 0, 4, 1400, false, false, false},  // level 1 hides StuntHide
-        {2, 4, 0, 4, 2000, true, false, true}, // level 4: heavier and pressed down
-        {2, 9, 0, 4, 1400, false, true, true},
-        {0, 3, 0, 4, 1400, false, false, true},   // any mode but 1 is stunt
+        {1, 0, 0, 2, 1350, false, false, true}, {1, 9, 0, 2, 1350, false, true, true},
+        {2, 0, 0, 4, 1400, false, false, true}, {2, 1, 0, 4, 1400, false, false, false},  // level 1 hides StuntHide
+        {2, 4, 0, 4, 2000, true, false, true},  // level 4: heavier and pressed down
+        {2, 9, 0, 4, 1400, false, true, true},  {0, 3, 0, 4, 1400, false, false, true},  // any mode but 1 is stunt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level);
@@ -49,8 +46,11 @@ TEST_F(GamePlay2Test, EachModeAndLevelSetsUpItsJudgesLevelMarkerAndExtras) {
         EXPECT_LT(distance(carObject(), marker), 0.5f);
         EXPECT_FLOAT_EQ(gp().DriftCars[0]->getComponent<Rigidbody>()->mass(), c.mass0);
         const float downForce = gp().DriftCars[0]->getComponent<CarController>()->downForce();
-        if (c.pressed0) EXPECT_FLOAT_EQ(downForce, 100.0f);
-        else EXPECT_FLOAT_EQ(downForce, gp().DriftCars[0]->getComponent<CarController>()->settings().downForce) << "the car's own";
+        if (c.pressed0)
+            EXPECT_FLOAT_EQ(downForce, 100.0f);
+        else
+            EXPECT_FLOAT_EQ(downForce, gp().DriftCars[0]->getComponent<CarController>()->settings().downForce)
+                << "the car's own";
         EXPECT_EQ(gp().NextBtn->activeSelf(), !c.finalButton);
         EXPECT_EQ(gp().NextBtnFinal->activeSelf(), c.finalButton);
         EXPECT_EQ(gp().StuntHide->activeSelf(), c.stuntHide);
@@ -65,7 +65,8 @@ TEST_F(GamePlay2Test, OtherCarsKeepTheirOwnMassAndDownForce) {
     load(Stunt, 4, 3);
     GameObject& other = *gp().DriftCars[3];
     EXPECT_NE(other.getComponent<Rigidbody>()->mass(), 2000.0f);
-    EXPECT_FLOAT_EQ(other.getComponent<CarController>()->downForce(), other.getComponent<CarController>()->settings().downForce);
+    EXPECT_FLOAT_EQ(other.getComponent<CarController>()->downForce(),
+                    other.getComponent<CarController>()->settings().downForce);
     const float car0 = gp().DriftCars[0]->getComponent<Rigidbody>()->mass();
     EXPECT_TRUE(car0 != 1400.0f && car0 != 2000.0f) << "car 0's mass changes only when car 0 drives";
 }
@@ -77,7 +78,9 @@ TEST_F(GamePlay2Test, QualityFogAndViewDistanceFollowTheDeviceMemory) {
         float farClip;
     };
     const Case cases[] = {
-        {1, 0, 4096, 2, true, 300}, {1, 0, 4095, 0, false, 250}, {2, 5, 4096, 2, true, 300},
+        {1, 0, 4096, 2, true, 300},
+        {1, 0, 4095, 0, false, 250},
+        {2, 5, 4096, 2, true, 300},
         {2, 12, 4095, 0, false, 250},  // a level past the list still gets its graphics
     };
     for (const Case& c : cases) {
@@ -99,15 +102,13 @@ TEST_F(GamePlay2Test, TheOpeningRunsItsStepsOnTimeAndEndsWithTheEngineStartButto
         bool fadeIn, fadeOut, drvCamera, engineStart;
     };
     const Row rows[] = {
-        {0.1f, "1", "0", false, false, false, false},
-        {1.6f, "1", "0", true, false, false, false},   // step 1 at 1.5 s
-        {2.6f, "0", "1", false, true, false, false},   // step 2 at 2.5 s
-        {4.6f, "0", "1", false, false, false, false},  // step 3 at 4.5 s
-        {6.6f, "0", "1", true, false, false, false},   // step 4 at 6.5 s
-        {7.6f, "0", "0", true, false, true, false},    // step 5 at 7.5 s
-        {8.1f, "0", "0", false, true, true, false},    // step 6 at 8 s
-        {13.9f, "0", "0", false, true, true, false},
-        {14.1f, "0", "0", false, true, true, true},    // step 10 at 14 s
+        {0.1f, "1", "0", false, false, false, false}, {1.6f, "1", "0", true, false, false, false},  // step 1 at 1.5 s
+        {2.6f, "0", "1", false, true, false, false},                                                // step 2 at 2.5 s
+        {4.6f, "0", "1", false, false, false, false},                                               // step 3 at 4.5 s
+        {6.6f, "0", "1", true, false, false, false},                                                // step 4 at 6.5 s
+        {7.6f, "0", "0", true, false, true, false},                                                 // step 5 at 7.5 s
+        {8.1f, "0", "0", false, true, true, false},                                                 // step 6 at 8 s
+        {13.9f, "0", "0", false, true, true, false},  {14.1f, "0", "0", false, true, true, true},   // step 10 at 14 s
     };
     EXPECT_NEAR(car().driverInput().throttle, 0.17f, 1e-6) << "car 2's throttle of the first shot";
     float now = 0.0f;
@@ -172,10 +173,8 @@ TEST_F(GamePlay2Test, SceneChangesWaitThreeSecondsBehindTheLoadingPanel) {
         std::int64_t stored;  // its value then
     };
     const Case cases[] = {
-        {"RetryLevel", Drift, 2, 3, nullptr, 0},
-        {"NextLevel", Drift, 3, 3, "DriftLevels", 4},
-        {"NextLevel", Stunt, 5, 3, "StuntLevels", 6},
-        {"NextFinalbtn", Drift, 9, 1, nullptr, 0},
+        {"RetryLevel", Drift, 2, 3, nullptr, 0},      {"NextLevel", Drift, 3, 3, "DriftLevels", 4},
+        {"NextLevel", Stunt, 5, 3, "StuntLevels", 6}, {"NextFinalbtn", Drift, 9, 1, nullptr, 0},
         {"HomeFn", Stunt, 0, 1, nullptr, 0},
     };
     for (const Case& c : cases) {
@@ -223,7 +222,8 @@ TEST_F(GamePlay2Test, TheControlSchemeFollowsTheStoredChoiceEveryFrame) {
     const Case cases[] = {
         {1, ControlScheme::Buttons, false, true},
         {0, ControlScheme::Wheel, true, false},
-        {2, ControlScheme::Buttons, true, false},  // unknown: the creation's buttons scheme, buttons as the scene set them
+        {2, ControlScheme::Buttons, true,
+         false},  // unknown: the creation's buttons scheme, buttons as the scene set them
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -248,7 +248,10 @@ TEST_F(GamePlay2Test, StoredValuesOutOfRangeAreSetUpFaultsNeverACrash) {
         bool opening;  // the car placed and the opening run
     };
     const Case cases[] = {
-        {Drift, 12, 0, false}, {Stunt, -1, 0, false}, {Drift, 0, 7, true}, {Stunt, 2, -3, true},
+        {Drift, 12, 0, false},
+        {Stunt, -1, 0, false},
+        {Drift, 0, 7, true},
+        {Stunt, 2, -3, true},
         {Drift, std::numeric_limits<std::int64_t>::max(), 0, false},
     };
     for (const Case& c : cases) {

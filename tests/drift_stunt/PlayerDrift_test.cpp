@@ -16,16 +16,16 @@ namespace {
 
 using PlayerDriftTest = DriftStuntSceneTest;
 
-
 TEST_F(PlayerDriftTest, EveryDriftingStepScoresAndTheStreakPicksItsLabelAndBonus) {
     struct Case {
-        int steps;                // drifting physics steps in one streak
-        const char* labels;       // DriftTexts shown, elements 0 1 2
-        int bonus;                // bonusScore
+        int steps;           // drifting physics steps in one streak
+        const char* labels;  // DriftTexts shown, elements 0 1 2
+        int bonus;           // bonusScore
         bool bonusShown;
     };
     const Case cases[] = {
-        {1, "100", 0, false}, {99, "100", 0, false}, {100, "010", 1, true}, {149, "010", 50, true}, {150, "001", 51, true},
+        {1, "100", 0, false},   {99, "100", 0, false},  {100, "010", 1, true},
+        {149, "010", 50, true}, {150, "001", 51, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.steps);
@@ -129,16 +129,16 @@ TEST_F(PlayerDriftTest, PlaneTriggersStartTheirLevelsPlanes) {
         const char* tag;
         int plane;  // element of AirportPlanes started, -1 none
     };
-    const Case cases[] = {{7, "PlaneOnAir1", 2}, {7, "PlaneOnAir2", 3}, {8, "PlaneOnAir1", 0},
-                          {8, "PlaneOnAir2", 1}, {9, "PlaneOnAir1", 4}, {9, "PlaneOnAir2", 5},
-                          {5, "PlaneOnAir1", -1}};
+    const Case cases[] = {{7, "PlaneOnAir1", 2}, {7, "PlaneOnAir2", 3}, {8, "PlaneOnAir1", 0}, {8, "PlaneOnAir2", 1},
+                          {9, "PlaneOnAir1", 4}, {9, "PlaneOnAir2", 5}, {5, "PlaneOnAir1", -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.level << " " << c.tag);
         loadDriving(Drift, c.level);
         ASSERT_EQ(gp().AirportPlanes.size(), 6u);
         enter(c.tag);
         std::string movers;
-        for (const Ref<GameObject>& plane : gp().AirportPlanes.items()) movers += plane->getComponent<PathMover>()->enabled() ? '1' : '0';
+        for (const Ref<GameObject>& plane : gp().AirportPlanes.items())
+            movers += plane->getComponent<PathMover>()->enabled() ? '1' : '0';
         EXPECT_EQ(movers, c.plane < 0 ? "000000" : std::string(6, '0').replace(c.plane, 1, "1"));
     }
     loadDriving(Drift, 8);

@@ -68,8 +68,10 @@ TEST_F(PlayerStuntTest, CameraVolumesCutToEachLevelsShotAndBringTheControlsBack)
         loadDriving(Stunt, c.level);
         Transform& lens = gp().DrvCameraMain->transform();
         enter(c.tag);
-        if (c.moves) EXPECT_LT(glm::length(lens.localPosition() - c.position), 1e-3f) << "an immediate jump";
-        else EXPECT_LT(glm::length(lens.localPosition()), 1e-3f);
+        if (c.moves)
+            EXPECT_LT(glm::length(lens.localPosition() - c.position), 1e-3f) << "an immediate jump";
+        else
+            EXPECT_LT(glm::length(lens.localPosition()), 1e-3f);
         EXPECT_EQ(gp().DrvCanvas->activeSelf(), c.back == 0.0f);
         if (c.back == 0.0f) continue;
         advance(c.back - 0.05f);
@@ -129,16 +131,15 @@ TEST(CheckpointReturnTable, EveryRowForBothTwins) {
     auto start = [](int k) { return std::optional(ReturnPlace{L::Start, k}); };
     auto ret = [](int k) { return std::optional(ReturnPlace{L::Return, k}); };
     const Row rows[] = {
-        {0, 0, start(0), start(0)}, {0, 7, start(0), start(0)}, {1, 3, start(1), start(1)},
-        {2, 0, start(2), start(2)}, {2, 9, start(2), start(2)}, {3, 1, start(3), start(3)},
-        {4, 0, start(4), none},  // the only row where the twins differ
-        {4, 1, ret(0), ret(0)},     {4, 2, ret(1), ret(1)},     {4, 3, ret(2), ret(2)},
-        {4, 4, ret(3), ret(3)},     {4, 5, ret(4), ret(4)},     {4, 6, none, none},
-        {5, 0, none, none},         {5, 1, start(5), start(5)}, {5, 2, ret(9), ret(9)},   {5, 3, none, none},
-        {6, 1, start(6), start(6)}, {6, 2, ret(10), ret(10)},   {7, 1, start(7), start(7)}, {7, 2, ret(11), ret(11)},
-        {7, 3, none, none},         {8, 1, start(8), start(8)}, {8, 2, ret(12), ret(12)},
-        {9, 0, none, none},         {9, 1, start(9), start(9)}, {9, 2, ret(5), ret(5)},   {9, 3, ret(6), ret(6)},
-        {9, 4, ret(7), ret(7)},     {9, 5, ret(8), ret(8)},     {9, 6, none, none},
+        {0, 0, start(0), start(0)}, {0, 7, start(0), start(0)}, {1, 3, start(1), start(1)}, {2, 0, start(2), start(2)},
+        {2, 9, start(2), start(2)}, {3, 1, start(3), start(3)}, {4, 0, start(4), none},  // the only row where the twins
+                                                                                         // differ
+        {4, 1, ret(0), ret(0)},     {4, 2, ret(1), ret(1)},     {4, 3, ret(2), ret(2)},     {4, 4, ret(3), ret(3)},
+        {4, 5, ret(4), ret(4)},     {4, 6, none, none},         {5, 0, none, none},         {5, 1, start(5), start(5)},
+        {5, 2, ret(9), ret(9)},     {5, 3, none, none},         {6, 1, start(6), start(6)}, {6, 2, ret(10), ret(10)},
+        {7, 1, start(7), start(7)}, {7, 2, ret(11), ret(11)},   {7, 3, none, none},         {8, 1, start(8), start(8)},
+        {8, 2, ret(12), ret(12)},   {9, 0, none, none},         {9, 1, start(9), start(9)}, {9, 2, ret(5), ret(5)},
+        {9, 3, ret(6), ret(6)},     {9, 4, ret(7), ret(7)},     {9, 5, ret(8), ret(8)},     {9, 6, none, none},
         {10, 1, none, none},        {-1, 0, none, none},
     };
     for (const Row& row : rows) {
@@ -180,8 +181,10 @@ TEST_F(PlayerStuntTest, BothReturnsHoldTheCarHideTheControlsMoveItAndReleaseASec
         }
         EXPECT_FALSE(gp().DrvCanvas->activeSelf());
         EXPECT_FLOAT_EQ(car().driverInput().throttle, 0.0f);
-        if (c.byButton) EXPECT_FLOAT_EQ(body().drag(), 50.0f);
-        else EXPECT_TRUE(body().isKinematic());
+        if (c.byButton)
+            EXPECT_FLOAT_EQ(body().drag(), 50.0f);
+        else
+            EXPECT_TRUE(body().isKinematic());
         const std::string marker = c.marker;
         if (marker.empty()) {
             EXPECT_LT(glm::length(carObject().transform().position() - before), 0.3f);
@@ -195,8 +198,10 @@ TEST_F(PlayerStuntTest, BothReturnsHoldTheCarHideTheControlsMoveItAndReleaseASec
         EXPECT_FALSE(gp().DrvCanvas->activeSelf());
         advance(0.1f);
         EXPECT_TRUE(gp().DrvCanvas->activeSelf());
-        if (c.byButton) EXPECT_FLOAT_EQ(body().drag(), 0.01f);
-        else EXPECT_FALSE(body().isKinematic());
+        if (c.byButton)
+            EXPECT_FLOAT_EQ(body().drag(), 0.01f);
+        else
+            EXPECT_FALSE(body().isKinematic());
         EXPECT_EQ(stunt().Checkpoints, c.checkpoints);
     }
 }

@@ -13,9 +13,9 @@ TEST(TimerDisplay, MinutesAndSecondsEachTwoDigitsAroundTheSeparator) {
         const char* text;
     };
     const Row rows[] = {
-        {65.0f, "01    :    05"}, {65.5f, "01    :    05"}, {90.0f, "01    :    30"}, {9.99f, "00    :    09"},
-        {0.0f, "00    :    00"},  {-3.0f, "00    :    00"}, {599.9f, "09    :    59"}, {6000.0f, "100    :    00"},
-        {std::nanf(""), "00    :    00"},
+        {65.0f, "01    :    05"},  {65.5f, "01    :    05"},    {90.0f, "01    :    30"},
+        {9.99f, "00    :    09"},  {0.0f, "00    :    00"},     {-3.0f, "00    :    00"},
+        {599.9f, "09    :    59"}, {6000.0f, "100    :    00"}, {std::nanf(""), "00    :    00"},
     };
     for (const Row& row : rows) EXPECT_EQ(timerDisplay(row.seconds), row.text) << row.seconds;
 }
@@ -28,7 +28,7 @@ TEST_F(TimerTest, TheSeatBeltStartsTheCountdownOnTheTimedLevelsOnly) {
     };
     const Case cases[] = {
         {Drift, 3, true, 90}, {Drift, 4, true, 65}, {Drift, 6, true, 16}, {Drift, 7, true, 45}, {Drift, 8, true, 55},
-        {Drift, 9, true, 10}, {Drift, 5, false, 0},  {Drift, 0, false, 0}, {Stunt, 6, false, 0},
+        {Drift, 9, true, 10}, {Drift, 5, false, 0}, {Drift, 0, false, 0}, {Stunt, 6, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << "/" << c.level);

@@ -1,9 +1,10 @@
+#include "platform/tween/Tweens.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/gtx/vector_angle.hpp>
 
 #include "../core/CoreTestSupport.h"
-#include "platform/tween/Tweens.h"
 
 using namespace blinker;
 using namespace blinker::testing;
@@ -60,8 +61,7 @@ TEST(Tweens, MovesWorldOrLocalPositionOverItsDurationOnScaledTime) {
         glm::vec3 target;
         glm::vec3 worldAtEnd;
     } rows[] = {
-        {Space::World, {4, 2, 0}, {4, 2, 0}},
-        {Space::Local, {4, 2, 0}, {14, 2, 0}},  // under the parent at x = 10
+        {Space::World, {4, 2, 0}, {4, 2, 0}}, {Space::Local, {4, 2, 0}, {14, 2, 0}},  // under the parent at x = 10
     };
     for (const Row& row : rows) {
         TweenWorld w;
@@ -69,7 +69,8 @@ TEST(Tweens, MovesWorldOrLocalPositionOverItsDurationOnScaledTime) {
         w.tweens().move(*w.child, row.space, row.target, 2.0f, Ease::InOutSine);
         w.world.seconds(1.0);
         const glm::vec3 start = row.space == Space::World ? glm::vec3(10, 0, 0) : glm::vec3(0);
-        const glm::vec3 half = row.space == Space::World ? w.child->transform().position() : w.child->transform().localPosition();
+        const glm::vec3 half =
+            row.space == Space::World ? w.child->transform().position() : w.child->transform().localPosition();
         EXPECT_NEAR(glm::length(half - glm::mix(start, row.target, 0.5f)), 0.0f, 1e-3) << "halfway at half time";
         w.world.seconds(1.0);
         EXPECT_NEAR(glm::length(w.child->transform().position() - row.worldAtEnd), 0.0f, 1e-4);
@@ -119,7 +120,8 @@ TEST(Tweens, ANewTweenOfTheSamePropertyReplacesTheRunningOne) {
     w.tweens().move(*w.child, Space::Local, {5, 5, 5}, 0.0f);  // a jump while the first runs
     w.world.seconds(1.2);
     EXPECT_EQ(w.child->transform().localPosition(), glm::vec3(5, 5, 5)) << "the older tween must not pull it back";
-    EXPECT_LT(angleBetween(w.child->transform().localRotation(), eulerToQuat({0, 90, 0})), 0.01f) << "rotation untouched";
+    EXPECT_LT(angleBetween(w.child->transform().localRotation(), eulerToQuat({0, 90, 0})), 0.01f)
+        << "rotation untouched";
 }
 
 TEST(Tweens, ADestroyedObjectEndsItsTweensQuietly) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
 namespace blinker {
@@ -10,9 +9,12 @@ namespace blinker {
 float easeValue(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
-        case Ease::InOutSine: return -(std::cos(glm::pi<float>() * t) - 1.0f) * 0.5f;
-        case Ease::Linear: return t;
-        case Ease::Default: break;
+        case Ease::InOutSine:
+            return -(std::cos(glm::pi<float>() * t) - 1.0f) * 0.5f;
+        case Ease::Linear:
+            return t;
+        case Ease::Default:
+            break;
     }
     return 1.0f - (1.0f - t) * (1.0f - t);
 }
@@ -54,7 +56,8 @@ void Tweens::apply(GameObject& object, const Running& tween, float amount) {
         const glm::vec3 at = glm::mix(tween.fromPosition, tween.toPosition, amount);
         tween.space == Space::World ? t.setPosition(at) : t.setLocalPosition(at);
     } else {
-        const glm::quat at = amount >= 1.0f ? tween.toRotation : glm::slerp(tween.fromRotation, tween.toRotation, amount);
+        const glm::quat at =
+            amount >= 1.0f ? tween.toRotation : glm::slerp(tween.fromRotation, tween.toRotation, amount);
         tween.space == Space::World ? t.setRotation(at) : t.setLocalRotation(at);
     }
 }

@@ -12,10 +12,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "platform/core/Scene.h"
 
@@ -40,7 +39,8 @@ public:
     void move(GameObject& object, Space space, const glm::vec3& target, float seconds, Ease ease = Ease::Default);
     /// Turns to the Euler angles (degrees, as Transform reads them) along the
     /// shorter arc between the two orientations.
-    void rotate(GameObject& object, Space space, const glm::vec3& eulerDegrees, float seconds, Ease ease = Ease::Default);
+    void rotate(GameObject& object, Space space, const glm::vec3& eulerDegrees, float seconds,
+                Ease ease = Ease::Default);
 
     /// Tweens still running.
     std::size_t running() const { return tweens_.size(); }

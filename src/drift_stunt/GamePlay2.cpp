@@ -23,7 +23,7 @@
 
 namespace blinker {
 
-Ref<GamePlay2> GamePlay2::instance;
+Ref<GamePlay2> GamePlay2::instance = Ref<GamePlay2>::named("GamePlay2.instance");
 
 namespace {
 

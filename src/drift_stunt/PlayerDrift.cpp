@@ -20,7 +20,7 @@
 
 namespace blinker {
 
-Ref<PlayerDrift> PlayerDrift::instance;
+Ref<PlayerDrift> PlayerDrift::instance = Ref<PlayerDrift>::named("PlayerDrift.instance");
 
 namespace {
 

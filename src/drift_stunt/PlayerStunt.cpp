@@ -17,7 +17,7 @@
 
 namespace blinker {
 
-Ref<PlayerStunt> PlayerStunt::instance;
+Ref<PlayerStunt> PlayerStunt::instance = Ref<PlayerStunt>::named("PlayerStunt.instance");
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 namespace blinker {
 
-Ref<Timer> Timer::instance;
+Ref<Timer> Timer::instance = Ref<Timer>::named("Timer.instance");
 
 namespace {
 

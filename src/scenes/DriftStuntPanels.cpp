@@ -123,6 +123,7 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
         parts.ratingLabels.push_back(&rating.gameObject());
     }
     streak.setActive(false);
+    parts.streak = &count;
     parts.streakDisplay = &streak;
     gp.DriftScoregameobject = &streak;
 

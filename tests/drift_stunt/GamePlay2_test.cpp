@@ -267,3 +267,38 @@ TEST_F(GamePlay2Test, StoredValuesOutOfRangeAreSetUpFaultsNeverACrash) {
 
 }  // namespace
 }  // namespace blinker
+
+namespace blinker {
+namespace {
+
+/// Every level of both modes plays from the opening to its win panel with every
+/// reference the scene fills in in place: no set-up fault is logged.
+TEST_F(GamePlay2Test, EveryLevelOfBothModesPlaysThroughWithoutASetUpFault) {
+    for (int mode : {1, 2}) {
+        for (int level = 0; level < 10; ++level) {
+            SCOPED_TRACE(testing::Message() << (mode == 1 ? "drift " : "stunt ") << level);
+            loadDriving(mode, level, level % 6);
+            car().holdDriftingReading(true);
+            car().holdSpeedReading(160.0f);
+            frames(110);
+            car().holdDriftingReading(false);
+            car().holdSpeedReading(std::nullopt);
+            frames(1);
+            const char* tags[] = {"CheckPoint", "Lights", "PlaneOnAir1", "CHeckpointsPass", "CameraMoving", "PlayerBoost", "ReturnToPos"};
+            for (const char* tag : tags)
+                if (!engine().scene()->findAllWithTag(tag).empty()) enter(tag);
+            advance(3.0f);
+            if (mode == 2) gp().Reagain();  // its button shows only on stunt levels
+            gp().IndicatorsLeft();
+            gp().BrakeLightssOn();
+            enter(mode == 1 ? "CarPark" : "FinalPoint");
+            enter("FinalPoint");
+            advance(6.1f);
+            EXPECT_TRUE(gp().WinPanel->activeSelf());
+            for (const std::string& line : log()) EXPECT_EQ(line.find("set-up fault"), std::string::npos) << line;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace blinker

@@ -237,7 +237,9 @@ void buildDriftStuntScene(Scene& scene) {
     gp.DrvCamera = &rig;
     GameObject& lens = *rig.findChild("DrvMainCamera")->findChild("DrvCameraMain");
     gp.DrvCameraMain = &lens;
-    lens.addComponent<ScreenBlur>().setEnabled(false);
+    ScreenBlur& blur = lens.addComponent<ScreenBlur>();
+    blur.radius = 1.6f;  // a hint of speed: the road stays readable
+    blur.setEnabled(false);
     GameObject& speedLines = buildSpeedLines(scene, lens);
 
     GameObject& drvCanvas = buildDriverControls(scene, controller);

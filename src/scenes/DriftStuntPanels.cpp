@@ -111,7 +111,7 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     gp.DriftRewardTextCoinsHide.push_back(&score.gameObject());
 
     // The streak: its count, its rating label and, from step 100, the bonus.
-    GameObject& streak = makeUiObject(hud, "DriftScoregameobject", UiLayout::at(anchors::top, {0, 190}, {900, 260}));
+    GameObject& streak = makeUiObject(hud, "DriftScoregameobject", UiLayout::at(anchors::top, {0, 215}, {900, 260}));
     Text& count = hudLabel(streak, "DriftScoretext", UiLayout::at(anchors::top, {0, 0}, {600, 100}), "0",
                            metrics::titleFont * 1.2f);
     count.color = palette::white;

@@ -28,6 +28,7 @@
 #include "platform/store/SettingsStore.h"
 #include "scenes/Scenes.h"
 #include "scenes/TestGround.h"
+#include "scenes/DriftStuntScene.h"
 #include "scenes/ParkingScene.h"
 #include "state/StoreKeys.h"
 #include "levels/LevelChecker.h"
@@ -130,7 +131,8 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
         return 2;
     }
     // --play keeps the player's progress out of it: a private store, unless a folder is named.
-    const bool privateStore = options.playParking && !options.dataDir;
+    const bool playing = options.playParking || options.playDrift || options.playStunt;
+    const bool privateStore = playing && !options.dataDir;
     SettingsStore::OpenResult opened = privateStore ? SettingsStore::OpenResult{SettingsStore::inMemory(), SettingsStore::OpenStatus::Ok, {}}
                                                     : SettingsStore::open(defaultStorePath(options.dataDir));
     switch (opened.status) {
@@ -180,13 +182,20 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
         choice.car = options.car;
         choice.preset = options.preset;
     }
-    if (options.playParking) {
-        engine.store().setInt(keys::ParkingRuleLevels, *options.playParking);
-        if (options.carGiven) engine.store().setInt(keys::Cars, options.car);
+    if (options.playParking) engine.store().setInt(keys::ParkingRuleLevels, *options.playParking);
+    if (options.playDrift) {
+        engine.store().setInt(keys::Modes, 1);
+        engine.store().setInt(keys::DriftLevels, *options.playDrift);
     }
+    if (options.playStunt) {
+        engine.store().setInt(keys::Modes, 2);
+        engine.store().setInt(keys::StuntLevels, *options.playStunt);
+    }
+    if (playing && options.carGiven) engine.store().setInt(keys::Cars, options.car);
     const int firstScene = options.showcase ? ShowcaseScene
                            : options.testdrive ? TestGroundScene
                            : options.playParking ? ParkingSceneNumber
+                           : options.playDrift || options.playStunt ? DriftStuntSceneNumber
                                                  : 0;
     // A first scene that cannot be built leaves the menu in its place (logged); only no scene at all stops here.
     if (!engine.scenes().loadNow(firstScene) && !engine.scene()) {

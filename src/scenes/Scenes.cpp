@@ -1,6 +1,7 @@
 #include "scenes/Scenes.h"
 
 #include "platform/core/Engine.h"
+#include "scenes/DriftStuntScene.h"
 #include "scenes/MenuScene.h"
 #include "scenes/ParkingScene.h"
 #include "scenes/Showcase.h"
@@ -13,8 +14,7 @@ void registerGameScenes(SceneManager& scenes) {
     scenes.registerScene(0, buildSplashScene);
     scenes.registerScene(1, buildMenuScene);
     scenes.registerScene(ParkingSceneNumber, buildParkingScene);
-    // Scene 3 is an empty stage until its builder lands.
-    scenes.registerScene(3, [](Scene& scene) { scene.create("DriftStunt"); });
+    scenes.registerScene(DriftStuntSceneNumber, buildDriftStuntScene);
     scenes.registerScene(TestGroundScene, buildTestGround);
     scenes.registerScene(ShowcaseScene, buildShowcase);
 }

@@ -173,8 +173,9 @@ TEST(ScenarioCli, RefusesWhatItDoesNotUnderstand) {
         {{"--preset", "5"}, "--preset wants a preset number from 0 to 4, got \"5\""},
         {{"--preset", "99999999999999999999"}, "--preset wants a preset number from 0 to 4, got \"99999999999999999999\""},
         {{"--testdrive=1"}, "--testdrive takes no value"},
-        {{"--play", "parking:10"}, "--play wants parking:N with N from 0 to 9, got \"parking:10\""},
-        {{"--play", "drift:1"}, "--play wants parking:N with N from 0 to 9, got \"drift:1\""},
+        {{"--play", "parking:10"}, "--play wants parking:N, drift:N or stunt:N with N from 0 to 9, got \"parking:10\""},
+        {{"--play", "stunt:-1"}, "--play wants parking:N, drift:N or stunt:N with N from 0 to 9, got \"stunt:-1\""},
+        {{"--play", "drifts:1"}, "--play wants parking:N, drift:N or stunt:N with N from 0 to 9, got \"drifts:1\""},
         {{"--play"}, "--play wants MODE:N"},
     };
     for (const Case& c : cases) {

@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "app/AdCallRecorder.h"
+#include "platform/ads/AdService.h"
 #include "drift_stunt/PlayerDrift.h"
 #include "drift_stunt/PlayerStunt.h"
 #include "parking/SceneParts.h"
@@ -314,7 +314,7 @@ void GamePlay2::HomeScene() {
 
 void GamePlay2::DoubleReward() {
     DoubleRewardbutton->setActive(false);
-    AdCallRecorder::get().record("showRewardedVideo");
+    AdService::instance().showRewardedVideo();
     TotalScore->text = std::to_string(payCoins(store(), store().getInt(keys::Coins)));
 }
 

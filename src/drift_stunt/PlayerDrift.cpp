@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/AdCallRecorder.h"
+#include "platform/ads/AdService.h"
 #include "drift_stunt/GamePlay2.h"
 #include "drift_stunt/Timer.h"
 #include "drift_stunt/WinSteps.h"
@@ -227,7 +227,7 @@ void PlayerDrift::ParticlesWin() {
 
 void PlayerDrift::WinPanel() {
     GamePlay2& gp = *GamePlay2::instance;
-    AdCallRecorder::get().record("showInterstitial");
+    AdService::instance().showInterstitial();
     gp.WinPanel->setActive(true);
     gp.BgMainMenu->play();
     const std::int64_t balance = payCoins(store(), std::int64_t(driftScoreVal) + LevelReward);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/AdCallRecorder.h"
+#include "platform/ads/AdService.h"
 #include "drift_stunt/GamePlay2.h"
 #include "drift_stunt/WinSteps.h"
 #include "parking/SceneParts.h"
@@ -161,7 +161,7 @@ void PlayerStunt::ParticlesWin() {
 
 void PlayerStunt::WinPanel() {
     GamePlay2& gp = *GamePlay2::instance;
-    AdCallRecorder::get().record("showInterstitial");
+    AdService::instance().showInterstitial();
     gp.WinPanel->setActive(true);
     gp.BgMainMenu->play();
     const std::int64_t balance = payCoins(store(), LevelReward);

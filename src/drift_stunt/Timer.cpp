@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/AdCallRecorder.h"
+#include "platform/ads/AdService.h"
 #include "drift_stunt/GamePlay2.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
@@ -130,7 +130,7 @@ void Timer::CanvasOff() {
 }
 
 void Timer::FailPanel() {
-    AdCallRecorder::get().record("showInterstitial");
+    AdService::instance().showInterstitial();
     GamePlay2::instance->FailPanel->setActive(true);
     TimesUPPanel->setActive(false);
     GamePlay2::instance->Bg->setMute(false);

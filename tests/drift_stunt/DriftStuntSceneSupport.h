@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AdCallRecorder.h"
+#include "platform/ads/AdService.h"
 #include "drift_stunt/GamePlay2.h"
 #include "drift_stunt/PlayerDrift.h"
 #include "drift_stunt/PlayerStunt.h"
@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         Log::get().setEcho(false);
         Log::get().take();
-        AdCallRecorder::get().clear();
+        AdService::instance().takeCalls();
         engine_ = std::make_unique<Engine>();
         engine_->setStore(SettingsStore::inMemory());
         engine_->service<AudioSystem>().setHeadless(true);

@@ -206,12 +206,12 @@ TEST_F(GamePlay2Test, SceneChangesWaitThreeSecondsBehindTheLoadingPanel) {
 TEST_F(GamePlay2Test, TheDoubledRewardDoublesTheWholeBalanceOnceAndNeverWraps) {
     load(Drift, 0);
     store().setInt(keys::Coins, 1000);
-    AdCallRecorder::get().clear();
+    AdService::instance().takeCalls();
     gp().DoubleReward();
     EXPECT_EQ(store().getInt(keys::Coins), 2000);
     EXPECT_EQ(gp().TotalScore->text, "2000");
     EXPECT_FALSE(gp().DoubleRewardbutton->activeSelf());
-    EXPECT_EQ(AdCallRecorder::get().take(), std::vector<std::string>{"showRewardedVideo"});
+    EXPECT_EQ(AdService::instance().takeCalls(), std::vector<std::string>{"showRewardedVideo"});
     store().setInt(keys::Coins, std::numeric_limits<std::int64_t>::max() - 5);
     gp().DoubleReward();
     EXPECT_EQ(store().getInt(keys::Coins), std::numeric_limits<std::int64_t>::max());

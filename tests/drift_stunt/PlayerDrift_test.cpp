@@ -207,7 +207,7 @@ TEST_F(PlayerDriftTest, TheFinishHidesTheControlsThenStopsThenCelebratesThenPays
         loadDriving(Drift, c.level);
         store().setInt(keys::Coins, c.balance);
         drift().driftScoreVal = static_cast<std::int32_t>(c.points);
-        AdCallRecorder::get().clear();
+        AdService::instance().takeCalls();
         enter("FinalPoint");
         EXPECT_FALSE(gp().DrvCanvas->activeSelf());
         EXPECT_FALSE(gp().TimerCanvas->activeSelf());
@@ -229,7 +229,7 @@ TEST_F(PlayerDriftTest, TheFinishHidesTheControlsThenStopsThenCelebratesThenPays
         EXPECT_FALSE(gp().WinPanel->activeSelf());
         advance(0.1f);  // 6 s
         EXPECT_TRUE(gp().WinPanel->activeSelf());
-        EXPECT_EQ(AdCallRecorder::get().take(), std::vector<std::string>{"showInterstitial"});
+        EXPECT_EQ(AdService::instance().takeCalls(), std::vector<std::string>{"showInterstitial"});
         EXPECT_EQ(store().getInt(keys::Coins), c.balance + c.points + 500);
         EXPECT_EQ(gp().TotalScore->text, std::to_string(c.balance + c.points + 500));
         EXPECT_EQ(gp().DriftScore->text, std::to_string(c.points));

@@ -95,7 +95,7 @@ TEST_F(PlayerStuntTest, TheFinishGlidesTheCarOntoItsMarkPaysAndUnlocks) {
         store().setInt(keys::UnlockStunt, c.unlocked);
         loadDriving(Stunt, c.level, c.car);
         store().setInt(keys::Coins, 100);
-        AdCallRecorder::get().clear();
+        AdService::instance().takeCalls();
         enter("FinalPoint");
         EXPECT_FALSE(gp().DrvCanvas->activeSelf());
         EXPECT_TRUE(gp().Bg->mute());
@@ -117,7 +117,7 @@ TEST_F(PlayerStuntTest, TheFinishGlidesTheCarOntoItsMarkPaysAndUnlocks) {
         EXPECT_EQ(gp().TotalScore->text, "600");
         EXPECT_EQ(gp().LevelReward->text, "500");
         EXPECT_EQ(store().getInt(keys::UnlockStunt), c.unlockedAfter);
-        EXPECT_EQ(AdCallRecorder::get().take(), std::vector<std::string>{"showInterstitial"});
+        EXPECT_EQ(AdService::instance().takeCalls(), std::vector<std::string>{"showInterstitial"});
     }
 }
 

@@ -84,7 +84,7 @@ TEST_F(TimerTest, TheWarningShowsByLevelAndTheBeepStartsOnce) {
 
 TEST_F(TimerTest, RunningOutStopsTheCarOnceAndShowsTheFailPanelThreeAndAHalfSecondsLater) {
     loadDriving(Drift, 9);
-    AdCallRecorder::get().clear();
+    AdService::instance().takeCalls();
     advance(10.0f);
     frames(1);  // the frame that clamps to 0, then the time-out's call
     EXPECT_FLOAT_EQ(timer().timeValue, 0.0f);
@@ -104,7 +104,7 @@ TEST_F(TimerTest, RunningOutStopsTheCarOnceAndShowsTheFailPanelThreeAndAHalfSeco
     EXPECT_TRUE(gp().FailPanel->activeSelf());
     EXPECT_FALSE(timer().TimesUPPanel->activeSelf());
     EXPECT_FALSE(gp().Bg->mute()) << "the music comes back with the fail panel";
-    EXPECT_EQ(AdCallRecorder::get().take(), std::vector<std::string>{"showInterstitial"});
+    EXPECT_EQ(AdService::instance().takeCalls(), std::vector<std::string>{"showInterstitial"});
     advance(5.0f);
     EXPECT_FLOAT_EQ(timer().timeValue, 0.0f) << "it holds at zero";
     EXPECT_FALSE(timer().TimesUPPanel->activeSelf()) << "the time-out ran once";

@@ -6,6 +6,7 @@
 #include "camera/Rotationobj.h"
 #include "car_controls/GearSelector.h"
 #include "car_controls/IndicatorLamp.h"
+#include "car_controls/IndicatorTick.h"
 #include "car_controls/ParkingKeys.h"
 #include "levels/ParkingLevelSet.h"
 #include "parking/GameManager.h"
@@ -186,6 +187,14 @@ void buildParkingMarks(Scene& scene, const BuiltLevel& built) {
     }
 }
 
+/// A painted start line just behind where the car starts.
+void buildStartLine(Scene& scene, const BuiltLevel& built) {
+    if (!built.start) return;
+    GameObject& line = scene.create("StartLine", built.root);
+    line.transform().setPositionAndRotation(built.start->transform().position(), built.start->transform().rotation());
+    drawnPart(scene, &line, "Paint", meshes::plane(), {0, 0.0f, -2.8f}, {3.0f, 1, 0.35f}, {0.95f, 0.95f, 0.92f}).setCastShadows(false);
+}
+
 /// One player car, inactive until GameManager picks it.
 GameObject& buildPlayerCar(Scene& scene, GameManager& gm, int index, const CarCatalogue& cars,
                            std::array<GameObject*, 6>& left, std::array<GameObject*, 6>& right) {
@@ -261,6 +270,7 @@ void buildParkingScene(Scene& scene) {
         GameObject& root = scene.create("ParkingLevel" + std::to_string(i));
         built[i] = builder.build(set.level(i), root);
         buildParkingMarks(scene, built[i]);
+        buildStartLine(scene, built[i]);
         for (BoxCollider* collider : built[i].reverseParkColliders) gm.CarsForReversePark.push_back(collider);
         root.setActive(false);
         gm.ParkingRuleFollowLevels.push_back(&root);
@@ -339,6 +349,7 @@ void buildParkingScene(Scene& scene) {
     gm.ManShouting = &sound(scene, audio, "ManShouting", "shout", false, false);
     gm.Indicator = &sound(scene, audio, "Indicator", "tick", false, false);
     gm.IndiSound = &gm.Indicator->gameObject();
+    gm.IndiSound->addComponent<IndicatorTick>().sound = gm.Indicator;
     const glm::vec3 confetti[3] = {{1.0f, 0.8f, 0.1f}, {0.2f, 0.8f, 1.0f}, {1.0f, 0.3f, 0.5f}};
     for (int i = 0; i < 3; ++i) {
         GameObject& burst = scene.create("WinParticles" + std::to_string(i));

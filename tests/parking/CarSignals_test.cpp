@@ -113,3 +113,58 @@ TEST_F(CarSignalsTest, BrakeLampsAndTheDrHighlight) {
 
 }  // namespace
 }  // namespace blinker
+
+#include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
+
+namespace blinker {
+namespace {
+
+/// Scene 2 with fingers: the UI reads touches as in the game.
+class ParkingTouchTest : public ParkingSceneTest {
+protected:
+    void touchFrame(const std::function<void(Input&)>& feed) {
+        Input& input = engine().service<Input>();
+        input.beginFrame();
+        feed(input);
+        engine().frame(Frame);
+    }
+    glm::vec2 centreOf(GameObject& object) {
+        auto box = engine().scene()->system<UiSystem>().windowBoxOf(object);
+        EXPECT_TRUE(box.has_value()) << object.name();
+        return box ? box->center() : glm::vec2(-1.0f);
+    }
+    void tap(GameObject& object) {
+        touchFrame([](Input&) {});  // lays out what just appeared
+        const glm::vec2 p = centreOf(object);
+        touchFrame([&](Input& in) { in.touchDown(1, p); });
+        touchFrame([&](Input& in) { in.touchUp(1, p); });
+    }
+};
+
+TEST_F(ParkingTouchTest, FingersStartTheCarSignalAndNeverDragTheParkingBar) {
+    load(0);
+    engine().onInput = [this] { runUiInput(engine()); };
+    engine().service<Input>().setWindowSize(1600, 720);
+    tap(*gm().EnngineStartBtn);
+    EXPECT_TRUE(car().engineRunning());
+    tap(*gm().SeatBelt);
+    EXPECT_TRUE(gm().DrvCanvas->activeSelf());
+    tap(*gm().RightIndiButons[0]);
+    EXPECT_TRUE(rules().rightIndicator);
+    advance(0.12f);
+    EXPECT_TRUE(gm().RightIndiButons[1]->activeSelf());
+
+    stay("FinalPoint", 0.5f);  // the bar shows at a quarter
+    exit("FinalPoint");
+    Slider& bar = *hit().FinishSlider;
+    touchFrame([](Input&) {});
+    const glm::vec2 left = centreOf(bar.gameObject()) - glm::vec2(200, 0);
+    touchFrame([&](Input& in) { in.touchDown(2, left); });
+    for (int i = 1; i <= 5; ++i) touchFrame([&](Input& in) { in.touchMove(2, left + glm::vec2(80.0f * i, 0)); });
+    touchFrame([&](Input& in) { in.touchUp(2, left + glm::vec2(400, 0)); });
+    EXPECT_LT(bar.value, 0.25f) << "only the car fills it; out of the spot it drains";
+}
+
+}  // namespace
+}  // namespace blinker

@@ -24,13 +24,26 @@ void glideOntoMark(Component& self, std::string_view tag, Ref<GameObject>& Targe
 template <class Judge>
 void glideByCar(Judge& judge, std::int64_t car) {
     switch (car) {
-        case 0: judge.WaitToMove(); break;
-        case 1: judge.WaitToMove2(); break;
-        case 2: judge.WaitToMove3(); break;
-        case 3: judge.WaitToMove4(); break;
-        case 4: judge.WaitToMove5(); break;
-        case 5: judge.WaitToMove6(); break;
-        default: break;
+        case 0:
+            judge.WaitToMove();
+            break;
+        case 1:
+            judge.WaitToMove2();
+            break;
+        case 2:
+            judge.WaitToMove3();
+            break;
+        case 3:
+            judge.WaitToMove4();
+            break;
+        case 4:
+            judge.WaitToMove5();
+            break;
+        case 5:
+            judge.WaitToMove6();
+            break;
+        default:
+            break;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "parking/GameManager.h"
+#include "scenes/BlinkingMark.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiLayout.h"
@@ -186,6 +187,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
             makeImage(inCar, name, UiLayout::at(anchors::top, {x, 40}, {150, 120}), ImageShape::Arrow, palette::go);
         image.rotation = arrow;
         image.raycastTarget = false;
+        image.gameObject().addComponent<BlinkingMark>();
         image.gameObject().setActive(false);
         return image.gameObject();
     };

@@ -168,3 +168,60 @@ TEST_F(ParkingTouchTest, FingersStartTheCarSignalAndNeverDragTheParkingBar) {
 
 }  // namespace
 }  // namespace blinker
+
+namespace blinker {
+namespace {
+
+TEST_F(ParkingTouchTest, DesktopKeysPressTheButtonsTheyName) {
+    load(0);
+    auto press = [this](Key key) {
+        touchFrame([key](Input& in) { in.keyDown(key); });
+        touchFrame([key](Input& in) { in.keyUp(key); });
+    };
+    press(Key::Enter);
+    EXPECT_TRUE(car().engineRunning()) << "Enter: the engine-start button, engine and all";
+    press(Key::Enter);
+    EXPECT_TRUE(gm().DrvCanvas->activeSelf());
+    press(Key::Digit2);
+    EXPECT_TRUE(rules().rightIndicator);
+    advance(0.12f);
+    press(Key::Digit2);
+    EXPECT_FALSE(rules().rightIndicator) << "the second press is the off-button";
+    press(Key::Digit1);
+    EXPECT_TRUE(rules().leftIndicator);
+    press(Key::R);
+    EXPECT_EQ(car().gear(), Gear::Reverse);
+    EXPECT_TRUE(gm().RHighlight->activeSelf());
+    press(Key::R);
+    EXPECT_EQ(car().gear(), Gear::Drive);
+    press(Key::Escape);
+    EXPECT_TRUE(gm().PasuedPanel->activeSelf());
+    press(Key::Escape);
+    EXPECT_FALSE(gm().PasuedPanel->activeSelf());
+}
+
+}  // namespace
+}  // namespace blinker
+
+#include "scenes/BlinkingMark.h"
+
+namespace blinker {
+namespace {
+
+TEST_F(CarSignalsTest, TheIndicatorMarkBlinksWhileItShows) {
+    load(0);
+    gm().SeatBelts();  // the marks show with the driving controls
+    gm().LeftIndicator();
+    gm().IndicatorsLeft();
+    advance(0.12f);
+    BlinkingMark& mark = *gm().LeftIndiHighlight->getComponent<BlinkingMark>();
+    EXPECT_TRUE(mark.lit());
+    advance(0.4f);
+    EXPECT_FALSE(mark.lit());
+    EXPECT_LT(gm().LeftIndiHighlight->getComponent<UiImage>()->color.a, 0.5f);
+    advance(0.4f);
+    EXPECT_TRUE(mark.lit());
+}
+
+}  // namespace
+}  // namespace blinker

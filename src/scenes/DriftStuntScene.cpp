@@ -28,6 +28,7 @@
 #include "scenes/DriftStuntPanels.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelFaultScreen.h"
+#include "scenes/ShowWith.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
@@ -253,6 +254,9 @@ void buildDriftStuntScene(Scene& scene) {
     controls.brakePedal().onRelease.add(scene, gp, "BrakeLightssOff");
     const DriftStuntUiParts ui = buildDriftStuntPanels(scene, gp, drvCanvas);
     drvCanvas.setActive(false);
+    ShowWith& hudWithCamera = controllerObject.addComponent<ShowWith>();
+    hudWithCamera.source = &rig;
+    hudWithCamera.targets.push_back(ui.hudGroup);
 
     // The opening's two camera groups, over the level that will play.
     const DriftStuntLevelSet& set = drift ? driftSet : stuntSet;

@@ -22,7 +22,7 @@ struct CourseDriver {
         if (next >= route.size()) return hold(car, 0, 0, 1, 0);
         const RouteWaypoint& w = route[next];
         const glm::vec3 to = w.at - car.transform().position();
-        if (glm::length(glm::vec2(to.x, to.z)) < 12.0f) {
+        if (glm::length(glm::vec2(to.x, to.z)) < (next + 1 == route.size() ? 2.0f : 12.0f)) {
             ++next;
             if (next < route.size() && route[next].drift) handbrakeLeft = 0.5f;
             return;
@@ -41,6 +41,28 @@ struct CourseDriver {
         car.holdInput(InputChannel::Handbrake, handbrake);
     }
 };
+
+TEST_F(DriftStuntDrive, EveryLevelsOwnRouteWinsItWithTimeToSpare) {
+    for (int mode : {Drift, Stunt}) {
+        const DriftStuntMode which = mode == Drift ? DriftStuntMode::Drift : DriftStuntMode::Stunt;
+        const DriftStuntLevelSet set = DriftStuntLevelSet::load(DriftStuntLevelSet::defaultDir(which), which);
+        ASSERT_TRUE(set.ok());
+        for (int level = 0; level < 10; ++level) {
+            SCOPED_TRACE(testing::Message() << (mode == Drift ? "drift " : "stunt ") << level);
+            loadDriving(mode, level, 0);
+            CourseDriver driver{set.level(level).route};
+            float least = 1e9f;  // the countdown's lowest point
+            auto racing = [&] { return mode == Drift ? drift().CheckFinalPoint : stunt().CheckFinal; };
+            for (int i = 0; i < 180 * 50 && racing() && !gp().FailPanel->activeSelf(); ++i) {
+                driver.drive(car(), Frame);
+                frames(1);
+                if (gp().TimerCanvas->activeSelf()) least = std::min(least, timer().timeValue);
+            }
+            EXPECT_FALSE(racing()) << "the finish was reached";
+            if (DriftStuntLevelSet::clockOf(level) > 0 && mode == Drift) EXPECT_GT(least, 3.0f) << "seconds to spare";
+        }
+    }
+}
 
 TEST_F(DriftStuntDrive, DriftLevelZerosCourseReachesItsCheckpointsAndScoresADrift) {
     const DriftStuntLevelSet set =

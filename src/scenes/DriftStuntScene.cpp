@@ -52,12 +52,6 @@ AudioSource& sound(Scene& scene, GameObject& parent, const char* name, const cha
     return source;
 }
 
-GameObject* markerOf(const BuiltLevel& level, std::string_view name) {
-    for (const auto& [n, object] : level.markers)
-        if (n == name) return object;
-    return nullptr;
-}
-
 /// What the scene's shared lists take from one mode's ten levels.
 struct ModeContent {
     std::array<BuiltLevel, DriftStuntLevelSet::LevelCount> built;
@@ -90,7 +84,7 @@ ModeContent buildMode(Scene& scene, LevelBuilder& builder, const DriftStuntLevel
             planes[second] = &buildPlane(scene, root, *level.pathsNamed("Plane2").front());
         }
         for (int k = 0; k < ReturnMarkerCount; ++k)
-            if (GameObject* marker = markerOf(built, "Return" + std::to_string(k))) returns[k] = marker;
+            if (GameObject* marker = built.marker("Return" + std::to_string(k))) returns[k] = marker;
         root.setActive(false);
     }
     for (GameObject* plane : planes)
@@ -172,7 +166,7 @@ void buildCelebration(Scene& scene, RefList<GameObject>& into, const BuiltLevel*
         for (GameObject* volume : level->volumes)
             if (volume->compareTag("FinalPoint")) at = volume->transform().position();
     if (level)
-        if (GameObject* mark = markerOf(*level, "TargetCar1"))
+        if (GameObject* mark = level->marker("TargetCar1"))
             at = mark->transform().position() + mark->transform().forward() * 4.0f;
     const glm::vec3 colours[4] = {{1.0f, 0.8f, 0.1f}, {0.2f, 0.8f, 1.0f}, {1.0f, 0.3f, 0.5f}, {0.4f, 1.0f, 0.4f}};
     for (int i = 0; i < 4; ++i) {

@@ -292,7 +292,8 @@ void buildDriftStuntScene(Scene& scene) {
         stunt.DrvMainCamera = &lens;
     }
 
-    // Keys for the on-screen buttons: Enter starts the engine then fastens the belt, 1/2 indicators, Escape pauses.
+    // Keys for the on-screen buttons: Enter starts the engine then fastens the belt, 1/2 indicators, R returns
+    // to the checkpoint, Escape pauses.
     ParkingKeys& keysForButtons = controllerObject.addComponent<ParkingKeys>();
     keysForButtons.engineStart = gp.EngineStart;
     keysForButtons.seatBelt = gp.SeatBelt;
@@ -300,6 +301,9 @@ void buildDriftStuntScene(Scene& scene) {
     keysForButtons.leftOff = gp.LeftIndiButons[1];
     keysForButtons.rightOn = gp.RightIndiButons[0];
     keysForButtons.rightOff = gp.RightIndiButons[1];
+    // R (parking's reverse/drive key) clicks the checkpoint-return button: both its slots point at it.
+    keysForButtons.drive = gp.ReagainButton;
+    keysForButtons.reverse = gp.ReagainButton;
     keysForButtons.pauseButton = ui.pauseButton;
     keysForButtons.pausePanel = gp.PasuedPanel;
     keysForButtons.resumeButton = ui.resumeButton;

@@ -25,6 +25,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "BenchTiming.h"
 #include "app/GameView.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -35,33 +36,10 @@
 #include "render/BenchScenes.h"
 
 using namespace blinker;
+using namespace blinker::bench;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-// Seconds since this process started, from the kernel's start time: includes
-// the dynamic loader and static start-up, which a clock started in main misses.
-double secondsSinceProcessStart() {
-    std::ifstream stat("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long startTicks = 0;
-    for (int i = 3; i <= 22 && fields >> field; ++i)
-        if (i == 22) startTicks = std::stoull(field);
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - static_cast<double>(startTicks) / ticks;
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-}
 
 // CPU time of every thread of the process so far: the work a frame costs,
 // which a busy machine stretches far less than the wall-clock frame.

@@ -8,13 +8,18 @@
 #include <thread>
 
 #include "app/AudioNames.h"
+#include "app/FrontendNames.h"
 #include "app/DeviceNames.h"
 #include "app/GameView.h"
 #include "app/RenderNames.h"
 #include "app/VehicleNames.h"
 #include "app/UiNames.h"
 #include "app/ScenarioNames.h"
+#include "platform/ads/AdService.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/data/DataFiles.h"
+#include "platform/links/WebLinks.h"
+#include "platform/vehicle/Cars.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"
 #include "app/ScenarioRunner.h"
@@ -23,6 +28,7 @@
 #include "platform/store/SettingsStore.h"
 #include "scenes/Scenes.h"
 #include "scenes/TestGround.h"
+#include "scenes/DriftStuntScene.h"
 #include "scenes/ParkingScene.h"
 #include "state/StoreKeys.h"
 #include "levels/LevelChecker.h"
@@ -61,11 +67,33 @@ void registerGameNames(Engine& engine, ScenarioNames& names) {
     registerUiNames(engine, names);
     registerRenderNames(engine, names);
     registerVehicleNames(engine, names);
+    registerFrontendNames(engine, names);
     registerDeviceNames(engine, names);
+}
+
+void applyEngineOptions(Engine& engine, const CliOptions& options) {
+    if (options.assets) engine.service<DataFiles>().setRoot(*options.assets);
+    engine.service<AdService>().setEnabled(!options.noAds);
+}
+
+bool checkDataFiles(Engine& engine, std::string& error) {
+    const DataFiles& data = engine.service<DataFiles>();
+    if (data.root().empty()) {
+        error = data.notFoundMessage("cars.json");
+        return false;
+    }
+    const CarCatalogue cars = CarCatalogue::load(data.file("cars.json"));
+    if (!cars.ok()) {
+        error = cars.error();
+        return false;
+    }
+    return true;
 }
 
 void setUpScenarioEngine(Engine& engine, ScenarioNames& names) {
     engine.service<AudioSystem>().setHeadless(true);  // scenarios never open the sound device
+    // Nor a browser: the addresses the menu opens are only recorded.
+    engine.service<WebLinks>().setOpener([](const std::string&) { return true; });
     names.screenshot = [&engine](const std::string& path, int width, int height) -> std::string {
         // A hidden window just for the picture: the scenario itself stays headless.
         WindowOptions window;
@@ -87,13 +115,24 @@ int runScenarios(const std::vector<std::string>& files, std::ostream& out, std::
     return runner.runFiles(files).exitCode();
 }
 
+int runScenarios(const CliOptions& options, std::ostream& out, std::ostream& err) {
+    ScenarioRunner runner(
+        [&options](Engine& engine, ScenarioNames& names) {
+            applyEngineOptions(engine, options);
+            setUpScenarioEngine(engine, names);
+        },
+        out, err);
+    return runner.runFiles(options.scenarios).exitCode();
+}
+
 int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
     if (options.screenshot && options.headless) {
         err << "blinker: --screenshot needs the window; leave out --headless\n";
         return 2;
     }
     // --play keeps the player's progress out of it: a private store, unless a folder is named.
-    const bool privateStore = options.playParking && !options.dataDir;
+    const bool playing = options.playParking || options.playDrift || options.playStunt;
+    const bool privateStore = playing && !options.dataDir;
     SettingsStore::OpenResult opened = privateStore ? SettingsStore::OpenResult{SettingsStore::inMemory(), SettingsStore::OpenStatus::Ok, {}}
                                                     : SettingsStore::open(defaultStorePath(options.dataDir));
     switch (opened.status) {
@@ -109,6 +148,11 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
 
     Engine engine;
     engine.setStore(std::move(opened.store));
+    applyEngineOptions(engine, options);
+    if (std::string error; !checkDataFiles(engine, error)) {
+        err << "blinker: " << error << "\n";
+        return 1;
+    }
     registerGameScenes(engine.scenes());
     catchStopSignals();
 
@@ -138,13 +182,20 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
         choice.car = options.car;
         choice.preset = options.preset;
     }
-    if (options.playParking) {
-        engine.store().setInt(keys::ParkingRuleLevels, *options.playParking);
-        if (options.carGiven) engine.store().setInt(keys::Cars, options.car);
+    if (options.playParking) engine.store().setInt(keys::ParkingRuleLevels, *options.playParking);
+    if (options.playDrift) {
+        engine.store().setInt(keys::Modes, 1);
+        engine.store().setInt(keys::DriftLevels, *options.playDrift);
     }
+    if (options.playStunt) {
+        engine.store().setInt(keys::Modes, 2);
+        engine.store().setInt(keys::StuntLevels, *options.playStunt);
+    }
+    if (playing && options.carGiven) engine.store().setInt(keys::Cars, options.car);
     const int firstScene = options.showcase ? ShowcaseScene
                            : options.testdrive ? TestGroundScene
                            : options.playParking ? ParkingSceneNumber
+                           : options.playDrift || options.playStunt ? DriftStuntSceneNumber
                                                  : 0;
     // A first scene that cannot be built leaves the menu in its place (logged); only no scene at all stops here.
     if (!engine.scenes().loadNow(firstScene) && !engine.scene()) {
@@ -208,7 +259,7 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << usageText();
         return 0;
     }
-    if (!parse.options.scenarios.empty()) return runScenarios(parse.options.scenarios, out, err);
+    if (!parse.options.scenarios.empty()) return runScenarios(parse.options, out, err);
     if (parse.options.checkLevels) {
         const std::filesystem::path dir =
             parse.options.checkLevels->empty() ? LevelLoader::defaultDir() : std::filesystem::path(*parse.options.checkLevels);

@@ -20,6 +20,14 @@ void registerGameNames(Engine& engine, ScenarioNames& names);
 /// Prepares a scenario's engine as the game's own: its scenes and its names.
 void setUpScenarioEngine(Engine& engine, ScenarioNames& names);
 
+/// What the command line sets in every engine, the game's or a scenario's:
+/// the data folder and whether adverts show.
+void applyEngineOptions(Engine& engine, const CliOptions& options);
+
+/// Reads the data files the game cannot start without; false with one line
+/// naming the file and what is wrong with it.
+bool checkDataFiles(Engine& engine, std::string& error);
+
 /// The whole program: parses the arguments (without the program name) and
 /// returns the exit code.
 int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
@@ -30,5 +38,6 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err);
 /// Runs the scenario files; 0 when every expectation held, 1 when one failed,
 /// 2 when a file was malformed.
 int runScenarios(const std::vector<std::string>& files, std::ostream& out, std::ostream& err);
+int runScenarios(const CliOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace blinker

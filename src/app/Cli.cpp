@@ -58,13 +58,17 @@ const OptionInfo options[] = {
      [](CliOptions& o, const std::vector<std::string>&) { o.showcase = true; return std::string(); }},
     {"--testdrive", "", "start on the test ground, driving one car (with --car and --preset)",
      [](CliOptions& o, const std::vector<std::string>&) { o.testdrive = true; return std::string(); }},
-    {"--play", "MODE:N", "start on one level, on a private in-memory store unless --data-dir is given (parking:0 to parking:9)",
+    {"--play", "MODE:N", "start on one level, on a private in-memory store unless --data-dir is given (parking:N, drift:N, stunt:N; N 0 to 9)",
      [](CliOptions& o, const std::vector<std::string>& v) {
          const std::string& text = v.front();
-         const auto level = text.starts_with("parking:") ? smallNumber(text.substr(8), 0, 9) : std::nullopt;
-         if (!level) return "--play wants parking:N with N from 0 to 9, got \"" + text + "\"";
-         o.playParking = *level;
-         return std::string();
+         for (auto [mode, slot] : {std::pair{"parking:", &o.playParking}, {"drift:", &o.playDrift}, {"stunt:", &o.playStunt}}) {
+             if (!text.starts_with(mode)) continue;
+             const auto level = smallNumber(text.substr(std::string_view(mode).size()), 0, 9);
+             if (!level) break;
+             *slot = *level;
+             return std::string();
+         }
+         return "--play wants parking:N, drift:N or stunt:N with N from 0 to 9, got \"" + text + "\"";
      }},
     {"--check-levels", "[DIR]", "check every level file under DIR (default: the game's own), print each fault, exit 1 on any",
      [](CliOptions& o, const std::vector<std::string>& v) {
@@ -86,6 +90,10 @@ const OptionInfo options[] = {
          o.preset = *n;
          return std::string();
      }},
+    {"--no-ads", "", "show no adverts (the game still asks for them, and scenarios still see the calls)",
+     [](CliOptions& o, const std::vector<std::string>&) { o.noAds = true; return std::string(); }},
+    {"--assets", "DIR", "read the game's data (cars.json, levels/) from DIR instead of where it was installed or built",
+     [](CliOptions& o, const std::vector<std::string>& v) { o.assets = v.front(); return std::string(); }},
     {"--data-dir", "DIR", "keep the settings store in DIR/settings.db instead of the user's data folder",
      [](CliOptions& o, const std::vector<std::string>& v) { o.dataDir = v.front(); return std::string(); }},
     {"--scenario", "FILE...", "play each scenario file headless and check its expectations (see docs/SCENARIOS.md)",

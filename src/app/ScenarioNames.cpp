@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/AdCallRecorder.h"
+#include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -364,10 +364,10 @@ void ScenarioNames::addEngineNames() {
 
     addRoot(
         "ads",
-        [](std::string_view rest) {
+        [engine](std::string_view rest) {
             if (!rest.empty()) return NameRead::fail(AdsHasNoParts);
             Json calls = Json::array();
-            for (std::string& call : AdCallRecorder::get().take()) calls.push_back(std::move(call));
+            for (std::string& call : engine->service<AdService>().takeCalls()) calls.push_back(std::move(call));
             return NameRead::of(std::move(calls));
         },
         {}, checkAmong({""}, AdsHasNoParts));

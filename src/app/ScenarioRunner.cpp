@@ -13,7 +13,6 @@
 #include <sstream>
 #include <system_error>
 
-#include "app/AdCallRecorder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -330,7 +329,6 @@ public:
         // What earlier scenarios left behind is not this one's to read.
         Log::get().take();
         Log::get().clearOnce();
-        AdCallRecorder::get().clear();
         if (setup) setup(engine_, names_);
         // Counted so a step can tell its scene was replaced. A load ends every
         // held reading and input: the car that held them is gone.

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "levels/DriftStuntLevelSet.h"
 #include "levels/LevelLoader.h"
 #include "levels/ParkingLevelSet.h"
 
@@ -53,6 +54,14 @@ LevelChecker::Result LevelChecker::check(const fs::path& dir, std::ostream& out)
             for (int i = 0; i < ParkingLevelSet::LevelCount; ++i)
                 inSet.insert(folder / ParkingLevelSet::levelFileName(i));
             result.files += static_cast<int>(inSet.size());
+        }
+        const std::string name = folder.filename().string();
+        if ((name == "drift" || name == "stunt") && fs::exists(folder / "00.json", ec)) {
+            const DriftStuntLevelSet set =
+                DriftStuntLevelSet::load(folder, name == "drift" ? DriftStuntMode::Drift : DriftStuntMode::Stunt);
+            report(set.errors());
+            for (int i = 0; i < DriftStuntLevelSet::LevelCount; ++i) inSet.insert(folder / ParkingLevelSet::levelFileName(i));
+            result.files += DriftStuntLevelSet::LevelCount;
         }
         for (const fs::path& file : jsonFiles(folder)) {
             if (inSet.count(file)) continue;

@@ -105,6 +105,15 @@ struct RouteWaypoint {
     float wait = 0.0f;                      ///< seconds to stand still on reaching it
     bool untilGreen = false;                ///< stand until the traffic light shows go
     bool reverse = false;                   ///< drive to it backwards
+    bool drift = false;                     ///< drift modes: hold a drift on the way to it
+    bool boost = false;                     ///< stunt: a boost volume lies on the way to it
+};
+
+/// A stunt ramp: a wedge rising along its yaw, its top edge `size.y` high.
+struct Ramp {
+    glm::vec3 at{0.0f};                ///< foot of the slope, middle of its width (m)
+    float yaw = 0.0f;                  ///< (deg) the way it rises
+    glm::vec3 size{6.0f, 1.5f, 8.0f};  ///< (width, height, length) (m)
 };
 
 struct StartPlace {
@@ -133,6 +142,11 @@ struct LevelFile {
     std::vector<Path> paths;
     std::vector<Path> population;  ///< town files: people walking in the background
     std::vector<RouteWaypoint> route;
+    // The drift and stunt modes' own content (docs/LEVELS.md).
+    std::vector<Marker> arrows;        ///< drift: guidance arrows in the order the checkpoints show them
+    std::vector<Marker> streetLights;  ///< drift: street lights that fall when hit
+    std::vector<Ramp> ramps;           ///< stunt
+    std::optional<float> clock;        ///< drift: the countdown's start time on the timed levels (s)
 
     const Marker* marker(std::string_view name) const;
     std::vector<const Path*> pathsNamed(std::string_view name) const;

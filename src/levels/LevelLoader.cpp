@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "levels/LevelRules.h"
+#include "platform/core/Engine.h"
+#include "platform/data/DataFiles.h"
 
 namespace blinker {
 
@@ -381,14 +383,32 @@ void readLevel(Fields& top, LevelFile& level) {
              [&](Fields& f) { level.paths.push_back(readPath(f, rules, true)); });
     top.each("population", {"points", "speed", "loop"},
              [&](Fields& f) { level.population.push_back(readPath(f, rules, false)); });
-    top.each("route", {"at", "speed", "indicator", "wait", "until", "reverse"}, [&](Fields& f) {
+    auto place = [](Fields& f) {
+        Marker m;
+        m.at = f.point("at", true);
+        m.yaw = f.yaw();
+        return m;
+    };
+    top.each("arrows", {"at", "yaw"}, [&](Fields& f) { level.arrows.push_back(place(f)); });
+    top.each("streetLights", {"at", "yaw"}, [&](Fields& f) { level.streetLights.push_back(place(f)); });
+    top.each("ramps", {"at", "yaw", "size"}, [&](Fields& f) {
+        Ramp r;
+        r.at = f.point("at", true);
+        r.yaw = f.yaw();
+        r.size = f.sizes<3>("size", r.size);
+        level.ramps.push_back(r);
+    });
+    if (top.find("clock", false, "")) level.clock = top.real("clock", 0.0f, 1.0, 600.0);
+    top.each("route", {"at", "speed", "indicator", "wait", "until", "reverse", "drift", "boost"}, [&](Fields& f) {
         RouteWaypoint w;
         w.at = f.point("at", true);
-        w.speed = f.real("speed", w.speed, 0.0, 120.0, true);
+        w.speed = f.real("speed", w.speed, 0.0, 250.0, true);  // stunt runs go past 120
         w.indicator = f.choice("indicator", Indicator::None, indicators);
         w.wait = f.real("wait", 0.0f, 0.0, 120.0);
         w.untilGreen = f.choice("until", false, Choices<bool>{{"green", true}});
         w.reverse = f.flag("reverse", false);
+        w.drift = f.flag("drift", false);
+        w.boost = f.flag("boost", false);
         level.route.push_back(w);
     });
     if (level.kind == LevelKind::Level && level.route.size() < 2)
@@ -432,7 +452,8 @@ LevelLoad LevelLoader::parse(std::string_view text, const std::string& label) {
     level.file = label;
     Fields top(result.errors, label, json, "",
                {"format", "kind", "mode", "name", "town", "start", "ground", "roads", "kerbs", "barriers", "props",
-                "markings", "volumes", "markers", "paths", "population", "route"});
+                "markings", "volumes", "markers", "paths", "population", "route", "arrows", "streetLights", "ramps",
+                "clock"});
     if (top.isObject()) readLevel(top, level);
     if (result.errors.empty()) result.level = std::move(level);
     return result;
@@ -450,17 +471,6 @@ LevelLoad LevelLoader::load(const std::filesystem::path& file) {
     return parse(text.str(), file.string());
 }
 
-std::filesystem::path LevelLoader::defaultDir() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (const fs::path& dir : {exe.parent_path(), exe.parent_path().parent_path()}) {
-            fs::path candidate = dir / "assets" / "levels";
-            if (fs::is_directory(candidate, ec)) return candidate;
-        }
-    }
-    return fs::path("assets") / "levels";
-}
+std::filesystem::path LevelLoader::defaultDir() { return Engine::get().service<DataFiles>().file("levels"); }
 
 }  // namespace blinker

@@ -28,8 +28,8 @@ public:
     static LevelLoad parse(std::string_view text, const std::string& label);
     static LevelLoad load(const std::filesystem::path& file);
 
-    /// The game's own level folder: assets/levels beside the binary (or one
-    /// level up), else under the working directory.
+    /// The game's own level folder: levels/ in the data folder (see DataFiles),
+    /// wherever the game runs from.
     static std::filesystem::path defaultDir();
 };
 

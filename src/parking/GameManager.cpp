@@ -3,8 +3,8 @@
 #include <limits>
 #include <string>
 
-#include "app/AdCallRecorder.h"
 #include "parking/SceneParts.h"
+#include "platform/ads/AdService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Rigidbody.h"
@@ -244,7 +244,7 @@ void GameManager::HomeScene() {
 
 void GameManager::DoubleReward() {
     DoubleRewardbutton->setActive(false);
-    AdCallRecorder::get().record("showRewardedVideo");
+    AdService::instance().showRewardedVideo();
     const std::int64_t balance = addCoins(store(), store().getInt(keys::Coins));
     TotalScore->text = std::to_string(balance);
 }

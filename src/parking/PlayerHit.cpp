@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/AdCallRecorder.h"
 #include "parking/GameManager.h"
 #include "parking/RuleFollow.h"
 #include "parking/SceneParts.h"
+#include "platform/ads/AdService.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -159,7 +159,7 @@ void PlayerHit::NotificationsFalse() { show(GameManager::instance->BarrierCollid
 
 void PlayerHit::LevelFail() {
     GameManager& gm = *GameManager::instance;
-    AdCallRecorder::get().record("showInterstitial");
+    AdService::instance().showInterstitial();
     gm.FailPanel->setActive(true);
     gm.BarrierCollideNoti[3]->setActive(false);
     gm.ManShouting->setMute(true);
@@ -176,7 +176,7 @@ Sequence PlayerHit::WinPanel() {
     for (Ref<GameObject>& car : gm.Cars) partOf<CarController>(*car, "GameManager.Cars (car controller)")->stopEngine();
     co_await wait(4.0f);
 
-    AdCallRecorder::get().record("showInterstitial");
+    AdService::instance().showInterstitial();
     gm.BgMainMenu->play();
     gm.WinNotification->setActive(false);
     gm.WinPanel->setActive(true);

@@ -4,6 +4,7 @@
 
 #include "parking/GameManager.h"
 #include "scenes/BlinkingMark.h"
+#include "scenes/LoadingPanel.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiLayout.h"
@@ -292,12 +293,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
          gm, "HomeFn");
     gm.FailPanel = failCard.parent();
 
-    Panel& loading = makePanel(panels, "LoadingPanel", UiLayout::fill(), rgb(0x0B1426));
-    loading.cornerRadius = 0;
-    label(loading.gameObject(), "Text", UiLayout::at(anchors::center, {0, 0}, {1200, 120}), "Loading...",
-          metrics::titleFont);
-    loading.gameObject().setActive(false);
-    gm.LoadingPanel = &loading.gameObject();
+    gm.LoadingPanel = &buildLoadingPanel(panels, "Tip: slow down before a speed breaker, and stop on the line at a red light.");
     return parts;
 }
 

@@ -53,7 +53,7 @@ TEST(LevelFiles, EachFaultNamesFileFieldAndWhatWasWanted) {
         {"a missing field", [](Json& j) { j["volumes"][1].erase("size"); },
          "t.json: volumes[1].size: missing; wanted a list of 3 numbers above 0 and at most 5000"},
         {"a wrong type", [](Json& j) { j["route"][0]["speed"] = "fast"; },
-         "t.json: route[0].speed: wanted a number from 0 to 120, got \"fast\""},
+         "t.json: route[0].speed: wanted a number from 0 to 250, got \"fast\""},
         {"a value out of range", [](Json& j) { j["roads"][0]["width"] = 100; },
          "t.json: roads[0].width: wanted a number from 2 to 40, got 100"},
         {"an unknown tag", [](Json& j) { j["volumes"][3]["tag"] = "Finalpoint"; },

@@ -184,12 +184,12 @@ TEST_F(GameManagerTest, TheDoubledRewardDoublesTheWholeBalanceOnceAndNeverWraps)
         SCOPED_TRACE(c.coins);
         store().setInt(keys::Coins, c.coins);
         load(0);
-        AdCallRecorder::get().clear();
+        AdService::instance().takeCalls();
         gm().DoubleReward();
         EXPECT_EQ(store().getInt(keys::Coins), c.after);
         EXPECT_EQ(gm().TotalScore->text, c.text);
         EXPECT_FALSE(gm().DoubleRewardbutton->activeSelf());
-        EXPECT_EQ(AdCallRecorder::get().take(), std::vector<std::string>{"showRewardedVideo"});
+        EXPECT_EQ(AdService::instance().takeCalls(), std::vector<std::string>{"showRewardedVideo"});
     }
 }
 

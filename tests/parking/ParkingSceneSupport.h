@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/AdCallRecorder.h"
 #include "levels/ParkingLevelSet.h"
 #include "parking/GameManager.h"
 #include "parking/PlayerHit.h"
@@ -22,6 +21,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/ads/AdService.h"
 #include "scenes/ParkingScene.h"
 #include "scenes/Scenes.h"
 #include "state/StoreKeys.h"
@@ -35,7 +35,6 @@ protected:
     void SetUp() override {
         Log::get().setEcho(false);
         Log::get().take();
-        AdCallRecorder::get().clear();
         engine_ = std::make_unique<Engine>();
         engine_->setStore(SettingsStore::inMemory());
         engine_->service<AudioSystem>().setHeadless(true);

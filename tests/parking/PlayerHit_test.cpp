@@ -83,11 +83,11 @@ TEST_F(PlayerHitTest, BarrierTouchesCountFromFifteenAndTheThirdFails) {
         EXPECT_EQ(shown(gm().BarrierCollideNoti), c.notices);
         EXPECT_EQ(car().transform().position().y > -100 && gm().chosenBody()->isKinematic(), c.fails);
         EXPECT_EQ(vibrations() - vibrationsBefore, c.vibrations);
-        AdCallRecorder::get().clear();
+        AdService::instance().takeCalls();
         advance(2.6f);
         EXPECT_EQ(gm().FailPanel->activeSelf(), c.fails);
         EXPECT_EQ(shown(gm().BarrierCollideNoti), "0000") << "the notices hide after 2 or 2.5 s";
-        EXPECT_EQ(AdCallRecorder::get().take(),
+        EXPECT_EQ(AdService::instance().takeCalls(),
                   c.fails ? std::vector<std::string>{"showInterstitial"} : std::vector<std::string>{});
     }
 }
@@ -186,7 +186,7 @@ TEST_F(PlayerHitTest, TheWinStopsTheCarsWaitsFourSecondsAndPaysWhatThePanelShows
         for (std::int64_t i = 0; i < c.touches; ++i) collide("Barrier", 20);
         if (c.allFlags) rules().leftIndicator = rules().rightIndicator = true;
         car().startEngine();
-        AdCallRecorder::get().clear();
+        AdService::instance().takeCalls();
         stay("FinalPoint", 2.0f);
         EXPECT_TRUE(gm().WinNotification->activeSelf());
         EXPECT_TRUE(gm().chosenBody()->isKinematic());
@@ -199,7 +199,7 @@ TEST_F(PlayerHitTest, TheWinStopsTheCarsWaitsFourSecondsAndPaysWhatThePanelShows
         advance(0.2f);
         EXPECT_TRUE(gm().WinPanel->activeSelf());
         EXPECT_FALSE(gm().WinNotification->activeSelf());
-        EXPECT_EQ(AdCallRecorder::get().take(), std::vector<std::string>{"showInterstitial"});
+        EXPECT_EQ(AdService::instance().takeCalls(), std::vector<std::string>{"showInterstitial"});
         EXPECT_EQ(gm().RulesFollowedReward->text, c.rules);
         EXPECT_EQ(gm().LevelScore->text, "200");
         EXPECT_EQ(gm().AvoidCollisionReward->text, c.collision);

@@ -173,8 +173,9 @@ TEST(ScenarioCli, RefusesWhatItDoesNotUnderstand) {
         {{"--preset", "5"}, "--preset wants a preset number from 0 to 4, got \"5\""},
         {{"--preset", "99999999999999999999"}, "--preset wants a preset number from 0 to 4, got \"99999999999999999999\""},
         {{"--testdrive=1"}, "--testdrive takes no value"},
-        {{"--play", "parking:10"}, "--play wants parking:N with N from 0 to 9, got \"parking:10\""},
-        {{"--play", "drift:1"}, "--play wants parking:N with N from 0 to 9, got \"drift:1\""},
+        {{"--play", "parking:10"}, "--play wants parking:N, drift:N or stunt:N with N from 0 to 9, got \"parking:10\""},
+        {{"--play", "stunt:-1"}, "--play wants parking:N, drift:N or stunt:N with N from 0 to 9, got \"stunt:-1\""},
+        {{"--play", "drifts:1"}, "--play wants parking:N, drift:N or stunt:N with N from 0 to 9, got \"drifts:1\""},
         {{"--play"}, "--play wants MODE:N"},
     };
     for (const Case& c : cases) {
@@ -186,10 +187,12 @@ TEST(ScenarioCli, RefusesWhatItDoesNotUnderstand) {
 TEST(ScenarioCli, HelpListsEveryOptionOnItsOwnLine) {
     const std::string usage = usageText();
     EXPECT_TRUE(usage.starts_with("usage: blinker [--headless] [--window WxH] [--screenshot FILE.png] [--after SECONDS] "
-                                  "[--showcase] [--testdrive] [--play MODE:N] [--check-levels [DIR]] [--car N] [--preset P] [--data-dir DIR] "
-                                  "[--scenario FILE...] [--help]\n"));
+                                  "[--showcase] [--testdrive] [--play MODE:N] [--check-levels [DIR]] [--car N] [--preset P] "
+                                  "[--no-ads] [--assets DIR] [--data-dir DIR] [--scenario FILE...] [--help]\n"));
     for (const char* option : {"\n  --headless ", "\n  --window WxH ", "\n  --screenshot FILE.png ", "\n  --after SECONDS ",
-                               "\n  --showcase ", "\n  --testdrive ", "\n  --play MODE:N ", "\n  --check-levels [DIR] ", "\n  --car N ", "\n  --preset P ", "\n  --data-dir DIR ", "\n  --scenario FILE... ", "\n  --help "})
+                               "\n  --showcase ", "\n  --testdrive ", "\n  --play MODE:N ", "\n  --check-levels [DIR] ",
+                               "\n  --car N ", "\n  --preset P ", "\n  --no-ads ", "\n  --assets DIR ", "\n  --data-dir DIR ",
+                               "\n  --scenario FILE... ", "\n  --help "})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 
     std::ostringstream out, err;

@@ -13,9 +13,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/AdCallRecorder.h"
 #include "app/ScenarioNames.h"
 #include "app/ScenarioRunner.h"
+#include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -67,7 +67,7 @@ public:
     }
     void AddScore(int n) { score += n; }
     void SetRatio(float r) { ratio = r; }
-    void ShowAd() { AdCallRecorder::get().record("ShowInterstitial"); }
+    void ShowAd() { AdService::instance().showInterstitial(); }
     void NextScene() { engine().scenes().load(1); }
     void DriveNow() {
         engine().scenes().loadNow(2);
@@ -766,14 +766,13 @@ TEST_F(ScenarioTest, EachFileHasItsOwnSeededStoreAndDevice) {
 
 TEST_F(ScenarioTest, LogAndAdsReadWhatCameSinceTheLastRead) {
     Log::get().write("a line from before the scenario");
-    AdCallRecorder::get().record("AnAdFromBefore");
     Harness h;
     const ScenarioReport report = h.run(R"({"steps": [
         {"load": 0},
         {"call": "Manager.Win"},
         {"call": "Manager.ShowAd"},
         {"call": "Manager.ShowAd"},
-        {"expect": {"log": ["Win"], "ads": ["ShowInterstitial", "ShowInterstitial"]}},
+        {"expect": {"log": ["Win"], "ads": ["showInterstitial", "showInterstitial"]}},
         {"expect": {"log": [], "ads": []}},
         {"call": "Manager.ShowAd"},
         {"call": "Manager.Win"},
@@ -782,7 +781,7 @@ TEST_F(ScenarioTest, LogAndAdsReadWhatCameSinceTheLastRead) {
     ]})");
     EXPECT_EQ(report.exitCode(), 0) << h.err.str();
     EXPECT_EQ(report.passed, 6);
-    EXPECT_EQ(h.out.str(), "{\"ads\": [\"ShowInterstitial\"], \"log\": [\"Win\"]}\n");
+    EXPECT_EQ(h.out.str(), "{\"ads\": [\"showInterstitial\"], \"log\": [\"Win\"]}\n");
 }
 
 // ---- Subsystems plug in their own names.

@@ -38,6 +38,12 @@ public:
     Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     Ref(const Ref& other) : handle_(other.handle_), label_(other.label_) {}
+    /// An empty ref that reports faults under `label` (static instance slots).
+    static Ref named(const char* label) {
+        Ref ref;
+        ref.label_ = label;
+        return ref;
+    }
     /// Assignment changes what the field refers to, never the field's name.
     Ref& operator=(const Ref& other) {
         handle_ = other.handle_;

@@ -80,6 +80,7 @@ void Input::touchDown(std::int64_t id, glm::vec2 position) {
     if (Touch* old = liveTouch(id)) endTouch(*old, PointerEvent::Kind::Cancel, old->position);
     // A touch of this id that ended earlier this frame is replaced: the state shows the newest.
     std::erase_if(touches_, [id](const Touch& t) { return t.id == id; });
+    if (id != kMouseId) lastPointerWasMouse_ = false;
     Touch& t = touches_.emplace_back();
     t.id = id;
     t.position = t.startPosition = position;
@@ -140,6 +141,7 @@ void Input::mouseMove(glm::vec2 position) {
     position = sane(position);
     if (mouseSeen_) pointerMotion_ += position - mousePosition_;
     mouseSeen_ = true;
+    lastPointerWasMouse_ = true;
     mousePosition_ = position;
     if (liveTouch(kMouseId))
         touchMove(kMouseId, position);
@@ -150,8 +152,14 @@ void Input::mouseMove(glm::vec2 position) {
 void Input::mouseDown(glm::vec2 position) {
     position = sane(position);
     mouseSeen_ = true;
+    lastPointerWasMouse_ = true;
     mousePosition_ = position;
     touchDown(kMouseId, position);
+}
+
+std::optional<glm::vec2> Input::hoverPosition() const {
+    if (!mouseSeen_ || !lastPointerWasMouse_ || primaryId_) return std::nullopt;
+    return mousePosition_;
 }
 
 void Input::mouseUp(glm::vec2 position) {

@@ -35,12 +35,12 @@ class Engine;
 enum class Key : std::uint8_t {
     Left, Right, Up, Down,
     W, A, S, D,
-    Space, Escape, Enter, F11, R,
+    Space, Escape, Enter, F11, R, Tab, Shift,
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
     Count
 };
 
-enum class PadButton : std::uint8_t { A, B, X, Y, Start, Count };
+enum class PadButton : std::uint8_t { A, B, X, Y, Start, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
 enum class PadAxis : std::uint8_t { LeftX, LeftY, LeftTrigger, RightTrigger, Count };
 
 enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended };
@@ -115,6 +115,9 @@ public:
     bool releasedThisFrame() const { return releasedEdge_; }
     /// The primary pointer's position, else where a pointer was last seen.
     glm::vec2 pointerPosition() const { return pointerPosition_; }
+    /// Where the mouse hovers, once it has been seen; nothing while a finger is
+    /// down or after a touch (a touch screen has no hover).
+    std::optional<glm::vec2> hoverPosition() const;
 
     /// "Mouse X" / "Mouse Y": the pointer's movement this frame (mouse hover, or
     /// the primary finger), scaled like a mouse axis; "Horizontal" / "Vertical":
@@ -170,6 +173,7 @@ private:
     glm::vec2 pointerPosition_{0.0f};
     glm::vec2 mousePosition_{0.0f};
     bool mouseSeen_ = false;
+    bool lastPointerWasMouse_ = false;
     glm::vec2 pointerMotion_{0.0f};  // this frame, pixels
     std::uint32_t keysHeld_ = 0;
     std::uint32_t keysPressed_ = 0;

@@ -30,6 +30,8 @@ std::optional<Key> keyOf(SDL_Scancode code) {
         case SDL_SCANCODE_KP_ENTER: return Key::Enter;
         case SDL_SCANCODE_F11: return Key::F11;
         case SDL_SCANCODE_R: return Key::R;
+        case SDL_SCANCODE_TAB: return Key::Tab;
+        case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return Key::Shift;
         case SDL_SCANCODE_0: case SDL_SCANCODE_KP_0: return Key::Digit0;
         case SDL_SCANCODE_1: case SDL_SCANCODE_KP_1: return Key::Digit1;
         case SDL_SCANCODE_2: case SDL_SCANCODE_KP_2: return Key::Digit2;
@@ -51,6 +53,10 @@ std::optional<PadButton> padButtonOf(std::uint8_t button) {
         case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
         case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
         case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
         default: return std::nullopt;
     }
 }

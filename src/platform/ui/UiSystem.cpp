@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiPainter.h"
 
 namespace blinker {
@@ -80,6 +83,7 @@ void UiSystem::layoutCanvas(Canvas& canvas, int width, int height) {
         node.firstWidget = static_cast<int>(widgets_.size());
         for (const auto& component : object->components()) {
             if (!component->isActiveAndEnabled()) continue;
+            if (auto* scope = dynamic_cast<FocusScope*>(component.get())) node.scope = scope;
             auto* widget = dynamic_cast<UiWidget*>(component.get());
             if (!widget) continue;
             widgets_.push_back(widget);
@@ -293,6 +297,137 @@ void UiSystem::processInput(const Input& input) {
         const PointerEvent event = input.pointerEvents()[i];
         deliver(event);
     }
+    navigate(input);
+}
+
+// ---- Keys and pads ----
+
+int UiSystem::topScope() const {
+    for (auto canvas = laid_.rbegin(); canvas != laid_.rend(); ++canvas)
+        for (int i = canvas->endNode - 1; i >= canvas->firstNode; --i)
+            if (nodes_[static_cast<std::size_t>(i)].scope) return i;
+    return -1;
+}
+
+std::vector<int> UiSystem::focusable(int scopeNode) const {
+    std::vector<int> out;
+    if (scopeNode < 0) return out;
+    const Node& scope = nodes_[static_cast<std::size_t>(scopeNode)];
+    for (int i = scopeNode; i < scope.end; ++i) {
+        const Node& node = nodes_[static_cast<std::size_t>(i)];
+        if (!node.control || !node.control->acceptsPointer() || node.box.width() <= 0.0f || node.box.height() <= 0.0f) continue;
+        if (dynamic_cast<Button*>(node.controlComponent) || dynamic_cast<Slider*>(node.controlComponent)) out.push_back(i);
+    }
+    return out;
+}
+
+bool UiSystem::setFocus(Component& control) {
+    relayoutIfDirty();
+    for (int i : focusable(topScope()))
+        if (nodes_[static_cast<std::size_t>(i)].controlComponent == &control) {
+            focused_ = &control;
+            return true;
+        }
+    return false;
+}
+
+void UiSystem::moveFocus(const std::vector<int>& candidates, int current, glm::vec2 direction) {
+    const glm::vec2 from = nodes_[static_cast<std::size_t>(current)].box.center();
+    int best = -1;
+    float bestScore = 0.0f;
+    for (int i : candidates) {
+        if (i == current) continue;
+        const glm::vec2 d = nodes_[static_cast<std::size_t>(i)].box.center() - from;
+        const float along = glm::dot(d, direction);
+        if (along <= 1.0f) continue;
+        // Straight ahead beats a little nearer off to the side.
+        const float across = std::fabs(d.x * direction.y - d.y * direction.x);
+        const float score = along + 2.5f * across;
+        if (best < 0 || score < bestScore) {
+            best = i;
+            bestScore = score;
+        }
+    }
+    if (best >= 0) focused_ = nodes_[static_cast<std::size_t>(best)].controlComponent;
+}
+
+void UiSystem::pressFocused(const Input& input) {
+    auto* button = dynamic_cast<Button*>(focused_.get());
+    if (!button || !button->interactable) return;
+    keyPressed_ = button;
+    if (Engine* engine = scene_.engine()) keyPressedUntil_ = engine->time().unscaledTime() + 0.15;
+    button->onPress.invoke();
+    button->onRelease.invoke();
+    button->onClick.invoke();
+    dirty_ = true;
+}
+
+void UiSystem::navigate(const Input& input) {
+    for (const PointerEvent& e : input.pointerEvents())
+        if (e.kind == PointerEvent::Kind::Down) focusVisible_ = false;
+
+    hovered_.reset();
+    if (const auto at = input.hoverPosition()) {
+        const Hit hit = hitTest(*at);
+        if (hit.control >= 0 && nodes_[static_cast<std::size_t>(hit.control)].control->acceptsPointer())
+            hovered_ = nodes_[static_cast<std::size_t>(hit.control)].controlComponent;
+    }
+    if (Engine* engine = scene_.engine(); engine && engine->time().unscaledTime() >= keyPressedUntil_) keyPressed_.reset();
+
+    const int scopeNode = topScope();
+    FocusScope* scope = scopeNode >= 0 ? nodes_[static_cast<std::size_t>(scopeNode)].scope : nullptr;
+    const std::vector<int> candidates = focusable(scopeNode);
+    auto indexOf = [&](const Component* c) {
+        for (std::size_t k = 0; k < candidates.size(); ++k)
+            if (nodes_[static_cast<std::size_t>(candidates[k])].controlComponent == c) return static_cast<int>(k);
+        return -1;
+    };
+    if (focusScope_.get() != scope) {
+        focusScope_ = scope;
+        focused_.reset();
+        if (scope && indexOf(scope->first.get()) >= 0) focused_ = scope->first.get();
+    }
+    if (candidates.empty()) {
+        focused_.reset();
+    } else if (indexOf(focused_.get()) < 0) {
+        focused_ = nodes_[static_cast<std::size_t>(candidates.front())].controlComponent;
+    }
+
+    const bool up = input.keyPressed(Key::Up) || input.padPressed(PadButton::DpadUp);
+    const bool down = input.keyPressed(Key::Down) || input.padPressed(PadButton::DpadDown);
+    const bool left = input.keyPressed(Key::Left) || input.padPressed(PadButton::DpadLeft);
+    const bool right = input.keyPressed(Key::Right) || input.padPressed(PadButton::DpadRight);
+    const bool tab = input.keyPressed(Key::Tab);
+    const bool press = input.keyPressed(Key::Enter) || input.keyPressed(Key::Space) || input.padPressed(PadButton::A);
+    const bool back = input.keyPressed(Key::Escape) || input.padPressed(PadButton::B);
+    if (!scope) return;
+    if (back) {
+        focusVisible_ = true;
+        scope->onBack.invoke();
+        dirty_ = true;
+        return;
+    }
+    if (!(up || down || left || right || tab || press) || candidates.empty()) return;
+    if (!focusVisible_) {
+        // The first key only shows where the focus is.
+        focusVisible_ = true;
+        return;
+    }
+    const int current = candidates[static_cast<std::size_t>(indexOf(focused_.get()))];
+    if (auto* slider = dynamic_cast<Slider*>(focused_.get()); slider && (left || right)) {
+        const float step = (slider->high() - slider->low()) / 10.0f;
+        slider->setValue(slider->value + (right ? step : -step));
+        return;
+    }
+    if (tab) {
+        const int n = static_cast<int>(candidates.size());
+        const int k = indexOf(focused_.get()) + (input.keyHeld(Key::Shift) ? n - 1 : 1);
+        focused_ = nodes_[static_cast<std::size_t>(candidates[static_cast<std::size_t>(k % n)])].controlComponent;
+    } else if (up || down || left || right) {
+        moveFocus(candidates, current, up ? glm::vec2(0, -1) : down ? glm::vec2(0, 1) : left ? glm::vec2(-1, 0) : glm::vec2(1, 0));
+    } else if (press) {
+        pressFocused(input);
+    }
 }
 
 void UiSystem::afterLateUpdate(float) {
@@ -321,6 +456,11 @@ void UiSystem::paint(UiPainter& painter, int width, int height) {
             const auto first = widgets_.begin() + node.firstWidget;
             const auto last = first + node.widgetCount;
             UiDecoration decoration;
+            if (node.controlComponent) {
+                decoration.focused = focusVisible_ && node.controlComponent == focused_.get();
+                decoration.hovered = node.controlComponent == hovered_.get();
+                decoration.keyPressed = node.controlComponent == keyPressed_.get();
+            }
             for (auto w = first; w != last; ++w)
                 if ((*w)->isControl()) (*w)->decorate(decoration);
             for (auto w = first; w != last; ++w)

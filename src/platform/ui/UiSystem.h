@@ -33,6 +33,7 @@
 namespace blinker {
 
 class Engine;
+class FocusScope;
 class UiPainter;
 
 class UiSystem : public SceneSystem {
@@ -62,6 +63,15 @@ public:
     /// Where an object's box was at the last layout, in window pixels.
     std::optional<UiBox> windowBoxOf(const GameObject& object) const;
 
+    /// The control keys and pads act on (see UiFocus.h); null when no scope is up.
+    Component* focused() const { return focused_.get(); }
+    /// The focus ring shows (a key or pad button was used since the last touch).
+    bool focusVisible() const { return focusVisible_; }
+    /// Moves the focus to `control`, when it is a control of the scope that has the focus.
+    bool setFocus(Component& control);
+    /// The control the mouse hovers over, or null.
+    Component* hovered() const { return hovered_.get(); }
+
     // Canvas components register themselves while enabled.
     void addCanvas(Canvas& canvas);
     void removeCanvas(Canvas& canvas);
@@ -81,6 +91,7 @@ private:
         int widgetCount = 0;
         UiWidget* control = nullptr;
         Component* controlComponent = nullptr;
+        FocusScope* scope = nullptr;
         bool blocks = false;
     };
     struct LaidCanvas {
@@ -109,6 +120,11 @@ private:
     void dropLostControls();
     void deliver(const PointerEvent& event);
     Finger* findFinger(std::int64_t id);
+    void navigate(const Input& input);
+    int topScope() const;
+    std::vector<int> focusable(int scopeNode) const;
+    void moveFocus(const std::vector<int>& candidates, int current, glm::vec2 direction);
+    void pressFocused(const Input& input);
 
     Scene& scene_;
     std::vector<Ref<Canvas>> canvases_;  // in the order they were enabled
@@ -123,6 +139,12 @@ private:
     bool capturedThisFrame_ = false;
     std::uint64_t processedSerial_ = 0;
     bool processedAny_ = false;
+    Ref<Component> focused_;
+    Ref<FocusScope> focusScope_;
+    bool focusVisible_ = false;
+    Ref<Component> hovered_;
+    Ref<Component> keyPressed_;
+    double keyPressedUntil_ = 0.0;
 };
 
 /// The input phase's UI step: the current scene's UiSystem takes this frame's

@@ -49,6 +49,9 @@ struct UiDecoration {
     float childAlpha = 1.0f;       ///< children (labels, icons) fade with a disabled control
     float press = 0.0f;            ///< 0 up, 1 pushed in (raised buttons sink their face)
     glm::vec2 childOffset{0.0f};   ///< children move with a sunken face
+    bool focused = false;          ///< keys and pads act on this control: it shows a ring
+    bool hovered = false;          ///< the mouse is over this control
+    bool keyPressed = false;       ///< just pressed with a key or pad button: it shows pushed in
 };
 
 /// Implemented by UI components next to Behaviour<Self>.

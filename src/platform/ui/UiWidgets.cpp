@@ -153,6 +153,11 @@ void Panel::paint(UiPainter& painter, const UiBox& box, const UiDecoration& deco
         painter.fillRoundedRect(box, r, face);
     }
     if (borderWidth > 0.0f) painter.strokeRoundedRect(faceBox, r, nonNegative(borderWidth), borderColor);
+    if (decoration.focused) {
+        // A white ring just outside the face, with a dark edge so it reads on light buttons too.
+        painter.strokeRoundedRect(box.inset(-12.0f), r + 12.0f, 9.0f, palette::outline);
+        painter.strokeRoundedRect(box.inset(-12.0f), r + 12.0f, 6.0f, palette::white);
+    }
 }
 
 // ---- Text ----
@@ -253,10 +258,13 @@ void Button::decorate(UiDecoration& decoration) const {
     if (!interactable) {
         decoration.color = disabledColor;
         decoration.childAlpha *= std::isfinite(disabledChildAlpha) ? std::clamp(disabledChildAlpha, 0.0f, 1.0f) : 1.0f;
-    } else if (pressed()) {
+    } else if (pressed() || decoration.keyPressed) {
         decoration.color = pressedColor;
         decoration.scale *= std::isfinite(pressedScale) ? std::clamp(pressedScale, 0.5f, 1.5f) : 1.0f;
         decoration.press = 1.0f;
+    } else if (decoration.hovered) {
+        decoration.color = normalColor.lighter(0.16f);
+        decoration.scale *= 1.03f;
     } else {
         decoration.color = normalColor;
     }
@@ -347,8 +355,8 @@ bool Slider::pointerMove(const UiPointer& pointer) {
     return true;
 }
 
-void Slider::paint(UiPainter& painter, const UiBox& box, const UiDecoration&) const {
-    const float fade = interactable ? 1.0f : 0.5f;
+void Slider::paint(UiPainter& painter, const UiBox& box, const UiDecoration& decoration) const {
+    const float fade = interactable || !dimWhenLocked ? 1.0f : 0.5f;
     const float handle = std::min(nonNegative(handleSize), std::min(box.width(), box.height()));
     const float track = std::min(nonNegative(trackHeight), box.height());
     const float cy = box.center().y;
@@ -363,6 +371,7 @@ void Slider::paint(UiPainter& painter, const UiBox& box, const UiDecoration&) co
     painter.fillCircle({x, cy + r * 0.12f}, r * 1.04f, palette::shadow.withAlpha(palette::shadow.a * fade));
     painter.fillCircle({x, cy}, r, handleColor.withAlpha(handleColor.a * fade));
     painter.fillCircle({x, cy}, r * 0.36f, fillColor.withAlpha(fillColor.a * fade));
+    if (decoration.focused) painter.strokeCircle({x, cy}, r + 10.0f, 6.0f, palette::white);
 }
 
 // ---- DragArea ----

@@ -158,6 +158,8 @@ public:
     float value = 0.0f;
     bool wholeNumbers = false;
     bool interactable = true;
+    /// False for a read-only bar (a progress bar): it keeps its colours when not interactable.
+    bool dimWhenLocked = true;
     UiColor trackColor = palette::track;
     UiColor fillColor = palette::primary;
     UiColor handleColor = palette::white;

@@ -1,5 +1,8 @@
 #include "platform/vehicle/Cars.h"
 
+#include "platform/core/Engine.h"
+#include "platform/data/DataFiles.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -7,8 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/data/DataFiles.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/CarController.h"
@@ -320,7 +325,7 @@ CarCatalogue CarCatalogue::load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         CarCatalogue out;
-        out.error_ = file.string() + ": cannot be read";
+        out.error_ = file.string() + ": cannot be read (missing, or not a readable file)";
         return out;
     }
     std::ostringstream text;
@@ -328,18 +333,7 @@ CarCatalogue CarCatalogue::load(const std::filesystem::path& file) {
     return parse(text.str(), file.string());
 }
 
-std::filesystem::path CarCatalogue::defaultFile() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (const fs::path& dir : {exe.parent_path(), exe.parent_path().parent_path()}) {
-            fs::path candidate = dir / "assets" / "cars.json";
-            if (fs::exists(candidate, ec)) return candidate;
-        }
-    }
-    return fs::path("assets") / "cars.json";
-}
+std::filesystem::path CarCatalogue::defaultFile() { return Engine::get().service<DataFiles>().file("cars.json"); }
 
 const CarDefinition* CarCatalogue::car(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= cars_.size()) return nullptr;

@@ -1,4 +1,4 @@
-// The six cars of the garage, read from assets/cars.json: name, price, body,
+// The six cars of the garage, read from cars.json in the data folder: name, price, body,
 // engine, gearbox and tyres for the controller, and the look (colours and
 // silhouette) for the renderer.
 #pragma once
@@ -49,7 +49,7 @@ public:
     /// Reads the catalogue from JSON text; `label` names the file in errors.
     static CarCatalogue parse(std::string_view text, const std::string& label);
     static CarCatalogue load(const std::filesystem::path& file);
-    /// assets/cars.json beside the game binary (or one level up), else under the working directory.
+    /// cars.json in the game's data folder (see DataFiles).
     static std::filesystem::path defaultFile();
 
     /// False when the file could not be used; error() then says file, field and what was wanted.

@@ -1,0 +1,95 @@
+#include "platform/ads/HouseAds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ads/HouseAdsLayer.h"
+#include "platform/core/Engine.h"
+#include "platform/data/DataFiles.h"
+#include "platform/vehicle/Cars.h"
+
+namespace blinker {
+
+namespace {
+std::size_t slot(BannerPlace place) { return static_cast<std::size_t>(place); }
+}  // namespace
+
+void HouseAds::showBanner(BannerPlace place) {
+    if (place == BannerPlace::Count) return;
+    banners_[slot(place)] = true;
+    attachToCurrentScene();
+}
+
+void HouseAds::hideBanner(BannerPlace place) {
+    if (place != BannerPlace::Count) banners_[slot(place)] = false;
+}
+
+void HouseAds::showInterstitial() {
+    // One full-screen card at a time; a request while one is up or coming is dropped.
+    if (card_ != Card::None) return;
+    card_ = Card::InterstitialPending;
+    cardSeconds_ = InterstitialDelay;
+    attachToCurrentScene();
+}
+
+void HouseAds::showRewardedVideo() {
+    if (card_ == Card::Interstitial || card_ == Card::Rewarded) return;
+    card_ = Card::Rewarded;
+    cardSeconds_ = RewardedLength;
+    attachToCurrentScene();
+}
+
+void HouseAds::sceneLoaded(Scene& scene) {
+    if (busy()) scene.system<HouseAdsLayer>();
+}
+
+bool HouseAds::bannerShown(BannerPlace place) const { return place != BannerPlace::Count && banners_[slot(place)]; }
+
+bool HouseAds::busy() const {
+    return card_ != Card::None || std::any_of(banners_.begin(), banners_.end(), [](bool b) { return b; });
+}
+
+void HouseAds::advance(float seconds, bool driving) {
+    if (!std::isfinite(seconds) || seconds <= 0.0f || driving) return;
+    bannerClock_ += seconds;
+    if (bannerClock_ >= BannerTurn) {
+        bannerClock_ = std::fmod(bannerClock_, BannerTurn);
+        ++message_;
+    }
+    switch (card_) {
+        case Card::InterstitialPending:
+            cardSeconds_ -= seconds;
+            if (cardSeconds_ <= 0.0f) {
+                card_ = Card::Interstitial;
+                cardSeconds_ = 0.0f;
+            }
+            break;
+        case Card::Rewarded:
+            cardSeconds_ = std::max(0.0f, cardSeconds_ - seconds);
+            break;
+        case Card::None:
+        case Card::Interstitial:
+            break;
+    }
+}
+
+void HouseAds::closeCard() {
+    card_ = Card::None;
+    cardSeconds_ = 0.0f;
+}
+
+const std::vector<HouseAds::CarAd>& HouseAds::cars() {
+    if (!cars_) {
+        cars_.emplace();
+        const CarCatalogue catalogue = CarCatalogue::load(engine_.service<DataFiles>().file("cars.json"));
+        for (const CarDefinition& car : catalogue.cars())
+            cars_->push_back({car.name, car.price, car.settings.maxSpeedKmh, car.look.bodyColour});
+    }
+    return *cars_;
+}
+
+void HouseAds::attachToCurrentScene() {
+    if (Scene* scene = engine_.scene()) scene->system<HouseAdsLayer>();
+}
+
+}  // namespace blinker

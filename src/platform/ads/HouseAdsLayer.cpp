@@ -1,0 +1,34 @@
+#include "platform/ads/HouseAdsLayer.h"
+
+#include "platform/ads/AdService.h"
+#include "platform/ads/HouseAds.h"
+#include "platform/ads/HouseAdsView.h"
+#include "platform/core/Engine.h"
+#include "platform/vehicle/controls/DriverControls.h"
+
+namespace blinker {
+
+HouseAds* HouseAdsLayer::backend() const {
+    Engine* engine = scene_.engine();
+    AdService* service = engine ? engine->findService<AdService>() : nullptr;
+    return service && service->enabled() ? dynamic_cast<HouseAds*>(service->backend()) : nullptr;
+}
+
+bool HouseAdsLayer::driving() const {
+    const DriverControls* controls = scene_.findComponent<DriverControls>();
+    return controls && controls->isActiveAndEnabled();
+}
+
+void HouseAdsLayer::afterLateUpdate(float) {
+    HouseAds* ads = backend();
+    if (!ads) {
+        if (HouseAdsView* view = view_.get()) view->gameObject().setActive(false);
+        return;
+    }
+    const bool isDriving = driving();
+    ads->advance(scene_.engine()->time().unscaledDeltaTime(), isDriving);
+    if (!view_ && ads->busy()) view_ = &HouseAdsView::build(scene_);
+    if (HouseAdsView* view = view_.get()) view->show(*ads, isDriving);
+}
+
+}  // namespace blinker

@@ -1,0 +1,31 @@
+// The house adverts' part of one scene: made in a scene as soon as an advert
+// shows there, it runs the card timers each frame and keeps the HouseAdsView
+// (the cards themselves) in step with the backend.
+#pragma once
+
+#include "platform/ads/HouseAdsView.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
+
+namespace blinker {
+
+class HouseAds;
+
+class HouseAdsLayer : public SceneSystem {
+public:
+    explicit HouseAdsLayer(Scene& scene) : scene_(scene) {}
+
+    void afterLateUpdate(float deltaTime) override;
+
+    /// The scene's driving controls are up.
+    bool driving() const;
+    HouseAdsView* view() const { return view_.get(); }
+
+private:
+    HouseAds* backend() const;
+
+    Scene& scene_;
+    Ref<HouseAdsView> view_;
+};
+
+}  // namespace blinker

@@ -1,0 +1,119 @@
+#include "scenes/DriftStuntContent.h"
+
+#include <cmath>
+#include <glm/trigonometric.hpp>
+#include <string>
+
+#include "platform/core/Scene.h"
+#include "platform/path/PathMover.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "scenes/DrawnPart.h"
+
+namespace blinker {
+
+GameObject& drawnBox(Scene& scene, GameObject& parent, std::string_view name, glm::vec3 at, glm::vec3 size,
+                     glm::vec3 colour, glm::vec3 glow, glm::vec3 euler) {
+    const std::string label(name);
+    return drawnPart(scene, &parent, label.c_str(), meshes::box(), at, size, colour, TextureKind::None, euler, glow)
+        .gameObject();
+}
+
+GameObject& buildGuideArrow(Scene& scene, GameObject& parent, const Marker& place) {
+    GameObject& arrow = scene.create("GuideArrow", &parent);
+    arrow.transform().setLocalPosition(place.at + glm::vec3(0, 4.5f, 0));
+    // Tipped up toward the driver, so from behind it reads as a chevron pointing on.
+    arrow.transform().setLocalEulerAngles({-55, place.yaw, 0});
+    const glm::vec3 yellow{1.0f, 0.78f, 0.1f};
+    drawnBox(scene, arrow, "ChevronLeft", {-0.95f, 0, -0.2f}, {0.7f, 0.3f, 3.0f}, yellow, yellow * 0.9f, {0, 40, 0});
+    drawnBox(scene, arrow, "ChevronRight", {0.95f, 0, -0.2f}, {0.7f, 0.3f, 3.0f}, yellow, yellow * 0.9f, {0, -40, 0});
+    arrow.setActive(false);
+    return arrow;
+}
+
+GameObject& buildStreetLight(Scene& scene, GameObject& parent, const Marker& place) {
+    GameObject& light = scene.create("StreetLight", &parent);
+    light.setTag("Lights");
+    light.transform().setLocalPosition(place.at);
+    light.transform().setLocalEulerAngles({0, place.yaw, 0});
+    const glm::vec3 steel{0.55f, 0.57f, 0.6f};
+    drawnBox(scene, light, "Pole", {0, 3.0f, 0}, {0.18f, 6.0f, 0.18f}, steel);
+    drawnBox(scene, light, "Arm", {0, 5.9f, 0.7f}, {0.12f, 0.12f, 1.5f}, steel);
+    drawnBox(scene, light, "Lamp", {0, 5.75f, 1.35f}, {0.4f, 0.15f, 0.5f}, {1.0f, 0.95f, 0.75f}, {1.2f, 1.1f, 0.8f});
+    BoxCollider& box = light.addComponent<BoxCollider>();
+    box.setSize({0.6f, 6.0f, 0.6f});
+    box.setCenter({0, 3.0f, 0});
+    box.setIsTrigger(true);
+    Rigidbody& body = light.addComponent<Rigidbody>();
+    body.setMass(80.0f);
+    body.setUseGravity(false);
+    body.setIsKinematic(false);
+    return light;
+}
+
+GameObject& buildPlane(Scene& scene, GameObject& parent, const Path& path) {
+    GameObject& plane = scene.create("AirportPlane", &parent);
+    const glm::vec3 white{0.92f, 0.93f, 0.95f}, blue{0.15f, 0.3f, 0.7f};
+    drawnBox(scene, plane, "Fuselage", {0, 2.2f, 0}, {3.2f, 3.2f, 28.0f}, white);
+    drawnBox(scene, plane, "Nose", {0, 2.0f, 14.8f}, {2.4f, 2.4f, 2.0f}, white);
+    drawnBox(scene, plane, "Wings", {0, 1.8f, 1.0f}, {30.0f, 0.4f, 5.0f}, white);
+    drawnBox(scene, plane, "Tail", {0, 5.5f, -12.5f}, {0.4f, 5.0f, 3.5f}, blue);
+    drawnBox(scene, plane, "Stabiliser", {0, 3.6f, -12.8f}, {10.0f, 0.3f, 2.5f}, white);
+    drawnBox(scene, plane, "Stripe", {0, 2.6f, 0}, {3.3f, 0.5f, 26.0f}, blue);
+    PathMover& mover = plane.addComponent<PathMover>();
+    mover.points = path.points;
+    mover.speed = path.speed;
+    mover.loop = path.loop;
+    mover.placeAtStart();
+    mover.setEnabled(false);
+    return plane;
+}
+
+void buildRamp(Scene& scene, GameObject& parent, const Ramp& ramp) {
+    GameObject& root = scene.create("Ramp", &parent);
+    root.transform().setLocalPosition(ramp.at);
+    root.transform().setLocalEulerAngles({0, ramp.yaw, 0});
+    const float w = ramp.size.x, h = ramp.size.y, l = ramp.size.z;
+    drawnPart(scene, &root, "RampBody", meshes::wedge(), {0, h / 2, l / 2}, {w, h, l}, {0.88f, 0.86f, 0.8f},
+              TextureKind::Concrete);
+    // The slope is a thin box lying along the wedge's face, its top on the face.
+    const float angle = std::atan2(h, l);
+    const float thick = 0.4f;
+    const glm::vec3 normal{0.0f, std::cos(angle), -std::sin(angle)};
+    GameObject& slope = scene.create("RampSlope", &root);
+    slope.transform().setLocalPosition(glm::vec3(0, h / 2, l / 2) - normal * (thick / 2));
+    slope.transform().setLocalEulerAngles({-glm::degrees(angle), 0, 0});
+    BoxCollider& face = slope.addComponent<BoxCollider>();
+    face.setSize({w, thick, std::sqrt(h * h + l * l)});
+    face.setSurface(Surface::Concrete);
+    GameObject& back = scene.create("RampBack", &root);
+    back.transform().setLocalPosition({0, h / 2, l - 0.2f});
+    back.addComponent<BoxCollider>().setSize({w, h, 0.4f});
+    // Chevrons painted up the slope show which way to take it.
+    const glm::vec3 paint{1.0f, 0.55f, 0.1f};
+    drawnBox(scene, root, "RampLip", {0, h + 0.02f, l - 0.1f}, {w, 0.05f, 0.25f}, paint, paint * 0.6f);
+}
+
+void tagFinishMarks(Scene& scene, GameObject& root, const std::vector<std::pair<std::string, GameObject*>>& markers) {
+    bool bayDrawn = false;
+    for (const auto& [name, object] : markers) {
+        if (name.rfind("TargetCar", 0) != 0) continue;
+        object->setTag(name);
+        if (bayDrawn) continue;
+        // The bay the car glides into, lit in the finish colour.
+        const glm::vec3 gold{1.0f, 0.82f, 0.2f};
+        GameObject& bay = scene.create("FinishBay", &root);
+        bay.transform().setPositionAndRotation(object->transform().position() + glm::vec3(0, 0.04f, 0),
+                                               object->transform().rotation());
+        for (float x : {-1.4f, 1.4f})
+            drawnBox(scene, bay, "BayLine", {x, 0, 0}, {0.18f, 0.03f, 5.4f}, gold, gold * 0.7f);
+        drawnBox(scene, bay, "BayLine", {0, 0, 2.7f}, {2.96f, 0.03f, 0.18f}, gold, gold * 0.7f);
+        drawnBox(scene, bay, "FinishSign", {0, 3.0f, 3.4f}, {3.0f, 1.0f, 0.2f}, {0.1f, 0.6f, 0.3f},
+                 {0.1f, 0.5f, 0.25f});
+        drawnBox(scene, bay, "SignPost", {0, 1.25f, 3.4f}, {0.15f, 2.5f, 0.15f}, {0.3f, 0.3f, 0.3f});
+        bayDrawn = true;
+    }
+}
+
+}  // namespace blinker

@@ -1,0 +1,273 @@
+#include "scenes/DriftStuntPanels.h"
+
+#include <string>
+
+#include "drift_stunt/GamePlay2.h"
+#include "drift_stunt/Timer.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Scene.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/UiBuild.h"
+#include "platform/ui/UiLayout.h"
+#include "scenes/CinemaBar.h"
+#include "scenes/PanelKit.h"
+#include "scenes/ScreenFade.h"
+#include "state/StoreKeys.h"
+
+namespace blinker {
+
+namespace {
+
+Button& button(Scene& scene, GamePlay2& gp, GameObject& parent, const char* name, const UiLayout& layout,
+               const char* text, ButtonStyle style, const char* handler) {
+    Button& b = makeButton(parent, name, layout, text, style);
+    b.onClick.add(scene, gp, handler);
+    return b;
+}
+
+/// A full-screen black panel that fades by itself each time it is shown.
+GameObject& fade(GameObject& parent, const char* name, float from, float to, float seconds) {
+    Panel& black = makePanel(parent, name, UiLayout::fill(), rgb(0x000000, from));
+    black.cornerRadius = 0;
+    black.shadow = false;
+    black.raycastTarget = false;
+    ScreenFade& f = black.gameObject().addComponent<ScreenFade>();
+    f.panel = &black;
+    f.from = from;
+    f.to = to;
+    f.seconds = seconds;
+    black.gameObject().setActive(false);
+    return black.gameObject();
+}
+
+/// A wide-screen bar at the top or bottom, with the Animator the opening enables.
+GameObject& cinemaBar(GameObject& parent, const char* name, bool top) {
+    Panel& bar = makePanel(parent, name, top ? UiLayout::topBand(140) : UiLayout::bottomBand(140), rgb(0x000000));
+    bar.cornerRadius = 0;
+    bar.shadow = false;
+    bar.raycastTarget = false;
+    Animator& animator = bar.gameObject().addComponent<Animator>();
+    animator.setEnabled(false);
+    CinemaBar& slide = bar.gameObject().addComponent<CinemaBar>();
+    slide.animator = &animator;
+    slide.travel = top ? -160.0f : 160.0f;
+    return bar.gameObject();
+}
+
+void buildTimer(Scene& scene, GamePlay2& gp, GameObject& hud) {
+    GameObject& canvas = makeCanvas(scene, "TimerCanvas", 5);
+    Panel& bg = makePanel(canvas, "TimerBg", UiLayout::at(anchors::top, {0, 30}, {470, 120}), palette::panel);
+    bg.borderWidth = 4;
+    bg.borderColor = palette::primary;
+    bg.raycastTarget = false;
+    Panel& warning = makePanel(bg.gameObject(), "WarningRedBg", UiLayout::fill(), palette::fail.withAlpha(0.95f));
+    warning.raycastTarget = false;
+    warning.gameObject().setActive(false);
+    Text& text = hudLabel(bg.gameObject(), "TimerText", UiLayout::fill(10), timerDisplay(90), metrics::titleFont);
+    Timer& timer = canvas.addComponent<Timer>();
+    timer.timerText = &text;
+    timer.timerbg = &bg.gameObject();
+    timer.WarningRedBg = &warning.gameObject();
+    GameObject& beep = scene.create("SoundBeep", &canvas);
+    AudioSource& source = beep.addComponent<AudioSource>();
+    source.setClip("beep");
+    source.setLoop(true);
+    timer.SoundBeep = &source;
+    timer.Soundbeep = &beep;
+
+    Panel& timesUp =
+        makePanel(hud, "TimesUPPanel", UiLayout::at(anchors::center, {0, -80}, {1000, 200}), palette::fail);
+    timesUp.raycastTarget = false;
+    hudLabel(timesUp.gameObject(), "Text", UiLayout::fill(20), "TIME'S UP!", metrics::titleFont);
+    timesUp.gameObject().setActive(false);
+    timer.TimesUPPanel = &timesUp.gameObject();
+    canvas.setActive(false);
+    gp.TimerCanvas = &canvas;
+}
+
+}  // namespace
+
+DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject& drvCanvas) {
+    DriftStuntUiParts parts;
+    GameObject& hud = makeCanvas(scene, "HudCanvas", 0);
+    Button& pause =
+        makeIconButton(hud, "PauseButton", UiLayout::at(anchors::topRight, {-40, 36}, {112, 112}), ImageShape::Pause);
+    pause.onClick.add(scene, gp, "PasuedBtn");
+    parts.pauseButton = &pause.gameObject();
+
+    // The score and the hint wait for the driving camera (the scene shows the group with it).
+    GameObject& hudGroup = makeUiObject(hud, "HudGroup", UiLayout::fill());
+    hudGroup.setActive(false);
+    parts.hudGroup = &hudGroup;
+    // Drift points of the level, top left; it shows 0 until the first drift.
+    Panel& score =
+        makePanel(hudGroup, "DriftScorePanel", UiLayout::at(anchors::topLeft, {40, 36}, {420, 112}), palette::panel);
+    score.raycastTarget = false;
+    hudLabel(score.gameObject(), "Caption", UiLayout::at(anchors::topLeft, {24, 8}, {370, 40}), "DRIFT POINTS",
+             metrics::bodyFont * 0.8f)
+        .align = TextAlign::Left;
+    Text& total = hudLabel(score.gameObject(), "TotaldriftScore", UiLayout::at(anchors::topLeft, {24, 44}, {370, 60}),
+                           "0", metrics::headingFont);
+    total.align = TextAlign::Left;
+    total.color = palette::coin;
+    parts.totalDrift = &total;
+    gp.DriftRewardTextCoinsHide.push_back(&score.gameObject());
+
+    // The streak: its count, its rating label and, from step 100, the bonus.
+    GameObject& streak = makeUiObject(hud, "DriftScoregameobject", UiLayout::at(anchors::top, {0, 215}, {900, 260}));
+    Text& count = hudLabel(streak, "DriftScoretext", UiLayout::at(anchors::top, {0, 0}, {600, 100}), "0",
+                           metrics::titleFont * 1.2f);
+    count.color = palette::white;
+    const char* ratings[3] = {"DRIFT!", "GREAT DRIFT!", "INSANE DRIFT!!"};
+    const UiColor ratingColours[3] = {palette::white, palette::primary, rgb(0xFF6A3D)};
+    for (int i = 0; i < 3; ++i) {
+        Text& rating = hudLabel(streak, ("DriftText" + std::to_string(i)).c_str(),
+                                UiLayout::at(anchors::top, {0, 100}, {900, 80}), ratings[i], metrics::headingFont);
+        rating.color = ratingColours[i];
+        rating.gameObject().setActive(false);
+        parts.ratingLabels.push_back(&rating.gameObject());
+    }
+    streak.setActive(false);
+    parts.streak = &count;
+    parts.streakDisplay = &streak;
+    gp.DriftScoregameobject = &streak;
+
+    Panel& bonus = makePanel(hud, "Bonusgameobject", UiLayout::at(anchors::top, {0, 460}, {420, 90}), palette::go);
+    bonus.raycastTarget = false;
+    Text& bonusText = hudLabel(bonus.gameObject(), "BonusText", UiLayout::fill(10), "0", metrics::labelFont);
+    bonus.gameObject().addComponent<Animator>();
+    bonus.gameObject().setActive(false);
+    parts.bonus = &bonusText;
+    parts.bonusDisplay = &bonus.gameObject();
+    // "BONUS +n": the number is the streak's own text; the caption sits beside it.
+    hudLabel(bonus.gameObject(), "Caption", UiLayout::at(anchors::left, {20, 0}, {150, 70}), "BONUS", metrics::bodyFont)
+        .align = TextAlign::Left;
+
+    buildTimer(scene, gp, hud);
+
+    Button& engine = button(scene, gp, hud, "EngineStartButton", UiLayout::at(anchors::bottom, {0, -110}, {560, 150}),
+                            "START ENGINE", ButtonStyle::Go, "Enginestart");
+    engine.onClick.add(scene, gp, "EngineStarts");
+    engine.gameObject().setActive(false);
+    gp.EngineStart = &engine.gameObject();
+    Button& belt = button(scene, gp, hud, "SeatBeltButton", UiLayout::at(anchors::bottom, {0, -110}, {560, 150}),
+                          "FASTEN SEAT BELT", ButtonStyle::Primary, "Seatbelt");
+    belt.gameObject().setActive(false);
+    gp.SeatBelt = &belt.gameObject();
+    Button& back = button(scene, gp, hud, "ReagainButton", UiLayout::at(anchors::topRight, {-170, 36}, {380, 112}),
+                          "CHECKPOINT", ButtonStyle::Secondary, "Reagain");
+    back.gameObject().setActive(false);
+    gp.ReagainButton = &back.gameObject();
+    // The level's hint under the timer, hidden at the finish.
+    const bool drift = gp.store().getInt(keys::Modes) == 1;
+    Text& hint = hudLabel(hudGroup, "Beep", UiLayout::at(anchors::top, {0, 160}, {1000, 50}),
+                          drift ? "Follow the yellow arrows - drift for points" : "Hit the boost, take the jump",
+                          metrics::bodyFont * 0.85f, false);
+    hint.raycastTarget = false;
+    gp.Beep = &hint.gameObject();
+
+    // In-car buttons, shown with the driving controls.
+    GameObject& inCar = makeUiObject(drvCanvas, "InCarButtons", UiLayout::fill());
+    auto indicator = [&](const char* name, glm::vec2 anchor, glm::vec2 at, float arrow, bool on,
+                         const char* handler) -> GameObject& {
+        Button& b = makeIconButton(inCar, name, UiLayout::at(anchor, at, {190, 130}), ImageShape::Arrow,
+                                   on ? ButtonStyle::Primary : ButtonStyle::Secondary);
+        if (GameObject* icon = b.gameObject().findChild("Icon"))
+            if (UiImage* image = icon->getComponent<UiImage>()) image->rotation = arrow;
+        b.onClick.add(scene, gp, handler);
+        b.gameObject().setActive(!on);
+        return b.gameObject();
+    };
+    gp.LeftIndiButons.push_back(&indicator("LeftIndicatorOn", anchors::left, {40, -90}, 180, false, "IndicatorsLeft"));
+    gp.LeftIndiButons.push_back(
+        &indicator("LeftIndicatorOff", anchors::left, {40, -90}, 180, true, "IndicatorsLeftFalse"));
+    gp.RightIndiButons.push_back(
+        &indicator("RightIndicatorOn", anchors::right, {-40, -90}, 0, false, "IndicatorsRight"));
+    gp.RightIndiButons.push_back(
+        &indicator("RightIndicatorOff", anchors::right, {-40, -90}, 0, true, "IndicatorsRightFalse"));
+    auto mark = [&](const char* name, float x, float arrow) -> GameObject& {
+        UiImage& image =
+            makeImage(inCar, name, UiLayout::at(anchors::top, {x, 40}, {150, 120}), ImageShape::Arrow, palette::go);
+        image.rotation = arrow;
+        image.raycastTarget = false;
+        image.gameObject().setActive(false);
+        return image.gameObject();
+    };
+    gp.leftPopup = &mark("LeftIndicatorMark", -640, 180);
+    gp.RightPopup = &mark("RightIndicatorMark", 640, 0);
+    Button& arrows =
+        button(scene, gp, inCar, "ArrowsSchemeButton", UiLayout::at(anchors::topLeft, {40, 170}, {260, 96}), "Arrows",
+               ButtonStyle::Secondary, "ArrowsControl");
+    gp.Arrowcontrol = &arrows.gameObject();
+    Button& wheel = button(scene, gp, inCar, "WheelSchemeButton", UiLayout::at(anchors::topLeft, {40, 170}, {260, 96}),
+                           "Wheel", ButtonStyle::Secondary, "SteeringControl");
+    wheel.gameObject().setActive(false);
+    gp.SteerControl = &wheel.gameObject();
+
+    // The opening's overlays: wide-screen bars that slide away, and the fades between shots.
+    GameObject& fades = makeCanvas(scene, "FadeGameobject", 10);
+    gp.FadeUp = &cinemaBar(fades, "FadeUp", true);
+    gp.FadeDown = &cinemaBar(fades, "FadeDown", false);
+    gp.FadeIn = &fade(fades, "FadeIn", 0.0f, 1.0f, 0.9f);
+    gp.FadeOut = &fade(fades, "FadeOut", 1.0f, 0.0f, 0.9f);
+    gp.FadeGameobject = &fades;
+
+    // Panels, above everything.
+    GameObject& panels = makeCanvas(scene, "PanelCanvas", 20);
+    GameObject& pauseCard = modalCard(panels, "PausePanel", 620, "Paused", palette::white);
+    Button& resume = button(scene, gp, pauseCard, "Resume", UiLayout::at(anchors::top, {0, 170}, {520, 120}), "RESUME",
+                            ButtonStyle::Go, "ResumeBtn");
+    parts.resumeButton = &resume.gameObject();
+    button(scene, gp, pauseCard, "Retry", UiLayout::at(anchors::top, {0, 320}, {520, 120}), "RETRY",
+           ButtonStyle::Secondary, "RetryLevel");
+    button(scene, gp, pauseCard, "Home", UiLayout::at(anchors::top, {0, 470}, {520, 120}), "HOME",
+           ButtonStyle::Secondary, "HomeFn");
+    gp.PasuedPanel = pauseCard.parent();
+
+    GameObject& winCard = modalCard(panels, "WinPanel", 780, "Level complete!", palette::coin);
+    Text& driftRow = payRow(winCard, "DriftRow", 150, "Drift points", "0");
+    gp.DriftScore = &driftRow;
+    gp.DriftRewardTextCoinsHide.push_back(&driftRow.gameObject());
+    gp.DriftRewardTextCoinsHide.push_back(winCard.findChild("DriftRow"));
+    gp.LevelReward = &payRow(winCard, "LevelRow", 225, "Level reward", "500");
+    gp.TotalScore = &payRow(winCard, "TotalRow", 325, "Coins", "0");
+    Button& next = button(scene, gp, winCard, "Next", UiLayout::at(anchors::top, {0, 440}, {560, 130}), "NEXT LEVEL",
+                          ButtonStyle::Go, "NextLevel");
+    gp.NextBtn = &next.gameObject();
+    Button& last = button(scene, gp, winCard, "Finish", UiLayout::at(anchors::top, {0, 440}, {560, 130}),
+                          "BACK TO MENU", ButtonStyle::Go, "NextFinalbtn");
+    last.gameObject().setActive(false);
+    gp.NextBtnFinal = &last.gameObject();
+    Button& twice = button(scene, gp, winCard, "DoubleReward", UiLayout::at(anchors::top, {0, 600}, {440, 110}),
+                           "x2 COINS (VIDEO)", ButtonStyle::Primary, "DoubleReward");
+    gp.DoubleRewardbutton = &twice.gameObject();
+    button(scene, gp, winCard, "Retry", UiLayout::at(anchors::top, {-350, 600}, {200, 110}), "RETRY",
+           ButtonStyle::Secondary, "RetryLevel");
+    button(scene, gp, winCard, "Home", UiLayout::at(anchors::top, {350, 600}, {200, 110}), "HOME",
+           ButtonStyle::Secondary, "HomeFn");
+    gp.WinPanel = winCard.parent();
+
+    GameObject& failCard = modalCard(panels, "FailPanel", 600, "Level failed", palette::fail);
+    hudLabel(failCard, "CoinsCaption", UiLayout::at(anchors::top, {0, 130}, {900, 50}), "Your coins", metrics::bodyFont,
+             false);
+    Text& failCoins =
+        hudLabel(failCard, "Coins", UiLayout::at(anchors::top, {0, 180}, {900, 70}), "0", metrics::headingFont);
+    failCoins.color = palette::coin;
+    gp.TotalScoreFail = &failCoins;
+    button(scene, gp, failCard, "Retry", UiLayout::at(anchors::top, {0, 285}, {520, 130}), "RETRY", ButtonStyle::Go,
+           "RetryLevel");
+    button(scene, gp, failCard, "Home", UiLayout::at(anchors::top, {0, 440}, {520, 120}), "HOME",
+           ButtonStyle::Secondary, "HomeFn");
+    gp.FailPanel = failCard.parent();
+
+    Panel& loading = makePanel(panels, "LoadingPanel", UiLayout::fill(), rgb(0x0B1426));
+    loading.cornerRadius = 0;
+    hudLabel(loading.gameObject(), "Text", UiLayout::at(anchors::center, {0, 0}, {1200, 120}), "Loading...",
+             metrics::titleFont);
+    loading.gameObject().setActive(false);
+    gp.LoadingPanel = &loading.gameObject();
+    return parts;
+}
+
+}  // namespace blinker

@@ -1,0 +1,321 @@
+#include "scenes/DriftStuntScene.h"
+
+#include <array>
+#include <string>
+
+#include "camera/Rotationobj.h"
+#include "car_controls/IndicatorLamp.h"
+#include "car_controls/ParkingKeys.h"
+#include "drift_stunt/GamePlay2.h"
+#include "drift_stunt/PlayerDrift.h"
+#include "drift_stunt/PlayerStunt.h"
+#include "levels/DriftStuntLevelSet.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/postfx/ScreenBlur.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/CarLook.h"
+#include "platform/vehicle/Cars.h"
+#include "platform/vehicle/FollowCamera.h"
+#include "platform/vehicle/controls/DriverControls.h"
+#include "scenes/CameraFlyBy.h"
+#include "scenes/DriftStuntContent.h"
+#include "scenes/DriftStuntPanels.h"
+#include "scenes/LevelBuilder.h"
+#include "scenes/LevelFaultScreen.h"
+#include "scenes/ShowWith.h"
+#include "state/StoreKeys.h"
+
+namespace blinker {
+
+DriftStuntLevelFolders::DriftStuntLevelFolders(Engine&)
+    : drift(DriftStuntLevelSet::defaultDir(DriftStuntMode::Drift)),
+      stunt(DriftStuntLevelSet::defaultDir(DriftStuntMode::Stunt)) {}
+
+namespace {
+
+constexpr int ReturnMarkerCount = 13;
+/// Which two elements of `AirportPlanes` each airport level's planes fill.
+constexpr std::pair<int, int> PlaneElements[3] = {{2, 3}, {0, 1}, {4, 5}};  // levels 7, 8, 9
+
+AudioSource& sound(Scene& scene, GameObject& parent, const char* name, const char* clip, bool loop, bool playNow) {
+    GameObject& object = scene.create(name, &parent);
+    AudioSource& source = object.addComponent<AudioSource>();
+    source.setClip(clip);
+    source.setLoop(loop);
+    source.setPlayOnAwake(playNow);
+    return source;
+}
+
+/// What the scene's shared lists take from one mode's ten levels.
+struct ModeContent {
+    std::array<BuiltLevel, DriftStuntLevelSet::LevelCount> built;
+    RefList<GameObject> arrows;         // drift: the shared list of 68
+    RefList<GameObject> planes;         // drift: the six airport planes
+    RefList<GameObject> returnMarkers;  // stunt: CarsPosAtCheckpoint 0-12
+};
+
+ModeContent buildMode(Scene& scene, LevelBuilder& builder, const DriftStuntLevelSet& set, DriftStuntMode mode) {
+    ModeContent content;
+    const bool drift = mode == DriftStuntMode::Drift;
+    std::array<GameObject*, 6> planes{};
+    std::array<GameObject*, ReturnMarkerCount> returns{};
+    for (int i = 0; i < DriftStuntLevelSet::LevelCount; ++i) {
+        const LevelFile& level = set.level(i);
+        GameObject& root = scene.create(std::string(drift ? "DriftLevel" : "StuntLevel") + std::to_string(i));
+        BuiltLevel& built = content.built[i];
+        built = builder.build(level, root);
+        tagFinishMarks(scene, root, built.markers);
+        for (std::size_t a = 0; a < level.arrows.size(); ++a) {
+            GameObject& arrow = buildGuideArrow(scene, root, level.arrows[a]);
+            arrow.setActive(a == 0);  // the level's first arrow shows from the start
+            content.arrows.push_back(&arrow);
+        }
+        for (const Marker& light : level.streetLights) buildStreetLight(scene, root, light);
+        for (const Ramp& ramp : level.ramps) buildRamp(scene, root, ramp);
+        if (drift && i >= 7) {
+            const auto [first, second] = PlaneElements[i - 7];
+            planes[first] = &buildPlane(scene, root, *level.pathsNamed("Plane1").front());
+            planes[second] = &buildPlane(scene, root, *level.pathsNamed("Plane2").front());
+        }
+        for (int k = 0; k < ReturnMarkerCount; ++k)
+            if (GameObject* marker = built.marker("Return" + std::to_string(k))) returns[k] = marker;
+        root.setActive(false);
+    }
+    for (GameObject* plane : planes)
+        if (plane) content.planes.push_back(plane);
+    for (GameObject* marker : returns)
+        if (marker) content.returnMarkers.push_back(marker);
+    return content;
+}
+
+/// The opening's camera of one group: a fly-by along the level's path of that
+/// name, or, without one, a sweep past the start.
+GameObject& openingCamera(Scene& scene, const char* name, const LevelFile* level, const GameObject* start,
+                          GameObject& car, bool second) {
+    GameObject& object = scene.create(name);
+    Camera& camera = object.addComponent<Camera>();
+    camera.setDepth(1.0f);
+    camera.setFieldOfView(50.0f);
+    camera.setFarClipPlane(400.0f);
+    CameraFlyBy& fly = object.addComponent<CameraFlyBy>();
+    fly.target = &car;
+    fly.seconds = second ? 5.0f : 2.5f;
+    const std::vector<const Path*> paths = level ? level->pathsNamed(name) : std::vector<const Path*>{};
+    if (!paths.empty()) {
+        fly.points = paths.front()->points;
+    } else if (start) {
+        // Low in front of the car and wide to one side, or a high pass from behind.
+        const Transform& t = start->transform();
+        const glm::vec3 f = t.forward(), r = t.right(), at = t.position();
+        fly.points = second ? std::vector<glm::vec3>{at - f * 18.0f + r * 10.0f + glm::vec3(0, 9, 0),
+                                                     at - f * 6.0f - r * 12.0f + glm::vec3(0, 4, 0)}
+                            : std::vector<glm::vec3>{at + f * 16.0f + r * 7.0f + glm::vec3(0, 1.5f, 0),
+                                                     at + f * 10.0f - r * 6.0f + glm::vec3(0, 2.5f, 0)};
+    }
+    object.setActive(false);
+    return object;
+}
+
+GameObject& buildPlayerCar(Scene& scene, GamePlay2& gp, int index, const CarCatalogue& cars) {
+    GameObject& car = scene.create("PlayerCar" + std::to_string(index));
+    car.setTag("Player");
+    buildCar(car, cars.carSettingsFor(index));
+    CarDefinition definition;
+    if (const CarDefinition* found = cars.car(index)) definition = *found;
+    const CarLookParts parts = buildCarLook(car, definition, index);
+    gp.IndicatorLeft.push_back(parts.leftIndicator);
+    gp.IndicatorRight.push_back(parts.rightIndicator);
+    for (GameObject* lamp : parts.brakeLamps) {
+        GameObject& glow = drawnBox(scene, *lamp, "BrakeGlow", glm::vec3(0, 0, -0.01f), glm::vec3(1.15f),
+                                    {1, 0.1f, 0.05f}, {1.6f, 0.1f, 0.05f});
+        glow.setActive(false);
+        gp.BrakeLights.push_back(&glow);
+    }
+    car.addComponent<PlayerDrift>();
+    car.addComponent<PlayerStunt>();
+    car.setActive(false);
+    gp.DriftCars.push_back(&car);
+    return car;
+}
+
+/// Streaks of wind at the edges of the driving camera's view, shown when fast.
+GameObject& buildSpeedLines(Scene& scene, GameObject& camera) {
+    GameObject& lines = scene.create("SpeedParticle", &camera);
+    const glm::vec3 white{0.95f, 0.97f, 1.0f};
+    for (int i = 0; i < 10; ++i) {
+        const float side = i % 2 ? 1.0f : -1.0f;
+        const glm::vec3 at{side * (1.6f + 0.25f * (i % 3)), -0.9f + 0.35f * (i % 5), 3.5f + 0.8f * i};
+        GameObject& streak = drawnBox(scene, lines, "Streak", at, {0.02f, 0.02f, 1.8f}, white, white * 0.8f);
+        streak.getComponent<MeshRenderer>()->setCastShadows(false);
+    }
+    lines.setActive(false);
+    return lines;
+}
+
+/// Confetti and fireworks-like bursts over the finish, hidden until a win.
+void buildCelebration(Scene& scene, RefList<GameObject>& into, const BuiltLevel* level, const char* name) {
+    // Over the finish bay the car glides into, which the stopped camera looks at.
+    glm::vec3 at{0.0f};
+    if (level)
+        for (GameObject* volume : level->volumes)
+            if (volume->compareTag("FinalPoint")) at = volume->transform().position();
+    if (level)
+        if (GameObject* mark = level->marker("TargetCar1"))
+            at = mark->transform().position() + mark->transform().forward() * 4.0f;
+    const glm::vec3 colours[4] = {{1.0f, 0.8f, 0.1f}, {0.2f, 0.8f, 1.0f}, {1.0f, 0.3f, 0.5f}, {0.4f, 1.0f, 0.4f}};
+    for (int i = 0; i < 4; ++i) {
+        GameObject& burst = scene.create(name + std::to_string(i));
+        burst.transform().setPosition(at + glm::vec3(0, 2.5f + 1.0f * i, 0));
+        for (int k = 0; k < 6; ++k) {
+            const float a = glm::radians(60.0f * k + 15.0f * i);
+            drawnBox(scene, burst, "Confetti", {std::cos(a) * (2.0f + i), 0.3f * k, std::sin(a) * (2.0f + i)},
+                     glm::vec3(0.35f), colours[(i + k) % 4], colours[(i + k) % 4]);
+        }
+        Rotationobj& spin = burst.addComponent<Rotationobj>();
+        spin.axis = Rotationobj::Axis::Y;
+        spin.speed = 120.0f + 50.0f * i;
+        burst.setActive(false);
+        into.push_back(&burst);
+    }
+}
+
+}  // namespace
+
+void buildDriftStuntScene(Scene& scene) {
+    Engine& engine = *scene.engine();
+    const DriftStuntLevelFolders& folders = engine.service<DriftStuntLevelFolders>();
+    const DriftStuntLevelSet driftSet = DriftStuntLevelSet::load(folders.drift, DriftStuntMode::Drift);
+    const DriftStuntLevelSet stuntSet = DriftStuntLevelSet::load(folders.stunt, DriftStuntMode::Stunt);
+    const CarCatalogue cars = CarCatalogue::load(CarCatalogue::defaultFile());
+    if (!driftSet.ok() || !stuntSet.ok() || !cars.ok()) {
+        std::vector<std::string> faults = driftSet.errors();
+        faults.insert(faults.end(), stuntSet.errors().begin(), stuntSet.errors().end());
+        if (!cars.ok()) faults.push_back(cars.error());
+        buildLevelFaultScreen(scene, faults);
+        return;
+    }
+    SettingsStore& store = engine.store();
+    const bool drift = store.getInt(keys::Modes) == 1;
+    const std::int64_t storedLevel = store.getInt(drift ? keys::DriftLevels : keys::StuntLevels);
+    const std::int64_t storedCar = store.getInt(keys::Cars);
+    const bool levelInRange = storedLevel >= 0 && storedLevel < DriftStuntLevelSet::LevelCount;
+    const int viewCar = storedCar >= 0 && storedCar < CarCatalogue::CarCount ? static_cast<int>(storedCar) : 0;
+
+    RenderSettings& look = RenderSettings::of(scene);
+    look.fogStart = 120.0f;
+    look.fogEnd = 300.0f;
+    GameObject& sun = scene.create("Sun");
+    sun.transform().setEulerAngles({52.0f, -40.0f, 0.0f});
+    sun.addComponent<Light>();
+
+    GameObject& controllerObject = scene.create("GamePlay2");
+    GamePlay2& gp = controllerObject.addComponent<GamePlay2>();
+    LevelBuilder builder(scene, cars);
+    ModeContent driftContent = buildMode(scene, builder, driftSet, DriftStuntMode::Drift);
+    ModeContent stuntContent = buildMode(scene, builder, stuntSet, DriftStuntMode::Stunt);
+    for (int i = 0; i < DriftStuntLevelSet::LevelCount; ++i) {
+        gp.DriftLevels.push_back(driftContent.built[i].root);
+        gp.LevelsPlayersPos.push_back(driftContent.built[i].start);
+        gp.StuntLevels.push_back(stuntContent.built[i].root);
+        gp.StuntLevelsPlayersPos.push_back(stuntContent.built[i].start);
+    }
+    gp.AirportPlanes = driftContent.planes;
+
+    for (int i = 0; i < CarCatalogue::CarCount; ++i) buildPlayerCar(scene, gp, i, cars);
+    GameObject& viewed = *gp.DriftCars[viewCar];
+    CarController& controller = *viewed.getComponent<CarController>();
+
+    GameObject& rig = buildFollowCamera(scene, &viewed, 300.0f);
+    rig.setActive(false);  // the opening shows it at its step 5
+    gp.DrvCamera = &rig;
+    GameObject& lens = *rig.findChild("DrvMainCamera")->findChild("DrvCameraMain");
+    gp.DrvCameraMain = &lens;
+    ScreenBlur& blur = lens.addComponent<ScreenBlur>();
+    blur.radius = 1.6f;  // a hint of speed: the road stays readable
+    blur.setEnabled(false);
+    GameObject& speedLines = buildSpeedLines(scene, lens);
+
+    GameObject& drvCanvas = buildDriverControls(scene, controller);
+    gp.DrvCanvas = &drvCanvas;
+    DriverControls& controls = *drvCanvas.getComponent<DriverControls>();
+    controls.brakePedal().onPress.add(scene, gp, "BrakeLightssOn");
+    controls.brakePedal().onRelease.add(scene, gp, "BrakeLightssOff");
+    const DriftStuntUiParts ui = buildDriftStuntPanels(scene, gp, drvCanvas);
+    drvCanvas.setActive(false);
+    ShowWith& hudWithCamera = controllerObject.addComponent<ShowWith>();
+    hudWithCamera.source = &rig;
+    hudWithCamera.targets.push_back(ui.hudGroup);
+
+    // The opening's two camera groups, over the level that will play.
+    const DriftStuntLevelSet& set = drift ? driftSet : stuntSet;
+    const ModeContent& content = drift ? driftContent : stuntContent;
+    const LevelFile* level = levelInRange ? &set.level(static_cast<int>(storedLevel)) : nullptr;
+    const GameObject* start = levelInRange ? content.built[storedLevel].start : nullptr;
+    gp.Camera1.push_back(&openingCamera(scene, "Camera1", level, start, viewed, false));
+    gp.Camera2.push_back(&openingCamera(scene, "Camera2", level, start, viewed, true));
+
+    GameObject& audio = scene.create("Sounds");
+    gp.Bg = &sound(scene, audio, "Music", "music_drive", true, true);
+    gp.BgMainMenu = &sound(scene, audio, "WinMusic", "music_menu", true, false);
+    gp.WinSound = &sound(scene, audio, "WinSound", "win", false, false);
+    gp.FailSOund = &sound(scene, audio, "FailSound", "fail", false, false);
+    gp.EngineStartSound = &sound(scene, audio, "EngineStartSound", "engine", false, false);
+    gp.WinLevelCelebration = &sound(scene, audio, "WinLevelCelebration", "chime", false, false);
+    AudioSource& checkpointSound = sound(scene, audio, "CheckPointSound", "chime", false, false);
+    const BuiltLevel* playing = levelInRange ? &content.built[storedLevel] : nullptr;
+    buildCelebration(scene, gp.WinParticles, drift ? playing : nullptr, "WinParticles");
+    buildCelebration(scene, gp.StuntWinParticles, drift ? nullptr : playing, "StuntWinParticles");
+    gp.StuntHide = &scene.create("StuntHide", stuntContent.built[1].root);
+
+    // What the judges on every car share.
+    for (const Ref<GameObject>& car : gp.DriftCars) {
+        PlayerDrift& judge = *car->getComponent<PlayerDrift>();
+        judge.TotaldriftScore = ui.totalDrift;
+        judge.DriftScoretext = ui.streak;
+        judge.BonusText = ui.bonus;
+        judge.Bonusgameobject = ui.bonusDisplay;
+        judge.DriftTexts = ui.ratingLabels;
+        judge.DriftScoregameobject = ui.streakDisplay;
+        judge.SpeedParticle = &speedLines;
+        judge.DrvMainCamera = &lens;
+        judge.Arrows = driftContent.arrows;
+        judge.CheckPointSound = &checkpointSound;
+        PlayerStunt& stunt = *car->getComponent<PlayerStunt>();
+        stunt.CarsPosAtCheckpoint = stuntContent.returnMarkers;
+        stunt.SpeedParticle = &speedLines;
+        stunt.DrvMainCamera = &lens;
+    }
+
+    // Keys for the on-screen buttons: Enter starts the engine then fastens the belt, 1/2 indicators, R returns
+    // to the checkpoint, Escape pauses.
+    ParkingKeys& keysForButtons = controllerObject.addComponent<ParkingKeys>();
+    keysForButtons.engineStart = gp.EngineStart;
+    keysForButtons.seatBelt = gp.SeatBelt;
+    keysForButtons.leftOn = gp.LeftIndiButons[0];
+    keysForButtons.leftOff = gp.LeftIndiButons[1];
+    keysForButtons.rightOn = gp.RightIndiButons[0];
+    keysForButtons.rightOff = gp.RightIndiButons[1];
+    // R (parking's reverse/drive key) clicks the checkpoint-return button: both its slots point at it.
+    keysForButtons.drive = gp.ReagainButton;
+    keysForButtons.reverse = gp.ReagainButton;
+    keysForButtons.pauseButton = ui.pauseButton;
+    keysForButtons.pausePanel = gp.PasuedPanel;
+    keysForButtons.resumeButton = ui.resumeButton;
+
+    // Scenarios and the judges' "selected car" are the element of DriftCars at the stored index.
+    scene.playerResolver = [manager = Ref<GamePlay2>(gp)]() -> GameObject* {
+        GamePlay2* g = manager.get();
+        if (!g) return nullptr;
+        const std::int64_t index = g->store().getInt(keys::Cars);
+        if (index < 0 || static_cast<std::uint64_t>(index) >= g->DriftCars.size()) return nullptr;
+        return g->DriftCars.items()[static_cast<std::size_t>(index)].get();
+    };
+}
+
+}  // namespace blinker

@@ -1,0 +1,275 @@
+#include "scenes/MenuScene.h"
+
+#include <string>
+
+#include "ads/MM_ADS.h"
+#include "frontend/MenuManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/data/DataFiles.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/vehicle/Cars.h"
+#include "scenes/GarageSet.h"
+#include "scenes/LevelButtonLook.h"
+#include "scenes/LoadingPanel.h"
+#include "scenes/MenuLook.h"
+
+namespace blinker {
+
+namespace {
+
+void setLabelSize(Button& button, float size) {
+    if (GameObject* label = button.gameObject().findChild("Label")) label->getComponent<Text>()->fontSize = size;
+}
+
+GameObject& buildMainMenu(Scene& scene, GameObject& canvas, MenuManager& menu) {
+    GameObject& screen = makeScreen(canvas, "MainMenu", true);
+    screen.addComponent<MM_ADS>();
+    menu.MainMenuCoins = &makeCoinCounter(screen, "MainMenuCoins");
+
+    // The blinking part of the background: the title's two indicator arrows.
+    GameObject& blinkers =
+        makeUiObject(screen, "Blinkers", UiLayout::at(anchors::center, {0.0f, -250.0f}, {1500.0f, 200.0f}));
+    for (float side : {-1.0f, 1.0f}) {
+        makeImage(blinkers, "Glow", UiLayout::at(anchors::center, {side * 640.0f, 0.0f}, {190.0f, 190.0f}),
+                  ImageShape::Circle, menulook::amber.withAlpha(0.1f))
+            .raycastTarget = false;
+        UiImage& arrow =
+            makeImage(blinkers, "Arrow", UiLayout::at(anchors::center, {side * 640.0f, 0.0f}, {150.0f, 120.0f}),
+                      ImageShape::Arrow, menulook::amber);
+        arrow.rotation = side < 0 ? 180.0f : 0.0f;
+        arrow.raycastTarget = false;
+    }
+    menu.bgImage = &blinkers;
+    Text& title = makeText(screen, "Title", UiLayout::at(anchors::center, {0.0f, -250.0f}, {1100.0f, 200.0f}),
+                           "BLINKER", 170.0f, true);
+    title.shadow = true;
+    title.outlineWidth = 4.0f;
+    Text& tagline = makeText(screen, "Tagline", UiLayout::at(anchors::center, {0.0f, -120.0f}, {1200.0f, 64.0f}),
+                             "PARK  \xC2\xB7  DRIFT  \xC2\xB7  STUNT", metrics::labelFont, true);
+    tagline.color = menulook::amber;
+
+    Button& play = makeButton(screen, "Play", UiLayout::at(anchors::center, {0.0f, 30.0f}, {560.0f, 170.0f}), "PLAY",
+                              ButtonStyle::Go);
+    setLabelSize(play, 80.0f);
+    play.gameObject().getComponent<Panel>()->cornerRadius = 60.0f;
+    play.onClick.add(scene, menu, "PlayBtn");
+    screen.getComponent<FocusScope>()->first = &play;
+
+    struct Entry {
+        const char* name;
+        ImageShape icon;
+        const char* caption;
+        const char* handler;
+        ButtonStyle style;
+    };
+    const Entry entries[] = {
+        {"Settings", ImageShape::SteeringWheel, "SETTINGS", "SettingBtn", ButtonStyle::Secondary},
+        {"MoreGames", ImageShape::Car, "MORE GAMES", "MoreGames", ButtonStyle::Secondary},
+        {"Privacy", ImageShape::Check, "PRIVACY", "privacy", ButtonStyle::Secondary},
+        {"RateUs", ImageShape::Star, "RATE US", "Rateus", ButtonStyle::Secondary},
+        {"Exit", ImageShape::Cross, "EXIT", "ExitBtn", ButtonStyle::Fail},
+    };
+    float x = -480.0f;
+    for (const Entry& e : entries) {
+        makeCaptionedIcon(screen, e.name, anchors::bottom, {x, -250.0f}, e.icon, e.caption, e.style)
+            .onClick.add(scene, menu, e.handler);
+        x += 240.0f;
+    }
+    screen.getComponent<FocusScope>()->onBack.add(scene, menu, "ExitBtn");
+    return screen;
+}
+
+/// A settings row: its name on the left and a slider calling `handler`.
+Slider& volumeRow(Scene& scene, GameObject& card, MenuManager& menu, const char* name, float y, const char* handler) {
+    Text& label = makeText(card, std::string(name) + "Label",
+                           UiLayout::at(anchors::topLeft, {80.0f, y}, {280.0f, 90.0f}), name, metrics::labelFont, true);
+    label.align = TextAlign::Left;
+    Slider& slider =
+        makeSlider(card, name, UiLayout::at(anchors::topRight, {-80.0f, y}, {620.0f, 90.0f}), 0.0f, 1.0f, 1.0f);
+    slider.onValueChanged.add(scene, menu, handler);
+    return slider;
+}
+
+GameObject& buildSettings(Scene& scene, GameObject& canvas, MenuManager& menu) {
+    GameObject& screen = makeScreen(canvas, "SettingMenu", true);
+    GameObject& card = makeModal(screen, {1160.0f, 820.0f}, "SETTINGS");
+    menu.Sound = &volumeRow(scene, card, menu, "SOUND", 170.0f, "SoundSlider");
+    menu.Music = &volumeRow(scene, card, menu, "MUSIC", 290.0f, "MusicSlider");
+    Text& controls = makeText(card, "ControlsLabel", UiLayout::at(anchors::topLeft, {80.0f, 410.0f}, {600.0f, 80.0f}),
+                              "CONTROLS", metrics::labelFont, true);
+    controls.align = TextAlign::Left;
+
+    auto option = [&](const char* name, float x, ImageShape icon, const char* caption,
+                      const char* handler) -> GameObject& {
+        Button& b = makeIconButton(card, name, UiLayout::at(anchors::top, {x, 500.0f}, {380.0f, 130.0f}), icon);
+        GameObject& iconObject = *b.gameObject().findChild("Icon");
+        iconObject.getComponent<UiRect>()->set(UiLayout::at(anchors::left, {26.0f, -4.0f}, {90.0f, 90.0f}));
+        Text& t = makeText(b.gameObject(), "Caption", UiLayout::fill(120.0f, 0.0f, 20.0f, metrics::buttonDepth),
+                           caption, metrics::labelFont, true);
+        t.align = TextAlign::Left;
+        b.onClick.add(scene, menu, handler);
+        // The mark of the chosen scheme: a green tick badge on the button's corner.
+        UiImage& badge =
+            makeImage(b.gameObject(), "Mark", UiLayout::at(anchors::topRight, {18.0f, -18.0f}, {64.0f, 64.0f}),
+                      ImageShape::Circle, palette::go);
+        badge.raycastTarget = false;
+        makeImage(badge.gameObject(), "Tick", UiLayout::fill(14.0f), ImageShape::Check, palette::white).raycastTarget =
+            false;
+        return badge.gameObject();
+    };
+    menu.ArrowControl = &option("Arrows", -205.0f, ImageShape::Arrow, "ARROWS", "ArrowControls");
+    menu.SteeringControl = &option("Wheel", 205.0f, ImageShape::SteeringWheel, "WHEEL", "SteeringControls");
+
+    Button& save =
+        makeButton(card, "Save", UiLayout::at(anchors::bottom, {0.0f, -40.0f}, {420.0f, metrics::buttonHeight}), "SAVE",
+                   ButtonStyle::Go);
+    save.onClick.add(scene, menu, "SaveSettingBtn");
+    screen.getComponent<FocusScope>()->onBack.add(scene, menu, "SaveSettingBtn");
+    screen.setActive(false);
+    return screen;
+}
+
+GameObject& buildExit(Scene& scene, GameObject& canvas, MenuManager& menu) {
+    GameObject& screen = makeScreen(canvas, "ExitMenu", true);
+    GameObject& card = makeModal(screen, {940.0f, 560.0f}, "EXIT");
+    makeText(card, "Question", UiLayout::fill(60.0f, 160.0f, 60.0f, 220.0f), "Leave the game?", metrics::headingFont);
+    Button& yes =
+        makeButton(card, "Yes", UiLayout::at(anchors::bottom, {-200.0f, -50.0f}, {340.0f, metrics::buttonHeight}),
+                   "YES", ButtonStyle::Fail);
+    yes.onClick.add(scene, menu, "ExitYes");
+    Button& no =
+        makeButton(card, "No", UiLayout::at(anchors::bottom, {200.0f, -50.0f}, {340.0f, metrics::buttonHeight}), "NO");
+    no.onClick.add(scene, menu, "ExitNo");
+    FocusScope& scope = *screen.getComponent<FocusScope>();
+    scope.first = &no;
+    scope.onBack.add(scene, menu, "ExitNo");
+    screen.setActive(false);
+    return screen;
+}
+
+GameObject& buildModes(Scene& scene, GameObject& canvas, MenuManager& menu) {
+    GameObject& screen = makeScreen(canvas, "ModeSelection", true);
+    makeBackButton(screen, scene, menu, "BackBtnModeSelection");
+    makeTitle(screen, "MODES", true);
+    menu.ModesSelectionCoins = &makeCoinCounter(screen, "ModesSelectionCoins");
+    makeText(screen, "Hint", UiLayout::at(anchors::center, {0.0f, -330.0f}, {1200.0f, 70.0f}), "CHOOSE A MODE",
+             metrics::labelFont, true)
+        .color = menulook::amber;
+    struct Mode {
+        const char* name;
+        const char* title;
+        const char* line;
+        ImageShape icon;
+        UiColor colour;
+        const char* handler;
+    };
+    const Mode modes[] = {
+        {"Parking", "PARKING", "Indicate, stop, give way and park in the bay.", ImageShape::RoundedSquare,
+         rgb(0x2FAE5E), "ParkingRuleMode"},
+        {"Drift", "DRIFT", "Slide through the checkpoints against the clock.", ImageShape::Car, rgb(0xF0662E),
+         "DriftMode"},
+        {"Stunt", "STUNT", "Ramps, boosts and big air to the finish.", ImageShape::Star, rgb(0x8E52E6), "StuntMode"},
+    };
+    float x = -560.0f;
+    for (const Mode& m : modes) {
+        Button& b = makeIconButton(screen, m.name, UiLayout::at(anchors::center, {x, 70.0f}, {500.0f, 600.0f}), m.icon);
+        b.normalColor = m.colour;
+        b.pressedColor = m.colour.darker(0.15f);
+        b.gameObject().getComponent<Panel>()->cornerRadius = 48.0f;
+        b.gameObject().findChild("Icon")->getComponent<UiRect>()->set(
+            UiLayout::at(anchors::top, {0.0f, 60.0f}, {240.0f, 200.0f}));
+        if (m.icon == ImageShape::RoundedSquare) {
+            // Parking's picture is the road sign itself: a white "P" on blue.
+            UiImage& sign = *b.gameObject().findChild("Icon")->getComponent<UiImage>();
+            sign.color = rgb(0x2456C8);
+            sign.cornerRadius = 30.0f;
+            sign.gameObject().getComponent<UiRect>()->set(UiLayout::at(anchors::top, {0.0f, 60.0f}, {200.0f, 200.0f}));
+            makeText(sign.gameObject(), "Letter", UiLayout::fill(), "P", 150.0f, true);
+        }
+        makeText(b.gameObject(), "Name", UiLayout::at(anchors::top, {0.0f, 300.0f}, {460.0f, 90.0f}), m.title,
+                 metrics::titleFont, true)
+            .shadow = true;
+        makeText(b.gameObject(), "Line", UiLayout::at(anchors::top, {0.0f, 400.0f}, {420.0f, 120.0f}), m.line,
+                 metrics::smallFont);
+        Text& count = makeText(b.gameObject(), "Levels", UiLayout::at(anchors::bottom, {0.0f, -36.0f}, {420.0f, 50.0f}),
+                               "10 LEVELS", metrics::smallFont, true);
+        count.color = palette::white.withAlpha(0.8f);
+        b.onClick.add(scene, menu, m.handler);
+        x += 560.0f;
+    }
+    screen.setActive(false);
+    return screen;
+}
+
+GameObject& buildLevels(Scene& scene, GameObject& canvas, MenuManager& menu, const char* name, const char* title,
+                        RefList<GameObject>& buttons, Ref<Text>& coins, const char* coinsName, const char* handler,
+                        const char* back) {
+    GameObject& screen = makeScreen(canvas, name, true);
+    makeBackButton(screen, scene, menu, back);
+    makeTitle(screen, title, true);
+    coins = &makeCoinCounter(screen, coinsName);
+    Text& hint = makeText(screen, "Hint", UiLayout::at(anchors::center, {0.0f, -330.0f}, {1200.0f, 70.0f}),
+                          "CHOOSE A LEVEL", metrics::labelFont, true);
+    hint.color = menulook::amber;
+    for (int i = 0; i < 10; ++i) {
+        const glm::vec2 at{-560.0f + 280.0f * static_cast<float>(i % 5), i < 5 ? -110.0f : 180.0f};
+        Button& b = makeButton(screen, "Level" + std::to_string(i + 1),
+                               UiLayout::at(anchors::center, at, {230.0f, 230.0f}), "");
+        b.gameObject().getComponent<Panel>()->cornerRadius = 44.0f;
+        b.onClick.add(scene, menu, handler, std::int64_t{i});
+        LevelButtonLook& look = b.gameObject().addComponent<LevelButtonLook>();
+        look.button = &b;
+        Text& number = makeText(b.gameObject(), "Number", UiLayout::fill(0.0f, 0.0f, 0.0f, metrics::buttonDepth),
+                                std::to_string(i + 1), 96.0f, true);
+        number.color = palette::onPrimary;
+        look.number = &number.gameObject();
+        look.lock = &makeLock(b.gameObject(), "Lock", UiLayout::at(anchors::center, {0.0f, -6.0f}, {90.0f, 104.0f}));
+        buttons.push_back(&b.gameObject());
+    }
+    screen.setActive(false);
+    return screen;
+}
+
+}  // namespace
+
+void buildMenuScene(Scene& scene) {
+    RenderSettings& look = RenderSettings::of(scene);
+    look.skyColour = {0.05f, 0.08f, 0.17f};
+    look.fog = false;
+
+    Engine* engine = scene.engine();
+    const CarCatalogue catalogue =
+        engine ? CarCatalogue::load(engine->service<DataFiles>().file("cars.json")) : CarCatalogue{};
+    if (!catalogue.ok()) scene.addBuildError("the garage: " + catalogue.error());
+
+    GameObject& root = scene.create("MenuManager");
+    MenuManager& menu = root.addComponent<MenuManager>();
+    AudioSource& music = root.addComponent<AudioSource>("music_menu");
+    music.setLoop(true);
+    music.setPlayOnAwake(true);
+    menu.bg = &music;
+
+    GameObject& canvas = makeCanvas(scene, "MenuCanvas");
+    const Garage garage = buildGarage(scene, canvas, menu, catalogue);
+    menu.MainCamera = garage.camera;
+    menu.garage = garage.set;
+    menu.CarSelection = garage.panel;
+    menu.MainMenu = &buildMainMenu(scene, canvas, menu);
+    menu.SettingMenu = &buildSettings(scene, canvas, menu);
+    menu.ExitMenu = &buildExit(scene, canvas, menu);
+    menu.ModeSelection = &buildModes(scene, canvas, menu);
+    menu.LevelsSelectionParkingMode =
+        &buildLevels(scene, canvas, menu, "LevelsSelectionParkingMode", "PARKING", menu.ParkingLevelsButtons,
+                     menu.ParkingLevelsCoins, "ParkingLevelsCoins", "ParkingRuleFollowLevels", "BackBtnParkingLevels");
+    menu.LevelsSelectDriftMode =
+        &buildLevels(scene, canvas, menu, "LevelsSelectDriftMode", "DRIFT", menu.DriftLevelsButton,
+                     menu.DriftLevelsCoins, "DriftLevelsCoins", "DriftModeLevels", "BackBtnDriftLevels");
+    menu.LevelsStuntMode =
+        &buildLevels(scene, canvas, menu, "LevelsStuntMode", "STUNT", menu.StuntLevelsutton, menu.StuntLevelsCoins,
+                     "StuntLevelsCoins", "StuntModeLevels", "BackBtnStuntMode");
+    menu.LoadingPanel = &buildLoadingPanel(canvas, "Tip: the indicator goes on before the turn, not during it.");
+}
+
+}  // namespace blinker

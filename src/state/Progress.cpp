@@ -1,0 +1,25 @@
+#include "state/Progress.h"
+
+#include <limits>
+
+#include "platform/store/SettingsStore.h"
+#include "state/StoreKeys.h"
+
+namespace blinker {
+
+std::int64_t payCoins(SettingsStore& store, std::int64_t pay) {
+    const std::int64_t balance = store.getInt(keys::Coins);
+    std::int64_t result = 0;
+    if (__builtin_add_overflow(balance, pay, &result))
+        result = pay > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    store.setInt(keys::Coins, result);
+    return result;
+}
+
+void unlockNextLevel(SettingsStore& store, std::string_view levelKey, std::string_view unlockKey) {
+    const std::int64_t unlocked = store.getInt(unlockKey);
+    if (store.getInt(levelKey) >= unlocked && unlocked < std::numeric_limits<std::int64_t>::max())
+        store.setInt(unlockKey, unlocked + 1);
+}
+
+}  // namespace blinker

@@ -1,0 +1,184 @@
+// The advert placement hooks and the advertising service: what each hook asks
+// for as its panel opens and closes, and what the house adverts then show.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ads/CustomHide.h"
+#include "ads/GP_ADS.h"
+#include "ads/GP_LOADING.h"
+#include "ads/MM_ADS.h"
+#include "ads/PanelWinFail.h"
+#include "ads/SNG_EXT.h"
+#include "ads/loadingadshow.h"
+#include "frontend/LoadingHIde.h"
+#include "platform/ads/AdService.h"
+#include "platform/ads/HouseAds.h"
+#include "platform/ads/HouseAdsLayer.h"
+#include "platform/ads/HouseAdsView.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/vehicle/controls/DriverControls.h"
+
+using namespace blinker;
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+/// One scene holding one panel object; `fit` puts the hook on it.
+struct PanelScene {
+    Engine engine;
+    GameObject* panel = nullptr;
+
+    explicit PanelScene(const std::function<void(GameObject&)>& fit) {
+        engine.scenes().registerScene(5, [this, fit](Scene& s) {
+            panel = &s.create("Panel");
+            panel->setActive(false);
+            if (fit) fit(*panel);
+        });
+        engine.scenes().loadNow(5);
+        engine.frame(0.02f);
+    }
+    AdService& ads() { return engine.service<AdService>(); }
+    HouseAds& house() { return *dynamic_cast<HouseAds*>(ads().backend()); }
+    void advance(float seconds) {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += 0.02f) engine.frame(0.02f);
+    }
+    HouseAdsView* view() {
+        HouseAdsLayer* layer = engine.scene()->findSystem<HouseAdsLayer>();
+        return layer ? layer->view() : nullptr;
+    }
+};
+
+}  // namespace
+
+TEST(AdPlacements, EachHookAsksForItsCallsInOrderAsItsPanelOpensAndCloses) {
+    const Calls swapIn = {"hideTopBanner", "showInterstitial", "showTopLeftRectBanner"};
+    const Calls swapOut = {"hideTopLeftBanner", "showTopAdaptiveBanner"};
+    struct Case {
+        const char* hook;
+        std::function<void(GameObject&)> fit;
+        Calls onEnable, onDisable;
+    };
+    const Case cases[] = {
+        {"GP_ADS", [](GameObject& o) { o.addComponent<GP_ADS>(); }, swapIn, swapOut},
+        {"GP_LOADING", [](GameObject& o) { o.addComponent<GP_LOADING>(); }, swapIn, swapOut},
+        {"loadingadshow", [](GameObject& o) { o.addComponent<loadingadshow>(); }, swapIn, swapOut},
+        {"SNG_EXT",
+         [](GameObject& o) { o.addComponent<SNG_EXT>(); },
+         {"hideTopBanner", "showTopLeftRectBanner"},
+         swapOut},
+        {"MM_ADS", [](GameObject& o) { o.addComponent<MM_ADS>(); }, {"showTopAdaptiveBanner"}, {}},
+        {"CustomHide",
+         [](GameObject& o) { o.addComponent<CustomHide>(); },
+         {"hideTopRightBanner", "showBottomLeftRectBanner"},
+         {"hideBottomLeftBanner", "hideTopRightBanner"}},
+        {"PanelWinFail",
+         [](GameObject& o) { o.addComponent<PanelWinFail>(); },
+         {"hideBottomBanner", "showBottomLeftRectBanner"},
+         {}},
+        {"LoadingHIde", [](GameObject& o) { o.addComponent<LoadingHIde>(); }, {}, {"hideBottomLeftBanner"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hook);
+        PanelScene s(c.fit);
+        EXPECT_EQ(s.ads().takeCalls(), Calls{});
+        for (int round = 0; round < 2; ++round) {  // every opening asks again
+            s.panel->setActive(true);
+            EXPECT_EQ(s.ads().takeCalls(), c.onEnable);
+            s.panel->setActive(false);
+            EXPECT_EQ(s.ads().takeCalls(), c.onDisable);
+        }
+    }
+}
+
+TEST(HouseAds, TheInterstitialComesUpAfterASecondAndItsCloseButtonTakesItAway) {
+    PanelScene s([](GameObject& o) { o.addComponent<GP_ADS>(); });
+    s.panel->setActive(true);
+    EXPECT_EQ(s.house().card(), HouseAds::Card::InterstitialPending);
+    EXPECT_TRUE(s.house().bannerShown(BannerPlace::TopLeft));
+    s.advance(0.96f);
+    EXPECT_EQ(s.house().card(), HouseAds::Card::InterstitialPending);
+    s.advance(0.06f);
+    EXPECT_EQ(s.house().card(), HouseAds::Card::Interstitial);
+    ASSERT_NE(s.view(), nullptr);
+    EXPECT_TRUE(s.view()->interstitial->activeSelf());
+    EXPECT_TRUE(s.view()->banners[static_cast<int>(BannerPlace::TopLeft)]->activeSelf());
+    // Asked again while one is up: still the one card.
+    s.ads().showInterstitial();
+    s.view()->Close();
+    EXPECT_EQ(s.house().card(), HouseAds::Card::None);
+    EXPECT_FALSE(s.view()->interstitial->activeSelf());
+}
+
+TEST(HouseAds, TheRewardedCardCountsDownFiveSeconds) {
+    PanelScene s({});
+    s.ads().showRewardedVideo();
+    s.advance(0.04f);
+    ASSERT_NE(s.view(), nullptr);
+    EXPECT_TRUE(s.view()->rewarded->activeSelf());
+    EXPECT_EQ(s.view()->rewardedCount->text, "5");
+    s.advance(2.0f);
+    EXPECT_EQ(s.view()->rewardedCount->text, "3");
+    s.advance(3.0f);
+    EXPECT_EQ(s.view()->rewardedCount->text, "OK");
+    EXPECT_TRUE(s.view()->rewarded->activeSelf());
+    s.view()->Close();
+    EXPECT_FALSE(s.view()->rewarded->activeSelf());
+}
+
+TEST(HouseAds, SwitchedOffTheCallsAreStillRecordedButNothingShows) {
+    PanelScene s({});
+    s.ads().setEnabled(false);
+    s.ads().showTopAdaptiveBanner();
+    s.ads().showInterstitial();
+    s.advance(2.0f);
+    EXPECT_EQ(s.ads().takeCalls(), (Calls{"showTopAdaptiveBanner", "showInterstitial"}));
+    EXPECT_EQ(s.house().card(), HouseAds::Card::None);
+    EXPECT_FALSE(s.house().bannerShown(BannerPlace::Top));
+    EXPECT_EQ(s.engine.scene()->find("HouseAds"), nullptr);
+}
+
+TEST(HouseAds, NothingCoversTheDrivingControlsAndAWaitingCardComesUpOnlyOnceTheyHide) {
+    PanelScene s([](GameObject& o) { o.addComponent<DriverControls>(); });
+    Log::get().setEcho(false);
+    s.panel->setActive(true);  // the driving controls are up
+    s.ads().showTopAdaptiveBanner();
+    s.ads().showInterstitial();
+    s.advance(2.0f);
+    ASSERT_NE(s.view(), nullptr);
+    EXPECT_FALSE(s.view()->banners[static_cast<int>(BannerPlace::Top)]->activeSelf());
+    EXPECT_EQ(s.house().card(), HouseAds::Card::InterstitialPending);
+    s.panel->setActive(false);
+    s.advance(1.1f);
+    EXPECT_TRUE(s.view()->banners[static_cast<int>(BannerPlace::Top)]->activeSelf());
+    EXPECT_TRUE(s.view()->interstitial->activeSelf());
+    Log::get().setEcho(true);
+}
+
+TEST(HouseAds, BannersCarryOverIntoTheNextScene) {
+    PanelScene s({});
+    s.ads().showTopAdaptiveBanner();
+    s.engine.scenes().loadNow(5);
+    s.engine.frame(0.02f);
+    ASSERT_NE(s.view(), nullptr);
+    EXPECT_TRUE(s.view()->banners[static_cast<int>(BannerPlace::Top)]->activeSelf());
+}
+
+TEST(HouseAds, BannersTurnThroughTheModesThenTheGaragesCars) {
+    PanelScene s({});
+    s.ads().showTopAdaptiveBanner();
+    s.advance(0.04f);
+    ASSERT_NE(s.view(), nullptr);
+    Text& title = *s.view()->banners[static_cast<int>(BannerPlace::Top)]->findChild("Title")->getComponent<Text>();
+    EXPECT_EQ(title.text, "DRIFT MODE");
+    s.advance(4 * HouseAds::BannerTurn);
+    ASSERT_FALSE(s.house().cars().empty());
+    EXPECT_EQ(title.text, "THE CITY HATCH");
+    s.advance(HouseAds::BannerTurn);
+    EXPECT_EQ(title.text, "THE SALOON");
+}

@@ -1,0 +1,126 @@
+// Real drives on real physics: drift level 0's course through its first
+// checkpoints with a handbrake drift in the first corner, and stunt level 0's
+// boost and jump, which lands on the track on four wheels and reaches the finish.
+#include <glm/geometric.hpp>
+
+#include "DriftStuntSceneSupport.h"
+#include "levels/DriftStuntLevelSet.h"
+
+namespace blinker {
+namespace {
+
+using DriftStuntDrive = DriftStuntSceneTest;
+
+/// Steers toward the next waypoint of a route at its speed; pulls the handbrake
+/// briefly as it turns into a leg marked for a drift.
+struct CourseDriver {
+    const std::vector<RouteWaypoint>& route;
+    std::size_t next = 1;
+    float handbrakeLeft = 0.0f;
+
+    void drive(CarController& car, float dt) {
+        if (next >= route.size()) return hold(car, 0, 0, 1, 0);
+        const RouteWaypoint& w = route[next];
+        const glm::vec3 to = w.at - car.transform().position();
+        if (glm::length(glm::vec2(to.x, to.z)) < (next + 1 == route.size() ? 2.0f : 12.0f)) {
+            ++next;
+            if (next < route.size() && route[next].drift) handbrakeLeft = 0.5f;
+            return;
+        }
+        const glm::vec3 f = car.transform().forward();
+        const float angle = std::atan2(f.x * to.z - f.z * to.x, f.x * to.x + f.z * to.z);
+        const float speed = car.forwardSpeed();
+        handbrakeLeft -= dt;
+        hold(car, std::clamp(-angle / 0.5f, -1.0f, 1.0f), speed < w.speed ? 0.8f : 0.0f,
+             speed > w.speed + 8 ? 0.5f : 0.0f, handbrakeLeft > 0 ? 1.0f : 0.0f);
+    }
+    static void hold(CarController& car, float steer, float throttle, float brake, float handbrake) {
+        car.holdInput(InputChannel::Steer, steer);
+        car.holdInput(InputChannel::Throttle, throttle);
+        car.holdInput(InputChannel::Brake, brake);
+        car.holdInput(InputChannel::Handbrake, handbrake);
+    }
+};
+
+/// One level of one mode: (mode 1 drift / 2 stunt, level).
+class EveryLevel : public DriftStuntSceneTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(EveryLevel, ItsOwnRouteWinsItWithTimeToSpare) {
+    const auto [mode, level] = GetParam();
+    const DriftStuntMode which = mode == Drift ? DriftStuntMode::Drift : DriftStuntMode::Stunt;
+    const DriftStuntLevelSet set = DriftStuntLevelSet::load(DriftStuntLevelSet::defaultDir(which), which);
+    ASSERT_TRUE(set.ok());
+    loadDriving(mode, level, 0);
+    CourseDriver driver{set.level(level).route};
+    float least = 1e9f;  // the countdown's lowest point
+    auto racing = [&] { return mode == Drift ? drift().CheckFinalPoint : stunt().CheckFinal; };
+    for (int i = 0; i < 180 * 50 && racing() && !gp().FailPanel->activeSelf(); ++i) {
+        driver.drive(car(), Frame);
+        frames(1);
+        if (gp().TimerCanvas->activeSelf()) least = std::min(least, timer().timeValue);
+    }
+    EXPECT_FALSE(racing()) << "the finish was reached";
+    if (DriftStuntLevelSet::clockOf(level) > 0 && mode == Drift) EXPECT_GT(least, 3.0f) << "seconds to spare";
+}
+
+std::vector<std::pair<int, int>> everyLevel() {
+    std::vector<std::pair<int, int>> all;
+    for (int mode : {1, 2})
+        for (int level = 0; level < 10; ++level) all.emplace_back(mode, level);
+    return all;
+}
+
+std::string levelName(const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+    return (info.param.first == 1 ? "Drift" : "Stunt") + std::to_string(info.param.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(DriftStuntDrive, EveryLevel, ::testing::ValuesIn(everyLevel()), levelName);
+
+TEST_F(DriftStuntDrive, DriftLevelZerosCourseReachesItsCheckpointsAndScoresADrift) {
+    const DriftStuntLevelSet set =
+        DriftStuntLevelSet::load(DriftStuntLevelSet::defaultDir(DriftStuntMode::Drift), DriftStuntMode::Drift);
+    ASSERT_TRUE(set.ok());
+    loadDriving(Drift, 0, 0);
+    CourseDriver driver{set.level(0).route};
+    log();
+    for (int i = 0; i < 60 * 50 && drift().ArrowCheck < 2; ++i) {
+        driver.drive(car(), Frame);
+        frames(1);
+    }
+    EXPECT_EQ(drift().ArrowCheck, 2) << "checkpoints 0 and 1 met by the car itself; the car is at "
+                                     << carObject().transform().position().x << ", "
+                                     << carObject().transform().position().z;
+    EXPECT_GE(count(log(), "ArrowCheck"), 2);
+    EXPECT_TRUE(drift().Arrows[2]->activeSelf());
+    EXPECT_GT(drift().driftScoreVal, 0) << "the handbrake into the first corner starts a drift";
+    EXPECT_GT(carObject().transform().up().y, 0.9f) << "on its wheels";
+}
+
+TEST_F(DriftStuntDrive, StuntLevelZerosBoostJumpsAndLandsOnTheTrack) {
+    loadDriving(Stunt, 0, 0);
+    CourseDriver::hold(car(), 0, 1, 0, 0);
+    bool boosted = false, flew = false;
+    float highest = 0.0f;
+    for (int i = 0; i < 30 * 50 && !gp().WinPanel->activeSelf(); ++i) {
+        frames(1);
+        const glm::vec3 at = carObject().transform().position();
+        boosted = boosted || body().mass() == 5000.0f;
+        highest = std::max(highest, at.y);
+        flew = flew || at.y > 2.5f;
+        if (!stunt().CheckFinal) continue;
+        // Keep it straight down the track, as a driver would.
+        const float heading = carObject().transform().forward().x;
+        car().holdInput(InputChannel::Steer, std::clamp(-(at.x * 0.15f + heading * 2.0f), -1.0f, 1.0f));
+        if (at.y < 1.0f && at.z > 140.0f) {
+            EXPECT_LT(std::fabs(at.x), 6.0f) << "on the road at z " << at.z;
+            EXPECT_GT(carObject().transform().up().y, 0.85f) << "on four wheels at z " << at.z;
+        }
+    }
+    EXPECT_TRUE(boosted);
+    EXPECT_TRUE(flew) << "it left the ramp; highest " << highest;
+    EXPECT_TRUE(gp().WinPanel->activeSelf()) << "the finish was reached and the win panel shown";
+    EXPECT_EQ(stunt().Checkpoints, 1);
+}
+
+}  // namespace
+}  // namespace blinker

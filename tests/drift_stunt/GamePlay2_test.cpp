@@ -1,0 +1,349 @@
+// Scene 3's level controller: the set-up per mode, level, car and device, the
+// opening sequence's timeline, the panels' buttons and their delayed scene
+// loads, and stored values out of range.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <glm/geometric.hpp>
+
+#include "DriftStuntSceneSupport.h"
+#include "platform/animation/Animator.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GraphicsSettings.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/vehicle/VehicleSettings.h"
+
+namespace blinker {
+namespace {
+
+using GamePlay2Test = DriftStuntSceneTest;
+
+TEST_F(GamePlay2Test, EachModeAndLevelSetsUpItsJudgesLevelMarkerAndExtras) {
+    struct Case {
+        int mode, level, car;
+        int preset;
+        float mass0;       // mass of car 0's body after start
+        bool pressed0;     // its down force set to 100
+        bool finalButton;  // NextBtnFinal instead of NextBtn
+        bool stuntHide;    // StuntHide still shown
+    };
+    const Case cases[] = {
+        {1, 0, 0, 2, 1350, false, false, true}, {1, 9, 0, 2, 1350, false, true, true},
+        {2, 0, 0, 4, 1400, false, false, true}, {2, 1, 0, 4, 1400, false, false, false},  // level 1 hides StuntHide
+        {2, 4, 0, 4, 2000, true, false, true},  // level 4: heavier and pressed down
+        {2, 9, 0, 4, 1400, false, true, true},  {0, 3, 0, 4, 1400, false, false, true},  // any mode but 1 is stunt
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level);
+        load(c.mode, c.level, c.car);
+        const bool driftMode = c.mode == 1;
+        EXPECT_EQ(engine().service<VehicleSettings>().presetIndex(), c.preset);
+        for (const Ref<GameObject>& car : gp().DriftCars.items()) {
+            EXPECT_EQ(car->getComponent<PlayerDrift>()->enabled(), driftMode);
+            EXPECT_EQ(car->getComponent<PlayerStunt>()->enabled(), !driftMode);
+        }
+        const RefList<GameObject>& levels = driftMode ? gp().DriftLevels : gp().StuntLevels;
+        EXPECT_EQ(shown(levels), std::string(10, '0').replace(c.level, 1, "1"));
+        EXPECT_EQ(shown(driftMode ? gp().StuntLevels : gp().DriftLevels), std::string(10, '0'));
+        const GameObject& marker = *(driftMode ? gp().LevelsPlayersPos : gp().StuntLevelsPlayersPos)[c.level];
+        EXPECT_LT(distance(carObject(), marker), 0.5f);
+        EXPECT_FLOAT_EQ(gp().DriftCars[0]->getComponent<Rigidbody>()->mass(), c.mass0);
+        const float downForce = gp().DriftCars[0]->getComponent<CarController>()->downForce();
+        if (c.pressed0)
+            EXPECT_FLOAT_EQ(downForce, 100.0f);
+        else
+            EXPECT_FLOAT_EQ(downForce, gp().DriftCars[0]->getComponent<CarController>()->settings().downForce)
+                << "the car's own";
+        EXPECT_EQ(gp().NextBtn->activeSelf(), !c.finalButton);
+        EXPECT_EQ(gp().NextBtnFinal->activeSelf(), c.finalButton);
+        EXPECT_EQ(gp().StuntHide->activeSelf(), c.stuntHide);
+        EXPECT_EQ(gp().DriftScoregameobject->activeSelf(), false);
+        EXPECT_EQ(shown(gp().DriftRewardTextCoinsHide), driftMode ? "111" : "000");
+        const VehicleSettings& vehicle = engine().service<VehicleSettings>();
+        EXPECT_TRUE(vehicle.autoGear && vehicle.autoReverse && vehicle.runEngineAtStart);
+    }
+}
+
+TEST_F(GamePlay2Test, OtherCarsKeepTheirOwnMassAndDownForce) {
+    load(Stunt, 4, 3);
+    GameObject& other = *gp().DriftCars[3];
+    EXPECT_NE(other.getComponent<Rigidbody>()->mass(), 2000.0f);
+    EXPECT_FLOAT_EQ(other.getComponent<CarController>()->downForce(),
+                    other.getComponent<CarController>()->settings().downForce);
+    const float car0 = gp().DriftCars[0]->getComponent<Rigidbody>()->mass();
+    EXPECT_TRUE(car0 != 1400.0f && car0 != 2000.0f) << "car 0's mass changes only when car 0 drives";
+}
+
+TEST_F(GamePlay2Test, QualityFogAndViewDistanceFollowTheDeviceMemory) {
+    struct Case {
+        int mode, level, memoryMB, quality;
+        bool fog;
+        float farClip;
+    };
+    const Case cases[] = {
+        {1, 0, 4096, 2, true, 300},
+        {1, 0, 4095, 0, false, 250},
+        {2, 5, 4096, 2, true, 300},
+        {2, 12, 4095, 0, false, 250},  // a level past the list still gets its graphics
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.memoryMB);
+        load(c.mode, c.level, 0, c.memoryMB);
+        EXPECT_EQ(engine().service<GraphicsSettings>().quality(), c.quality);
+        EXPECT_EQ(RenderSettings::of(*engine().scene()).fog, c.fog);
+        EXPECT_FLOAT_EQ(gp().DrvCameraMain->getComponent<Camera>()->farClipPlane(), c.farClip);
+    }
+}
+
+TEST_F(GamePlay2Test, TheOpeningRunsItsStepsOnTimeAndEndsWithTheEngineStartButton) {
+    load(Drift, 0, 2);
+    // Each row: the moment after the scene's first frame, and what shows then.
+    struct Row {
+        float at;
+        const char* camera1;  // "1" shown, "0" hidden
+        const char* camera2;
+        bool fadeIn, fadeOut, drvCamera, engineStart;
+    };
+    const Row rows[] = {
+        {0.1f, "1", "0", false, false, false, false}, {1.6f, "1", "0", true, false, false, false},  // step 1 at 1.5 s
+        {2.6f, "0", "1", false, true, false, false},                                                // step 2 at 2.5 s
+        {4.6f, "0", "1", false, false, false, false},                                               // step 3 at 4.5 s
+        {6.6f, "0", "1", true, false, false, false},                                                // step 4 at 6.5 s
+        {7.6f, "0", "0", true, false, true, false},                                                 // step 5 at 7.5 s
+        {8.1f, "0", "0", false, true, true, false},                                                 // step 6 at 8 s
+        {13.9f, "0", "0", false, true, true, false},  {14.1f, "0", "0", false, true, true, true},   // step 10 at 14 s
+    };
+    EXPECT_NEAR(car().driverInput().throttle, 0.17f, 1e-6) << "car 2's throttle of the first shot";
+    float now = 0.0f;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.at);
+        advance(row.at - now);
+        now = row.at;
+        EXPECT_EQ(shown(gp().Camera1), row.camera1);
+        EXPECT_EQ(shown(gp().Camera2), row.camera2);
+        EXPECT_EQ(gp().FadeIn->activeSelf(), row.fadeIn);
+        EXPECT_EQ(gp().FadeOut->activeSelf(), row.fadeOut);
+        EXPECT_EQ(gp().DrvCamera->activeSelf(), row.drvCamera);
+        EXPECT_EQ(gp().EngineStart->activeSelf(), row.engineStart);
+        if (row.at > 1.5f && row.at < 7.5f) EXPECT_FLOAT_EQ(car().driverInput().throttle, 0.0f);
+        if (row.at > 7.5f) EXPECT_FLOAT_EQ(car().driverInput().handbrake, 1.0f);
+    }
+}
+
+TEST_F(GamePlay2Test, TheOpeningsCameraJumpsEasesBackStopsTheEngineAndClearsTheOverlays) {
+    load(Drift, 0, 5);
+    EXPECT_NEAR(car().driverInput().throttle, 0.2f, 1e-6) << "car 5's throttle";
+    EXPECT_TRUE(car().engineRunning()) << "the engine runs from the creation";
+    advance(8.05f);
+    Transform& lens = gp().DrvCameraMain->transform();
+    EXPECT_LT(glm::length(lens.localPosition() - glm::vec3(14.68f, 6.91f, 16.73f)), 1e-3f) << "step 6 jumps";
+    advance(2.95f);  // 11: halfway through step 7's 2 s ease back
+    EXPECT_GT(glm::length(lens.localPosition()), 0.5f);
+    EXPECT_LT(glm::length(lens.localPosition()), glm::length(glm::vec3(14.68f, 6.91f, 16.73f)) - 0.5f);
+    advance(1.05f);  // 12.05: step 8
+    EXPECT_LT(glm::length(lens.localPosition()), 1e-3f);
+    EXPECT_TRUE(gp().FadeUp->getComponent<Animator>()->enabled());
+    EXPECT_TRUE(gp().FadeDown->getComponent<Animator>()->enabled());
+    EXPECT_FALSE(car().engineRunning()) << "step 8 stops the engine";
+    EXPECT_TRUE(gp().FadeGameobject->activeSelf());
+    advance(1.5f);  // 13.55: step 9
+    EXPECT_FALSE(gp().FadeGameobject->activeSelf());
+    gp().Enginestart();
+    EXPECT_TRUE(car().engineRunning());
+}
+
+TEST_F(GamePlay2Test, PauseSilencesOnlyTheListenerWhileTimeAndTheCountdownGoOn) {
+    store().setFloat(keys::SoundVolume, 0.6f);
+    loadDriving(Drift, 4);
+    gp().PasuedBtn();
+    EXPECT_TRUE(gp().PasuedPanel->activeSelf());
+    EXPECT_FLOAT_EQ(engine().service<AudioSystem>().listenerVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(engine().time().timeScale(), 1.0f);
+    const float before = timer().timeValue;
+    advance(1.0f);
+    EXPECT_NEAR(timer().timeValue, before - 1.0f, 0.03f) << "the countdown runs behind the panel";
+    gp().ResumeBtn();
+    EXPECT_FALSE(gp().PasuedPanel->activeSelf());
+    EXPECT_FLOAT_EQ(engine().service<AudioSystem>().listenerVolume(), 0.6f);
+}
+
+TEST_F(GamePlay2Test, SceneChangesWaitThreeSecondsBehindTheLoadingPanel) {
+    struct Case {
+        const char* handler;
+        int mode, level;
+        int scene;            // loaded 3 s later
+        const char* key;      // a level key that changes, or null
+        std::int64_t stored;  // its value then
+    };
+    const Case cases[] = {
+        {"RetryLevel", Drift, 2, 3, nullptr, 0},      {"NextLevel", Drift, 3, 3, "DriftLevels", 4},
+        {"NextLevel", Stunt, 5, 3, "StuntLevels", 6}, {"NextFinalbtn", Drift, 9, 1, nullptr, 0},
+        {"HomeFn", Stunt, 0, 1, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handler);
+        load(c.mode, c.level);
+        engine().time().setTimeScale(0.5f);  // home sets it back to 1
+        engine().time().setTimeScale(1.0f);
+        GamePlay2& controller = gp();
+        controller.classInfo().findMethod(c.handler)->call(controller, 0, 0);
+        EXPECT_TRUE(controller.LoadingPanel->activeSelf());
+        if (c.key) EXPECT_EQ(store().getInt(c.key), c.stored);
+        advance(2.9f);
+        EXPECT_EQ(sceneNumber(), 3) << "nothing loads before 3 s";
+        advance(0.2f);
+        EXPECT_EQ(sceneNumber(), c.scene);
+        EXPECT_FLOAT_EQ(engine().time().timeScale(), 1.0f);
+    }
+    load(Drift, 3);
+    gp().NextLevel();
+    advance(3.1f);
+    frames(1);
+    EXPECT_EQ(shown(gp().DriftLevels), "0000100000") << "the reloaded scene starts drift level 4";
+}
+
+TEST_F(GamePlay2Test, TheDoubledRewardDoublesTheWholeBalanceOnceAndNeverWraps) {
+    load(Drift, 0);
+    store().setInt(keys::Coins, 1000);
+    AdService::instance().takeCalls();
+    gp().DoubleReward();
+    EXPECT_EQ(store().getInt(keys::Coins), 2000);
+    EXPECT_EQ(gp().TotalScore->text, "2000");
+    EXPECT_FALSE(gp().DoubleRewardbutton->activeSelf());
+    EXPECT_EQ(AdService::instance().takeCalls(), std::vector<std::string>{"showRewardedVideo"});
+    store().setInt(keys::Coins, std::numeric_limits<std::int64_t>::max() - 5);
+    gp().DoubleReward();
+    EXPECT_EQ(store().getInt(keys::Coins), std::numeric_limits<std::int64_t>::max());
+}
+
+TEST_F(GamePlay2Test, TheControlSchemeFollowsTheStoredChoiceEveryFrame) {
+    struct Case {
+        std::int64_t stored;
+        ControlScheme scheme;
+        bool arrowButton, wheelButton;
+    };
+    const Case cases[] = {
+        {1, ControlScheme::Buttons, false, true},
+        {0, ControlScheme::Wheel, true, false},
+        {2, ControlScheme::Buttons, true,
+         false},  // unknown: the creation's buttons scheme, buttons as the scene set them
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store().setInt(keys::ArrowControl, c.stored);
+        load(Drift, 0);
+        frames(2);
+        EXPECT_EQ(engine().service<VehicleSettings>().scheme, c.scheme);
+        EXPECT_EQ(gp().Arrowcontrol->activeSelf(), c.arrowButton);
+        EXPECT_EQ(gp().SteerControl->activeSelf(), c.wheelButton);
+    }
+    gp().SteeringControl();
+    EXPECT_EQ(store().getInt(keys::ArrowControl), 0);
+    gp().ArrowsControl();
+    EXPECT_EQ(store().getInt(keys::ArrowControl), 1);
+    EXPECT_EQ(engine().service<VehicleSettings>().scheme, ControlScheme::Buttons);
+}
+
+TEST_F(GamePlay2Test, StoredValuesOutOfRangeAreSetUpFaultsNeverACrash) {
+    struct Case {
+        int mode;
+        std::int64_t level, car;
+        bool opening;  // the car placed and the opening run
+    };
+    const Case cases[] = {
+        {Drift, 12, 0, false},
+        {Stunt, -1, 0, false},
+        {Drift, 0, 7, true},
+        {Stunt, 2, -3, true},
+        {Drift, std::numeric_limits<std::int64_t>::max(), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.level << " car " << c.car);
+        load(c.mode, c.level, c.car);
+        advance(14.2f);
+        EXPECT_EQ(gp().EngineStart->activeSelf(), c.opening);
+        EXPECT_EQ(sceneNumber(), 3);
+        gp().NextLevel();  // at the integer's end the level stays put
+        EXPECT_GE(store().getInt(c.mode == Drift ? keys::DriftLevels : keys::StuntLevels), c.level);
+    }
+}
+
+}  // namespace
+}  // namespace blinker
+
+namespace blinker {
+namespace {
+
+/// One level of one mode: (mode 1 drift / 2 stunt, level).
+class EachLevel : public DriftStuntSceneTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+/// Every level of both modes plays from the opening to its win panel with every
+/// reference the scene fills in in place: no set-up fault is logged.
+TEST_P(EachLevel, PlaysThroughWithoutASetUpFault) {
+    const auto [mode, level] = GetParam();
+    loadDriving(mode, level, level % 6);
+    car().holdDriftingReading(true);
+    car().holdSpeedReading(160.0f);
+    frames(110);
+    car().holdDriftingReading(false);
+    car().holdSpeedReading(std::nullopt);
+    frames(1);
+    const char* tags[] = {"CheckPoint",   "Lights",      "PlaneOnAir1", "CHeckpointsPass",
+                          "CameraMoving", "PlayerBoost", "ReturnToPos"};
+    for (const char* tag : tags)
+        if (!engine().scene()->findAllWithTag(tag).empty()) enter(tag);
+    advance(2.1f);
+    if (mode == 2) gp().Reagain();  // its button shows only on stunt levels
+    gp().IndicatorsLeft();
+    gp().BrakeLightssOn();
+    enter(mode == 1 ? "CarPark" : "FinalPoint");
+    enter("FinalPoint");
+    advance(6.1f);
+    EXPECT_TRUE(gp().WinPanel->activeSelf());
+    for (const std::string& line : log()) EXPECT_EQ(line.find("set-up fault"), std::string::npos) << line;
+}
+
+std::vector<std::pair<int, int>> bothModes() {
+    std::vector<std::pair<int, int>> all;
+    for (int mode : {1, 2})
+        for (int level = 0; level < 10; ++level) all.emplace_back(mode, level);
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(GamePlay2, EachLevel, ::testing::ValuesIn(bothModes()),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return (info.param.first == 1 ? "Drift" : "Stunt") + std::to_string(info.param.second);
+                         });
+
+}  // namespace
+}  // namespace blinker
+
+namespace blinker {
+namespace {
+
+TEST_F(GamePlay2Test, AFaultyLevelFileShowsTheFaultAndReturnsToTheMenuWritingNothing) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("blinker-faulty-stunt-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(engine().service<DriftStuntLevelFolders>().stunt, dir);
+    { std::ofstream(dir / "07.json") << "{ \"format\": 1, "; }
+    engine().service<DriftStuntLevelFolders>().stunt = dir;
+    store().setInt(keys::Coins, 50);
+    store().setInt(keys::Modes, 1);  // a drift level: the stunt files are checked too
+    const auto before = store().ints();
+    ASSERT_TRUE(engine().scenes().loadNow(DriftStuntSceneNumber));
+    frames(1);
+    EXPECT_EQ(GamePlay2::instance.get(), nullptr);
+    GameObject* text = engine().scene()->find("Fault");
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->getComponent<Text>()->text.find("07.json: not valid JSON"), std::string::npos);
+    advance(6.1f);
+    EXPECT_EQ(sceneNumber(), 1);
+    EXPECT_EQ(store().ints(), before);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace blinker

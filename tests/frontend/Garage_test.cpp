@@ -1,0 +1,217 @@
+// The garage: browsing, buying and choosing cars, the slide-in, and the camera
+// that orbits on its own and follows a drag.
+#include <cmath>
+#include <glm/geometric.hpp>
+
+#include "FrontendTestSupport.h"
+#include "camera/MyCamera.h"
+#include "camera/My_Cam_Hori_Movement.h"
+#include "camera/My_Drag.h"
+#include "state/StoreKeys.h"
+
+using namespace blinker;
+using namespace blinker::frontendtest;
+
+namespace {
+
+/// The menu with the garage open (PlayBtn) and one frame run.
+struct GarageGame : Game {
+    explicit GarageGame(const std::function<void(SettingsStore&)>& seed = {}) : Game(1, seed) {
+        menu().PlayBtn();
+        frames(1);
+    }
+    CarSelection& g() { return garage(); }
+};
+
+float headingAround(const glm::vec3& from, const glm::vec3& centre) {
+    const glm::vec3 d = from - centre;
+    return glm::degrees(std::atan2(d.x, d.z));
+}
+
+float yawOf(const GameObject& object) { return object.transform().eulerAngles().y; }
+
+}  // namespace
+
+TEST(Garage, BuyingNeedsTheWholePriceAndNeverChargesForAnOwnedCar) {
+    struct Case {
+        const char* name;
+        std::int64_t coins;
+        bool ownedBefore;
+        std::int64_t coinsAfter;
+        bool ownedAfter;
+        bool notice;
+    };
+    // Car 1's price comes from the catalogue; the coins are set relative to it below.
+    const Case cases[] = {
+        {"exactly enough", 0, false, 0, true, false},
+        {"one coin short", -1, false, -1, false, true},
+        {"already owned", 900, true, 900, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GarageGame game([&](SettingsStore& s) {
+            if (c.ownedBefore) s.setInt(keys::carOwned(1), 1);
+        });
+        CarSelection& g = game.g();
+        g.RightButton();
+        ASSERT_EQ(g.SeclectedCarIndex, 1);
+        const std::int64_t price = g.Car[1].CarPrice;
+        ASSERT_GT(price, 0);
+        const std::int64_t coins = c.ownedBefore ? c.coins : price + c.coins;
+        game.store().setInt(keys::Coins, coins);
+        g.PurchaseCar();
+        const std::int64_t wanted = c.ownedBefore ? c.coinsAfter : (c.ownedAfter ? 0 : price + c.coinsAfter);
+        EXPECT_EQ(game.store().getInt(keys::Coins), wanted);
+        EXPECT_EQ(game.store().getInt(keys::carOwned(1)) == 1, c.ownedAfter);
+        EXPECT_EQ(g.notEnoughCash->activeSelf(), c.notice);
+        EXPECT_EQ(g.CarPrice->text, c.ownedAfter ? std::string("Ready") : std::to_string(price));
+        EXPECT_EQ(g.select->gameObject().activeSelf(), c.ownedAfter);
+        EXPECT_EQ(g.buy->gameObject().activeSelf(), !c.ownedAfter);
+        EXPECT_EQ(g.Lock->activeSelf(), !c.ownedAfter);
+        if (c.ownedAfter && !c.ownedBefore) {
+            EXPECT_EQ(g.TotalCash->text, "0");
+        }
+    }
+}
+
+TEST(Garage, TheNoticeHidesTwoSecondsAfterTheFirstPressWhateverFollows) {
+    GarageGame game;
+    CarSelection& g = game.g();
+    g.RightButton();
+    g.PurchaseCar();
+    game.advance(1.0f);
+    g.PurchaseCar();
+    EXPECT_TRUE(g.notEnoughCash->activeSelf());
+    game.advance(1.04f);
+    EXPECT_FALSE(g.notEnoughCash->activeSelf());
+}
+
+TEST(Garage, BrowsingHidesTheButtonThatWouldLeaveTheRangeAndChangesNothingStored) {
+    GarageGame game;
+    CarSelection& g = game.g();
+    game.frames(1);
+    EXPECT_FALSE(g.leftbtn->activeSelf());
+    EXPECT_TRUE(g.rightbtn->activeSelf());
+    for (int i = 0; i < 5; ++i) g.RightButton();
+    game.frames(1);
+    EXPECT_EQ(g.SeclectedCarIndex, 5);
+    EXPECT_FALSE(g.rightbtn->activeSelf());
+    g.leftButton();
+    game.frames(1);
+    EXPECT_TRUE(g.leftbtn->activeSelf());
+    EXPECT_TRUE(g.rightbtn->activeSelf());
+    EXPECT_TRUE(g.SmokeParticles[0]->activeSelf());
+    EXPECT_EQ(game.store().getInt(keys::Cars), 0);
+    for (int i = 0; i < CarSelection::CarCount; ++i) EXPECT_EQ(g.Car[i].Car->activeSelf(), i == 4);
+}
+
+TEST(Garage, ReopeningShowsTheStoredCarSlidingInAgainAndSelectStoresTheShownOne) {
+    GarageGame game([](SettingsStore& s) {
+        s.setInt(keys::Cars, 2);
+        s.setInt(keys::carOwned(3), 1);
+    });
+    CarSelection& g = game.g();
+    MenuManager& menu = game.menu();
+    EXPECT_EQ(g.SeclectedCarIndex, 2);
+    g.RightButton();
+    menu.BackBtnCarSelection();
+    menu.PlayBtn();
+    game.frames(1);
+    EXPECT_EQ(g.SeclectedCarIndex, 2);
+    const glm::vec3 start = g.point1->transform().position();
+    const glm::vec3 end = g.point2->transform().position();
+    const glm::vec3 at = g.Car[2].Car->transform().position();
+    EXPECT_LT(glm::distance(at, start), glm::distance(at, end));
+    // A frame of half a second or more puts the car straight on its mark.
+    game.engine.frame(0.5f);
+    EXPECT_LT(glm::distance(g.Car[2].Car->transform().position(), end), 1e-4f);
+
+    g.RightButton();
+    g.SelectedCar();
+    EXPECT_EQ(game.store().getInt(keys::Cars), 3);
+}
+
+TEST(Garage, TheCameraOrbitsOnItsOwnAtTwentyDegreesASecondAtTheSlidersDistance) {
+    GarageGame game;
+    GameObject& camera = *game.menu().MainCamera;
+    MyCamera& orbit = *camera.getComponent<MyCamera>();
+    EXPECT_TRUE(orbit.enabled());
+    EXPECT_FLOAT_EQ(orbit.CameraDistanceSlider->value, MyCamera::StartDistance);
+    const glm::vec3 centre = orbit.target->transform().position();
+    const float before = headingAround(camera.transform().position(), centre);
+    game.advance(1.0f);
+    const float after = headingAround(camera.transform().position(), centre);
+    EXPECT_NEAR(std::remainder(after - before, 360.0f), 20.0f, 0.5f);
+    glm::vec3 flat = camera.transform().position() - centre;
+    flat.y = 0.0f;
+    EXPECT_NEAR(glm::length(flat), MyCamera::StartDistance, 1e-3f);
+    orbit.CameraDistanceSlider->setValue(6.0f);
+    game.frames(1);
+    flat = camera.transform().position() - centre;
+    flat.y = 0.0f;
+    EXPECT_NEAR(glm::length(flat), 6.0f, 1e-3f);
+}
+
+TEST(Garage, ADragSpinsTheTurntableFromItsFourthHeldFrameAndPausesTheOrbitUntilRelease) {
+    GarageGame game;
+    My_Cam_Hori_Movement& spin = *game.menu().garage->getComponent<My_Cam_Hori_Movement>();
+    GameObject& table = *spin.target;
+    GameObject& camera = *game.menu().MainCamera;
+    const glm::vec3 centre = camera.getComponent<MyCamera>()->target->transform().position();
+    glm::vec2 p{640.0f, 330.0f};
+    const float startYaw = yawOf(table);
+    game.frames(1, [&](Input& in) {
+        in.mouseMove(p);
+        in.mouseDown(p);
+    });
+    for (int held = 2; held <= 3; ++held) {
+        p.x += 40.0f;
+        game.frames(1, [&](Input& in) { in.mouseMove(p); });
+        EXPECT_FLOAT_EQ(yawOf(table), startYaw) << "held frame " << held;
+        EXPECT_FALSE(MyCamera::isDrag);
+    }
+    EXPECT_TRUE(My_Drag::isdrag);
+    const float orbitHeading = headingAround(camera.transform().position(), centre);
+    p.x += 40.0f;
+    game.frames(1, [&](Input& in) { in.mouseMove(p); });
+    EXPECT_TRUE(MyCamera::isDrag);
+    EXPECT_GT(std::fabs(std::remainder(yawOf(table) - startYaw, 360.0f)), 1.0f);
+    for (int i = 0; i < 3; ++i) {
+        p.x += 40.0f;
+        game.frames(1, [&](Input& in) { in.mouseMove(p); });
+    }
+    EXPECT_NEAR(headingAround(camera.transform().position(), centre), orbitHeading, 1e-3f);
+
+    // Released: the orbit resumes in the same frame and the spin fades.
+    game.frames(1, [&](Input& in) { in.mouseUp(p); });
+    EXPECT_FALSE(MyCamera::isDrag);
+    EXPECT_FALSE(My_Drag::isdrag);
+    const float fading = std::fabs(spin.speed);
+    game.advance(1.0f);
+    EXPECT_LT(std::fabs(spin.speed), fading * 0.2f);
+    EXPECT_EQ(spin.holdTimer, 0.0f);
+}
+
+TEST(Garage, ASecondFingerStopsTheSpinAtOnce) {
+    GarageGame game;
+    My_Cam_Hori_Movement& spin = *game.menu().garage->getComponent<My_Cam_Hori_Movement>();
+    spin.speed = 3.0f;
+    game.frames(1, [](Input& in) {
+        in.touchDown(1, {600.0f, 330.0f});
+        in.touchDown(2, {700.0f, 330.0f});
+    });
+    EXPECT_EQ(spin.speed, 0.0f);
+    EXPECT_EQ(spin.lastTouch, 2);
+    game.frames(1, [](Input& in) { in.touchUp(2, {700.0f, 330.0f}); });
+    EXPECT_EQ(spin.lastTouch, 1);
+}
+
+TEST(Garage, AStoredCarOutsideTheListShowsNoCarAndTheIndexComesBackInRange) {
+    GarageGame game([](SettingsStore& s) { s.setInt(keys::Cars, 9); });
+    CarSelection& g = game.g();
+    for (int i = 0; i < CarSelection::CarCount; ++i) EXPECT_FALSE(g.Car[i].Car->activeSelf());
+    game.frames(1);
+    EXPECT_EQ(g.SeclectedCarIndex, CarSelection::CarCount - 1);
+    g.SelectCar(g.SeclectedCarIndex);
+    EXPECT_TRUE(g.Car[5].Car->activeSelf());
+}

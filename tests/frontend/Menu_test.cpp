@@ -1,0 +1,231 @@
+// Scene 1's menu: what each handler shows and stores, the level buttons the
+// unlock counters open, first-run defaults, volumes, coins, quitting and the
+// web addresses.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "FrontendTestSupport.h"
+#include "state/StoreKeys.h"
+
+using namespace blinker;
+using namespace blinker::frontendtest;
+
+namespace {
+
+bool logged(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+}  // namespace
+
+TEST(Menu, ModeButtonsStoreTheModeAndOpenTheirLevelPanel) {
+    struct Case {
+        void (MenuManager::*handler)();
+        std::int64_t modes;  // "Modes" afterwards, starting from 7
+        Ref<GameObject> MenuManager::*panel;
+    };
+    const Case cases[] = {
+        {&MenuManager::DriftMode, 1, &MenuManager::LevelsSelectDriftMode},
+        {&MenuManager::StuntMode, 2, &MenuManager::LevelsStuntMode},
+        // Parking stores no mode: the last one stays.
+        {&MenuManager::ParkingRuleMode, 7, &MenuManager::LevelsSelectionParkingMode},
+    };
+    for (const Case& c : cases) {
+        Game game(1, [](SettingsStore& s) { s.setInt(keys::Modes, 7); });
+        MenuManager& menu = game.menu();
+        menu.PlayBtn();
+        menu.SelectCar();
+        EXPECT_TRUE(menu.ModeSelection->activeSelf());
+        (menu.*c.handler)();
+        EXPECT_EQ(game.store().getInt(keys::Modes), c.modes);
+        EXPECT_TRUE((menu.*c.panel)->activeSelf());
+        EXPECT_FALSE(menu.ModeSelection->activeSelf());
+    }
+}
+
+TEST(Menu, LevelButtonsStoreTheLevelAndLoadTheirSceneThreeSecondsLaterBehindTheLoadingPanel) {
+    struct Case {
+        void (MenuManager::*handler)(int);
+        int level;
+        std::string_view key;
+        Ref<GameObject> MenuManager::*panel;
+        int scene;
+    };
+    const Case cases[] = {
+        {&MenuManager::ParkingRuleFollowLevels, 4, keys::ParkingRuleLevels, &MenuManager::LevelsSelectionParkingMode,
+         2},
+        {&MenuManager::DriftModeLevels, 3, keys::DriftLevels, &MenuManager::LevelsSelectDriftMode, 3},
+        {&MenuManager::StuntModeLevels, 9, keys::StuntLevels, &MenuManager::LevelsStuntMode, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Game game;
+        MenuManager& menu = game.menu();
+        (menu.*c.panel)->setActive(true);
+        menu.MainMenu->setActive(false);
+        Log::get().take();
+        (menu.*c.handler)(c.level);
+        EXPECT_EQ(game.store().getInt(c.key), c.level);
+        EXPECT_TRUE(logged(Log::get().take(), std::to_string(c.level)));
+        EXPECT_TRUE(menu.LoadingPanel->activeSelf());
+        EXPECT_FALSE((menu.*c.panel)->activeSelf());
+        game.advance(2.9f);
+        EXPECT_EQ(game.sceneNumber(), 1);
+        game.advance(0.2f);
+        EXPECT_EQ(game.sceneNumber(), c.scene);
+    }
+}
+
+TEST(Menu, LevelButtonsFollowTheUnlockCounters) {
+    struct Case {
+        std::int64_t unlock;  // stored for all three modes; -1000 leaves the keys absent
+        int open;             // buttons 0..open-1 interactable, the rest not
+    };
+    const Case cases[] = {{-1000, 1}, {0, 1}, {4, 5}, {9, 10}, {25, 10}, {-3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unlock);
+        Game game(1, [&](SettingsStore& s) {
+            if (c.unlock == -1000) return;
+            for (std::string_view key : {keys::UnlockParking, keys::UnlockDrift, keys::UnlockStunt})
+                s.setInt(key, c.unlock);
+        });
+        MenuManager& menu = game.menu();
+        for (RefList<GameObject>* buttons :
+             {&menu.ParkingLevelsButtons, &menu.DriftLevelsButton, &menu.StuntLevelsutton}) {
+            ASSERT_EQ(buttons->size(), 10u);
+            for (int i = 0; i < 10; ++i)
+                EXPECT_EQ((*buttons)[i]->getComponent<Button>()->interactable, i < c.open) << "button " << i;
+        }
+    }
+}
+
+TEST(Menu, AFirstRunShowsNoCoinsFullVolumesTheWheelAndOwnsCarZeroOnceTheGarageOpens) {
+    Game game;
+    MenuManager& menu = game.menu();
+    EXPECT_EQ(menu.MainMenuCoins->text, "0");
+    EXPECT_FLOAT_EQ(menu.Sound->value, 1.0f);
+    EXPECT_FLOAT_EQ(menu.Music->value, 1.0f);
+    EXPECT_FLOAT_EQ(game.engine.service<AudioSystem>().listenerVolume(), 1.0f);
+    EXPECT_TRUE(menu.SteeringControl->activeSelf());
+    EXPECT_FALSE(menu.ArrowControl->activeSelf());
+    EXPECT_TRUE(menu.MainMenu->activeSelf());
+    EXPECT_EQ(game.store().getInt(keys::carOwned(0)), 0);
+
+    menu.PlayBtn();
+    game.frames(1);
+    EXPECT_EQ(game.store().getInt(keys::carOwned(0)), 1);
+    CarSelection& garage = game.garage();
+    EXPECT_EQ(garage.SeclectedCarIndex, 0);
+    EXPECT_EQ(garage.CarPrice->text, "Ready");
+    EXPECT_TRUE(garage.select->gameObject().activeSelf());
+    EXPECT_FALSE(garage.buy->gameObject().activeSelf());
+    EXPECT_EQ(game.store().getInt(keys::Coins), 0);
+}
+
+TEST(Menu, VolumesApplyAtOnceAndAreStoredAndTheNextStartShowsThem) {
+    Game game;
+    MenuManager& menu = game.menu();
+    menu.Sound->setValue(0.0f);
+    EXPECT_FLOAT_EQ(game.engine.service<AudioSystem>().listenerVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(game.store().getFloat(keys::SoundVolume, 1.0f), 0.0f);
+    menu.Music->setValue(0.4f);
+    EXPECT_FLOAT_EQ(menu.bg->volume(), 0.4f);
+    EXPECT_FLOAT_EQ(game.store().getFloat(keys::MusicVolume, 1.0f), 0.4f);
+
+    Game next(1, [](SettingsStore& s) {
+        s.setFloat(keys::SoundVolume, 0.0f);
+        s.setFloat(keys::MusicVolume, 0.4f);
+    });
+    EXPECT_FLOAT_EQ(next.menu().Sound->value, 0.0f);
+    EXPECT_FLOAT_EQ(next.engine.service<AudioSystem>().listenerVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(next.menu().Music->value, 0.4f);
+    EXPECT_FLOAT_EQ(next.menu().bg->volume(), 0.4f);
+}
+
+TEST(Menu, TheSchemeButtonsStoreOnlyTheMenusKeyAndTheMarksFollowTheStore) {
+    Game game(1, [](SettingsStore& s) { s.setInt(keys::ArrowControl, 0); });
+    MenuManager& menu = game.menu();
+    menu.ArrowControls();
+    EXPECT_EQ(game.store().getInt(keys::Controlers), 1);
+    EXPECT_EQ(game.store().getInt(keys::ArrowControl), 0);
+    EXPECT_TRUE(menu.ArrowControl->activeSelf());
+    EXPECT_FALSE(menu.SteeringControl->activeSelf());
+    game.store().setInt(keys::Controlers, 0);
+    game.frames(1);
+    EXPECT_FALSE(menu.ArrowControl->activeSelf());
+    EXPECT_TRUE(menu.SteeringControl->activeSelf());
+}
+
+TEST(Menu, EveryPanelsBalanceFollowsTheStoreWithinAFrame) {
+    Game game(1, [](SettingsStore& s) { s.setInt(keys::Coins, 120); });
+    MenuManager& menu = game.menu();
+    EXPECT_EQ(menu.MainMenuCoins->text, "120");
+    game.store().setInt(keys::Coins, 345);
+    game.frames(1);
+    for (Ref<Text>* text : {&menu.MainMenuCoins, &menu.DriftLevelsCoins, &menu.ParkingLevelsCoins,
+                            &menu.StuntLevelsCoins, &menu.ModesSelectionCoins})
+        EXPECT_EQ((*text)->text, "345");
+}
+
+TEST(Menu, TheBackgroundBlinksAndStopsWhileTheGarageShows) {
+    Game game;
+    MenuManager& menu = game.menu();
+    game.advance(0.72f);
+    EXPECT_FALSE(menu.bgImage->activeSelf());
+    menu.PlayBtn();
+    game.advance(2.0f);
+    EXPECT_FALSE(menu.bgImage->activeSelf());  // stopped while hidden: it stays hidden
+    menu.BackBtnCarSelection();
+    game.advance(1.38f);
+    EXPECT_FALSE(menu.bgImage->activeSelf());
+    game.advance(0.06f);
+    EXPECT_TRUE(menu.bgImage->activeSelf());
+}
+
+TEST(Menu, ExitAsksFirstAndYesQuits) {
+    Game game;
+    MenuManager& menu = game.menu();
+    menu.ExitBtn();
+    EXPECT_TRUE(menu.ExitMenu->activeSelf());
+    menu.ExitNo();
+    EXPECT_TRUE(menu.MainMenu->activeSelf());
+    EXPECT_FALSE(game.engine.quitRequested());
+    Log::get().take();
+    menu.ExitYes();
+    EXPECT_TRUE(game.engine.quitRequested());
+    EXPECT_TRUE(logged(Log::get().take(), "Quit"));
+}
+
+TEST(WebLinks, OnlyHttpsAddressesAreOpened) {
+    struct Case {
+        const char* url;
+        bool opened;
+        bool logged;  // a refusal is logged; an empty address is not
+    };
+    const Case cases[] = {
+        {"https://example.org/games", true, false},
+        {"HTTPS://example.org/", true, false},
+        {"http://example.org/", false, true},
+        {"javascript:alert(1)", false, true},
+        {"file:///etc/passwd", false, true},
+        {"https://exa mple.org/", false, true},
+        {"https://", false, true},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        Log::get().setEcho(false);
+        Log::get().take();
+        WebLinks links;
+        std::vector<std::string> handed;
+        links.setOpener([&](const std::string& url) {
+            handed.push_back(url);
+            return true;
+        });
+        EXPECT_EQ(links.open(c.url), c.opened);
+        EXPECT_EQ(handed.size(), c.opened ? 1u : 0u);
+        EXPECT_EQ(!Log::get().take().empty(), c.logged);
+        Log::get().setEcho(true);
+    }
+}

@@ -1,4 +1,5 @@
-// Frame cost of a level-sized scene, and the cost of many delayed calls.
+// Frame cost of a level-sized scene, the cost of many delayed calls, and lookups
+// by tag, name and class in a scene of a few thousand objects.
 #include <benchmark/benchmark.h>
 
 #include "platform/core/Engine.h"
@@ -63,5 +64,47 @@ void BM_TenThousandDelayedCalls(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TenThousandDelayedCalls)->Unit(benchmark::kMillisecond);
+
+/// 5,000 objects under 100 groups, a tenth of them tagged among ten tags, one
+/// "Player" made last, with a component of a rare class on it.
+void buildCrowd(Scene& s) {
+    GameObject* group = nullptr;
+    for (int i = 0; i < 5000; ++i) {
+        if (i % 50 == 0) group = &s.create("group");
+        std::string name = "prop ";
+        name += std::to_string(i);
+        GameObject& o = s.create(std::move(name), group);
+        if (i % 10 == 0) o.setTag("Volume" + std::to_string(i % 100 / 10));
+        o.addComponent<Inert>();
+    }
+    GameObject& player = s.create("PlayerCar");
+    player.setTag("Player");
+    player.addComponent<Pinger>();
+}
+
+void BM_TagLookupIn5000Objects(benchmark::State& state) {
+    Log::get().setEcho(false);
+    Engine engine;
+    engine.scenes().registerScene(0, buildCrowd);
+    engine.scenes().loadNow(0);
+    engine.frame(0.02f);
+    Scene& scene = *engine.scene();
+    for (auto _ : state) benchmark::DoNotOptimize(scene.findWithTag("Player"));
+}
+BENCHMARK(BM_TagLookupIn5000Objects)->Unit(benchmark::kNanosecond);
+
+void BM_NameAndClassLookupIn5000Objects(benchmark::State& state) {
+    Log::get().setEcho(false);
+    Engine engine;
+    engine.scenes().registerScene(0, buildCrowd);
+    engine.scenes().loadNow(0);
+    engine.frame(0.02f);
+    Scene& scene = *engine.scene();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scene.find("PlayerCar"));
+        benchmark::DoNotOptimize(scene.findComponent("Pinger"));
+    }
+}
+BENCHMARK(BM_NameAndClassLookupIn5000Objects)->Unit(benchmark::kNanosecond);
 
 }  // namespace

@@ -49,6 +49,9 @@ void catchStopSignals() {
 
 constexpr double FramesPerSecond = 60.0;
 constexpr double LongestFrame = 0.1;  // after a stall the game slows down rather than leaping ahead
+// A fast time scale or a long hitch would ask for more physics steps than a frame
+// can take: in the window, game time slows for a moment instead of the window freezing.
+constexpr int MostPhysicsStepsPerFrame = 16;
 
 }  // namespace
 
@@ -152,7 +155,8 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
                            : options.playParking ? ParkingSceneNumber
                            : options.playDrift || options.playStunt ? DriftStuntSceneNumber
                                                  : 0;
-    if (!engine.scenes().loadNow(firstScene)) {
+    // A first scene that cannot be built leaves the menu in its place (logged); only no scene at all stops here.
+    if (!engine.scenes().loadNow(firstScene) && !engine.scene()) {
         err << "blinker: the first scene could not be loaded\n";
         return 1;
     }
@@ -178,6 +182,7 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     if (view) {
+        engine.setMaxFixedStepsPerFrame(MostPhysicsStepsPerFrame);
         // The window paces the frames (vsync, or a sleep to the target frame rate).
         while (!stopRequested && !engine.quitRequested() && !view->closeRequested()) {
             const auto now = Clock::now();

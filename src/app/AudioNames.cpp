@@ -23,11 +23,19 @@ struct SourceField {
     std::string error;
 };
 
+/// "Class.field" of "Class.field.what", or empty when `what` is none of the source's.
+std::string_view sourcePath(std::string_view rest) {
+    const auto dot = rest.rfind('.');
+    const std::string_view what = dot == std::string_view::npos ? std::string_view{} : rest.substr(dot + 1);
+    if (what != "playing" && what != "muted" && what != "volume") return {};
+    return rest.substr(0, dot);
+}
+
 SourceField findSourceField(const ScenarioNames& names, std::string_view rest) {
     SourceField out;
     const auto dot = rest.rfind('.');
     const std::string_view what = dot == std::string_view::npos ? std::string_view{} : rest.substr(dot + 1);
-    if (what != "playing" && what != "muted" && what != "volume") {
+    if (sourcePath(rest).empty()) {
         out.error = AudioNamesHelp;
         return out;
     }
@@ -69,19 +77,24 @@ void registerAudioNames(Engine& engine, ScenarioNames& names) {
             const auto v = toValue(value, error);
             if (!v) return error;
             return f.field->node(dynamic_cast<void*>(f.source)).set(*v);  // the source takes it on its next frame
-        });
-    names.addRoot(
-        "listener",
-        [&engine](std::string_view rest) -> NameRead {
-            if (rest != "volume") return NameRead::fail("unknown name: listener gives listener.volume");
-            return NameRead::of(tidyNumber(engine.service<AudioSystem>().listenerVolume()));
         },
+        [](std::string_view rest) {
+            const std::string_view path = sourcePath(rest);
+            return path.empty() ? NameCheck::unknown(AudioNamesHelp) : NameCheck::inScene(std::string(path));
+        });
+    ScenarioNames::Getter listener = [&engine](std::string_view rest) -> NameRead {
+        if (rest != "volume") return NameRead::fail("unknown name: listener gives listener.volume");
+        return NameRead::of(tidyNumber(engine.service<AudioSystem>().listenerVolume()));
+    };
+    names.addRoot(
+        "listener", listener,
         [&engine](std::string_view rest, const Json& value) -> std::string {
             if (rest != "volume") return "unknown name: listener gives listener.volume";
             if (!value.is_number()) return "wanted a number from 0 to 1";
             engine.service<AudioSystem>().setListenerVolume(value.get<float>());
             return {};
-        });
+        },
+        ScenarioNames::checkByReading(listener));
 }
 
 }  // namespace blinker

@@ -1,5 +1,6 @@
 #include "app/ScenarioNames.h"
 
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -16,6 +17,13 @@
 namespace blinker {
 
 namespace {
+
+constexpr const char* LogHasNoParts = "unknown name: log has no parts";
+constexpr const char* AdsHasNoParts = "unknown name: ads has no parts";
+
+// What every scene object answers, before its components' fields.
+constexpr std::array<const char*, 7> ObjectProperties = {
+    "active", "activeInHierarchy", "position", "rotation", "scale", "name", "tag"};
 
 // Larger magnitudes are refused before they reach a field: narrowing them to a
 // float or an integer field would be out of range.
@@ -244,8 +252,24 @@ Json nodeToJson(const Node& node, int depth) {
 
 ScenarioNames::ScenarioNames(Engine& engine) : engine_(engine) { addEngineNames(); }
 
-void ScenarioNames::addRoot(std::string root, Getter get, Setter set) {
-    roots_[std::move(root)] = Root{std::move(get), std::move(set)};
+void ScenarioNames::addRoot(std::string root, Getter get, Setter set, Checker check) {
+    roots_[std::move(root)] = Root{std::move(get), std::move(set), std::move(check)};
+}
+
+ScenarioNames::Checker ScenarioNames::checkByReading(Getter get) {
+    return [get = std::move(get)](std::string_view rest) {
+        NameRead read = get(rest);
+        if (!read.ok() && read.error.starts_with("unknown name")) return NameCheck::unknown(read.error);
+        return NameCheck{};
+    };
+}
+
+ScenarioNames::Checker ScenarioNames::checkAmong(std::vector<std::string> names, std::string unknownError) {
+    return [names = std::move(names), unknownError = std::move(unknownError)](std::string_view rest) {
+        for (const std::string& name : names)
+            if (name == rest) return NameCheck{};
+        return NameCheck::unknown(unknownError);
+    };
 }
 
 bool ScenarioNames::hasRoot(std::string_view root) const { return roots_.find(root) != roots_.end(); }
@@ -269,15 +293,15 @@ void ScenarioNames::addEngineNames() {
     // Captured as a pointer: GCC 12's sanitizer build misread a local reference captured by reference.
     Engine* engine = &engine_;
 
+    // Reading these has no side effects, so reading a name checks it.
+    Getter store = [engine](std::string_view rest) {
+        if (rest.starts_with("int.") && rest.size() > 4) return NameRead::of(engine->store().getInt(rest.substr(4), 0));
+        if (rest.starts_with("float.") && rest.size() > 6)
+            return NameRead::of(toJson(static_cast<double>(engine->store().getFloat(rest.substr(6), 1.0f))));
+        return NameRead::fail("unknown name: wanted store.int.KEY or store.float.KEY");
+    };
     addRoot(
-        "store",
-        [engine](std::string_view rest) {
-            if (rest.starts_with("int.") && rest.size() > 4)
-                return NameRead::of(engine->store().getInt(rest.substr(4), 0));
-            if (rest.starts_with("float.") && rest.size() > 6)
-                return NameRead::of(toJson(static_cast<double>(engine->store().getFloat(rest.substr(6), 1.0f))));
-            return NameRead::fail("unknown name: wanted store.int.KEY or store.float.KEY");
-        },
+        "store", store,
         [engine](std::string_view rest, const Json& value) -> std::string {
             if (rest.starts_with("int.") && rest.size() > 4) {
                 std::int64_t i = 0;
@@ -292,21 +316,23 @@ void ScenarioNames::addEngineNames() {
                 return {};
             }
             return "unknown name: wanted store.int.KEY or store.float.KEY";
-        });
-
-    addRoot("scene", [engine](std::string_view rest) {
-        if (rest != "current") return NameRead::fail("unknown name: scene gives scene.current");
-        Scene* scene = engine->scene();
-        return NameRead::of(scene ? Json(scene->number()) : Json());
-    });
-
-    addRoot(
-        "time",
-        [engine](std::string_view rest) {
-            if (rest == "scale") return NameRead::of(toJson(static_cast<double>(engine->time().timeScale())));
-            if (rest == "fixedStep") return NameRead::of(toJson(static_cast<double>(engine->time().fixedDeltaTime())));
-            return NameRead::fail("unknown name: time gives time.scale and time.fixedStep");
         },
+        checkByReading(store));
+
+    Getter scene = [engine](std::string_view rest) {
+        if (rest != "current") return NameRead::fail("unknown name: scene gives scene.current");
+        Scene* current = engine->scene();
+        return NameRead::of(current ? Json(current->number()) : Json());
+    };
+    addRoot("scene", scene, {}, checkByReading(scene));
+
+    Getter time = [engine](std::string_view rest) {
+        if (rest == "scale") return NameRead::of(toJson(static_cast<double>(engine->time().timeScale())));
+        if (rest == "fixedStep") return NameRead::of(toJson(static_cast<double>(engine->time().fixedDeltaTime())));
+        return NameRead::fail("unknown name: time gives time.scale and time.fixedStep");
+    };
+    addRoot(
+        "time", time,
         [engine](std::string_view rest, const Json& value) -> std::string {
             const bool number = value.is_number();
             const double d = number ? value.get<double>() : 0.0;
@@ -322,21 +348,29 @@ void ScenarioNames::addEngineNames() {
                 return {};
             }
             return "unknown name: time gives time.scale and time.fixedStep";
-        });
+        },
+        checkByReading(time));
 
-    addRoot("log", [](std::string_view rest) {
-        if (!rest.empty()) return NameRead::fail("unknown name: log has no parts");
-        Json lines = Json::array();
-        for (std::string& line : Log::get().take()) lines.push_back(std::move(line));
-        return NameRead::of(std::move(lines));
-    });
+    // Reading these empties them, so they are checked by name alone.
+    addRoot(
+        "log",
+        [](std::string_view rest) {
+            if (!rest.empty()) return NameRead::fail(LogHasNoParts);
+            Json lines = Json::array();
+            for (std::string& line : Log::get().take()) lines.push_back(std::move(line));
+            return NameRead::of(std::move(lines));
+        },
+        {}, checkAmong({""}, LogHasNoParts));
 
-    addRoot("ads", [](std::string_view rest) {
-        if (!rest.empty()) return NameRead::fail("unknown name: ads has no parts");
-        Json calls = Json::array();
-        for (std::string& call : AdCallRecorder::get().take()) calls.push_back(std::move(call));
-        return NameRead::of(std::move(calls));
-    });
+    addRoot(
+        "ads",
+        [](std::string_view rest) {
+            if (!rest.empty()) return NameRead::fail(AdsHasNoParts);
+            Json calls = Json::array();
+            for (std::string& call : AdCallRecorder::get().take()) calls.push_back(std::move(call));
+            return NameRead::of(std::move(calls));
+        },
+        {}, checkAmong({""}, AdsHasNoParts));
 }
 
 Component* ScenarioNames::liveComponent(std::string_view className) const {
@@ -410,7 +444,8 @@ Node ScenarioNames::gameObjectProperty(GameObject& object, const std::string& na
     for (Component* c : components)
         if (c->classInfo().name == name) return objectNode(c);
 
-    std::string offered = "active, activeInHierarchy, position, rotation, scale, name, tag";
+    std::string offered;
+    for (const char* p : ObjectProperties) offered += (offered.empty() ? "" : ", ") + std::string(p);
     for (Component* c : components) offered += "; " + c->classInfo().name + ": " + fieldNames(c->classInfo());
     return Node::missing(at + " (object \"" + object.name() + "\") has no property \"" + name + "\" (it has " + offered + ")");
 }
@@ -457,6 +492,8 @@ ResolvedPath ScenarioNames::resolve(std::string_view path) const {
     ResolvedPath out;
     std::string error;
     auto segments = parsePath(path, error);
+    // Every failure but a list that is, for now, too short means the name is not there.
+    out.unknown = true;
     if (!segments) {
         out.node = Node::missing("not a valid name: " + error);
         return out;
@@ -483,6 +520,7 @@ ResolvedPath ScenarioNames::resolve(std::string_view path) const {
             }
             const std::size_t size = node.size();
             if (s.index >= size) {
+                out.unknown = false;
                 out.node = Node::missing(at + "[" + std::to_string(s.index) + "] is past the end of the list: " + at +
                                          " has " + std::to_string(size) + (size == 1 ? " item" : " items"));
                 return out;
@@ -495,6 +533,7 @@ ResolvedPath ScenarioNames::resolve(std::string_view path) const {
             case Node::Kind::Object:
                 if (!node.object) {
                     out.emptyRef = at;
+                    out.unknown = false;
                     return out;
                 }
                 node = property(node.object, s.name, at);
@@ -523,7 +562,43 @@ ResolvedPath ScenarioNames::resolve(std::string_view path) const {
         at += "." + s.name;
     }
     out.node = std::move(node);
+    out.unknown = false;
     return out;
+}
+
+bool ScenarioNames::anyClassAnswers(std::string_view name) const {
+    for (const char* p : ObjectProperties)
+        if (name == p) return true;
+    for (const auto& [key, property] : properties_)
+        if (key.second == name) return true;
+    for (const ClassInfo* info : allClassInfos())
+        if (info->name == name || info->findField(name)) return true;
+    return false;
+}
+
+NameCheck ScenarioNames::checkPath(std::string_view path) const {
+    std::string error;
+    auto segments = parsePath(path, error);
+    if (!segments) return NameCheck::unknown("not a valid name: " + error);
+    const std::string& className = segments->front().name;
+    const ClassInfo* info = findClassInfo(className);
+    if (!info)
+        return NameCheck::unknown("unknown name: nothing is registered under \"" + className +
+                                  "\" and no component class is called \"" + className + "\"");
+    // The first field is the class's own, or one its object or the object's other
+    // components answer: some class of the program must know the word.
+    if (segments->size() > 1 && !(*segments)[1].isIndex) {
+        const std::string& field = (*segments)[1].name;
+        if (field != "enabled" && !info->findField(field) && !anyClassAnswers(field))
+            return NameCheck::unknown("unknown name: " + className + " has no field \"" + field +
+                                      "\" (it has enabled, " + fieldNames(*info) + ", and its object's properties)");
+    }
+    return NameCheck::inScene(std::string(path));
+}
+
+std::string ScenarioNames::checkInScene(std::string_view path) const {
+    ResolvedPath resolved = resolve(path);
+    return resolved.unknown ? resolved.node.error : std::string();
 }
 
 namespace {
@@ -533,6 +608,12 @@ std::pair<std::string_view, std::string_view> splitRoot(std::string_view name) {
     return {name.substr(0, dot), name.substr(dot + 1)};
 }
 }  // namespace
+
+NameCheck ScenarioNames::check(std::string_view name) const {
+    const auto [root, rest] = splitRoot(name);
+    if (auto it = roots_.find(root); it != roots_.end()) return it->second.check ? it->second.check(rest) : NameCheck{};
+    return checkPath(name);
+}
 
 NameRead ScenarioNames::read(std::string_view name) const {
     const auto [root, rest] = splitRoot(name);

@@ -46,6 +46,17 @@ struct NameRead {
 struct ResolvedPath {
     Node node;             ///< Missing (node.error says why), Scalar, Object, List or Record
     std::string emptyRef;  ///< the name up to an empty reference the path ran into; reads give null
+    /// Missing because the scene has no such class, field or property (not
+    /// because a list is, for now, too short).
+    bool unknown = false;
+};
+
+/// What can be told of a name before it is read, without reading it.
+struct NameCheck {
+    std::string error;      ///< why the name is unknown; empty when it may be known
+    std::string scenePath;  ///< a "Class.path" that only the loaded scene can check; empty when none
+    static NameCheck unknown(std::string why) { return NameCheck{std::move(why), {}}; }
+    static NameCheck inScene(std::string path) { return NameCheck{{}, std::move(path)}; }
 };
 
 /// A reflected value as scenario JSON: vec3 as [x, y, z], non-finite numbers as
@@ -67,6 +78,8 @@ public:
     using Getter = std::function<NameRead(std::string_view rest)>;
     /// Returns an error text, empty on success.
     using Setter = std::function<std::string(std::string_view rest, const Json& value)>;
+    /// Tells, without side effects, whether "root.rest" is one of the root's names.
+    using Checker = std::function<NameCheck(std::string_view rest)>;
     using PropertyGetter = std::function<Value(Component&)>;
     using PropertySetter = std::function<std::string(Component&, const Value&)>;
 
@@ -78,7 +91,14 @@ public:
 
     /// A root name such as "car": every name "car" or "car.*" goes to `get`
     /// (and to `set`, when given). Registering a root again replaces it.
-    void addRoot(std::string root, Getter get, Setter set = {});
+    /// `check` lets a scenario's names of the root be checked before its first
+    /// step; without one they are checked when reached.
+    void addRoot(std::string root, Getter get, Setter set = {}, Checker check = {});
+    /// A checker for a root whose getter has no side effects and turns an
+    /// unknown name down ("unknown name: ...") before it needs the scene.
+    static Checker checkByReading(Getter get);
+    /// A checker for a root of a fixed set of names ("" is the bare root).
+    static Checker checkAmong(std::vector<std::string> names, std::string unknownError);
     bool hasRoot(std::string_view root) const;
     std::vector<std::string> roots() const;
 
@@ -91,6 +111,14 @@ public:
     std::function<std::string(const std::string& path, int width, int height)> screenshot;
 
     void addProperty(std::string className, std::string property, PropertyGetter get, PropertySetter set = {});
+
+    /// Checks a name before the run: its root's own names, or for a component
+    /// path the class and its first field among the program's classes (the rest
+    /// is for the loaded scene: see NameCheck::scenePath).
+    NameCheck check(std::string_view name) const;
+    /// Checks a component path against the loaded scene; returns the error a
+    /// read would give for a class, field or property it lacks, else "".
+    std::string checkInScene(std::string_view path) const;
 
     NameRead read(std::string_view name) const;
     /// Returns an error text, empty on success.
@@ -108,6 +136,7 @@ private:
     struct Root {
         Getter get;
         Setter set;
+        Checker check;
     };
     struct Property {
         PropertyGetter get;
@@ -118,6 +147,8 @@ private:
     Node gameObjectProperty(GameObject& object, const std::string& name, const std::string& at) const;
     Node componentProperty(Component& component, const std::string& name, const std::string& at, bool fallBack) const;
     const Property* findProperty(std::string_view className, std::string_view name) const;
+    bool anyClassAnswers(std::string_view name) const;
+    NameCheck checkPath(std::string_view path) const;
     void addEngineNames();
 
     Engine& engine_;

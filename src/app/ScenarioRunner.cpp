@@ -332,15 +332,24 @@ public:
         Log::get().clearOnce();
         AdCallRecorder::get().clear();
         if (setup) setup(engine_, names_);
-        // Counted so a step can tell its scene was replaced (and what it held is gone).
+        // Counted so a step can tell its scene was replaced. A load ends every
+        // held reading and input: the car that held them is gone.
         engine_.scenes().onLoaded = [this, next = engine_.scenes().onLoaded](Scene& scene) {
             ++loads_;
+            heldSpeed_ = Json();
             if (next) next(scene);
         };
     }
 
     void run() {
-        for (const Step& step : scenario_.steps) {
+        checkNames();
+        std::uint64_t checkedLoads = 0;
+        for (std::size_t i = 0; i < scenario_.steps.size(); ++i) {
+            if (loads_ != checkedLoads) {
+                checkedLoads = loads_;
+                checkNamesInScene(i);
+            }
+            const Step& step = scenario_.steps[i];
             step_ = step.number;
             runStep(step);
         }
@@ -349,6 +358,81 @@ public:
 private:
     [[noreturn]] void fail(const std::string& text) const {
         throw Fault{"step " + std::to_string(step_) + ": " + text};
+    }
+
+    /// The names a step reads or writes (a call's target is checked apart).
+    static std::vector<std::string> namesOf(const Step& step) {
+        switch (step.kind) {
+            case Step::Kind::Set:
+                return {step.name};
+            case Step::Kind::Dump:
+                return step.names;
+            case Step::Kind::Expect: {
+                std::vector<std::string> names;
+                for (const auto& [name, value] : step.expects) names.push_back(name);
+                return names;
+            }
+            default:
+                return {};
+        }
+    }
+
+    /// Before the first step: every name whose root is known, and the class (and
+    /// first field) of every component path and call among the program's classes.
+    void checkNames() {
+        for (const Step& step : scenario_.steps) {
+            step_ = step.number;
+            for (const std::string& name : namesOf(step))
+                if (NameCheck check = names_.check(name); !check.error.empty()) fail(name + ": " + check.error);
+            if (step.kind == Step::Kind::Call) {
+                const auto [className, methodName] = splitCall(step.name);
+                const ClassInfo* info = findClassInfo(className);
+                if (!info) fail(step.name + ": no component class is called \"" + className + "\"");
+                methodOf(step.name, *info, methodName);
+            }
+        }
+    }
+
+    /// After a scene change: the component paths and calls of the steps that run
+    /// in that scene for certain (up to the first step that may change it again).
+    void checkNamesInScene(std::size_t from) {
+        const int resume = step_;
+        for (std::size_t i = from; i < scenario_.steps.size(); ++i) {
+            const Step& step = scenario_.steps[i];
+            step_ = step.number;
+            for (const std::string& name : namesOf(step)) {
+                const std::string path = names_.check(name).scenePath;
+                if (path.empty()) continue;
+                if (std::string error = names_.checkInScene(path); !error.empty()) fail(name + ": " + error);
+            }
+            if (step.kind == Step::Kind::Call) handler(step);
+            if (step.kind != Step::Kind::Expect && step.kind != Step::Kind::Dump) break;
+        }
+        step_ = resume;
+    }
+
+    static std::pair<std::string, std::string> splitCall(const std::string& name) {
+        const std::size_t dot = name.find('.');
+        return {name.substr(0, dot), name.substr(dot + 1)};
+    }
+
+    const MethodInfo& methodOf(const std::string& call, const ClassInfo& info, const std::string& methodName) const {
+        if (const MethodInfo* method = info.findMethod(methodName)) return *method;
+        std::vector<std::string> known;
+        for (const MethodInfo& m : info.methods) known.push_back(m.name);
+        fail(call + ": " + info.name + " has no method \"" + methodName + "\" (it has " +
+             (known.empty() ? std::string("none") : joined(known)) + ")");
+    }
+
+    /// The live component a call step reaches and its handler, or the fault.
+    std::pair<Component*, const MethodInfo*> handler(const Step& step) const {
+        const auto [className, methodName] = splitCall(step.name);
+        if (!engine_.scene()) fail(step.name + ": no scene is loaded");
+        Component* target = names_.liveComponent(className);
+        if (!target)
+            fail(step.name + ": no live component of scene " + std::to_string(engine_.scene()->number()) +
+                 " has class \"" + className + "\"");
+        return {target, &methodOf(step.name, target->classInfo(), methodName)};
     }
 
     void frames(std::int64_t count) {
@@ -400,9 +484,11 @@ private:
             return;
         }
         const Json held = heldSpeed_;
+        const std::uint64_t loadsBefore = loads_;
         write("car.speed", *step.speed);
         deliver();
-        write("car.speed", held);
+        // A scene change during the event ended every hold: there is nothing to put back.
+        if (loads_ == loadsBefore) write("car.speed", held);
     }
 
     Json read(const std::string& name) {
@@ -412,21 +498,7 @@ private:
     }
 
     void call(const Step& step) {
-        const std::size_t dot = step.name.find('.');
-        const std::string className = step.name.substr(0, dot);
-        const std::string methodName = step.name.substr(dot + 1);
-        if (!engine_.scene()) fail(step.name + ": no scene is loaded");
-        Component* target = names_.liveComponent(className);
-        if (!target) fail(step.name + ": no live component of scene " + std::to_string(engine_.scene()->number()) +
-                          " has class \"" + className + "\"");
-        const ClassInfo& info = target->classInfo();
-        const MethodInfo* method = info.findMethod(methodName);
-        if (!method) {
-            std::vector<std::string> known;
-            for (const MethodInfo& m : info.methods) known.push_back(m.name);
-            fail(step.name + ": " + className + " has no method \"" + methodName + "\" (it has " +
-                 (known.empty() ? std::string("none") : joined(known)) + ")");
-        }
+        const auto [target, method] = handler(step);
         std::int64_t i = 0;
         double f = 0;
         switch (method->arg) {
@@ -457,8 +529,10 @@ private:
         PhysicsWorld& physics = PhysicsWorld::of(scene());
         withSpeed(step, [&] {
             if (step.name == "enter") {
+                SceneCodeScope busy(engine_);
                 physics.sendTrigger(TriggerPhase::Enter, car, other);
             } else if (step.name == "exit") {
+                SceneCodeScope busy(engine_);
                 physics.sendTrigger(TriggerPhase::Exit, car, other);
             } else {
                 stay(physics, car, other, step.seconds);
@@ -500,6 +574,7 @@ private:
             }
             // The car drove head on into a still object: to the car, the other came at it backwards.
             const glm::vec3 velocity = -car.transform().forward() * static_cast<float>(kmh / 3.6);
+            SceneCodeScope busy(engine_);
             physics.sendCollision(car, other, velocity);
         });
     }
@@ -540,7 +615,8 @@ private:
                     if (!engine_.scenes().hasScene(static_cast<int>(step.count)))
                         fail("there is no scene " + std::to_string(step.count) + " to load");
                     if (!engine_.scenes().loadNow(static_cast<int>(step.count)))
-                        fail("scene " + std::to_string(step.count) + " could not be built (see the log)");
+                        fail("scene " + std::to_string(step.count) +
+                             " could not be built: " + engine_.scenes().buildError());
                     frames(1);
                     break;
                 case Step::Kind::Advance:
@@ -549,24 +625,32 @@ private:
                 case Step::Kind::Frames:
                     frames(step.count);
                     break;
-                case Step::Kind::Call:
+                case Step::Kind::Call: {
+                    SceneCodeScope busy(engine_);
                     call(step);
                     break;
+                }
                 case Step::Kind::Trigger:
                     trigger(step);
                     break;
                 case Step::Kind::Collide:
                     collide(step);
                     break;
-                case Step::Kind::Set:
+                case Step::Kind::Set: {
+                    SceneCodeScope busy(engine_);
                     write(step.name, step.value);
                     break;
-                case Step::Kind::Expect:
+                }
+                case Step::Kind::Expect: {
+                    SceneCodeScope busy(engine_);
                     expect(step);
                     break;
-                case Step::Kind::Dump:
+                }
+                case Step::Kind::Dump: {
+                    SceneCodeScope busy(engine_);
                     dump(step);
                     break;
+                }
                 case Step::Kind::Screenshot:
                     screenshot(step);
                     break;

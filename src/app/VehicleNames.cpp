@@ -3,6 +3,8 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/ScenarioNames.h"
 #include "platform/animation/Animator.h"
@@ -67,6 +69,19 @@ const char* const CarNames =
     "car.speed, car.forwardSpeed, car.drifting, car.engineRunning, car.rpm, car.torque, car.mass, car.drag, "
     "car.kinematic, car.gravity, car.downForce, car.throttle, car.steer, car.brake, car.handbrake, car.gear, "
     "car.gearIndex, car.slipAngle, car.brakeLamps";
+
+/// CarNames without the "car." of each: what a scenario's car names are checked against.
+std::vector<std::string> carNameList() {
+    std::vector<std::string> names;
+    std::string_view text = CarNames;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(", ");
+        std::string_view name = text.substr(0, comma);
+        names.emplace_back(name.substr(name.find('.') + 1));
+        text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 2);
+    }
+    return names;
+}
 
 /// The player's car controller, or why there is none.
 CarController* playerCar(Engine& engine, std::string& why) {
@@ -230,11 +245,13 @@ struct AnimatorName {
     std::string error;
 };
 
+constexpr const char* AnimatorNameHelp = "wanted animator.Class.field.PARAM (or .enabled)";
+
 AnimatorName findAnimator(const ScenarioNames& names, std::string_view rest) {
     AnimatorName out;
     const std::size_t dot = rest.rfind('.');
     if (dot == std::string_view::npos || dot + 1 == rest.size() || rest.substr(0, dot).find('.') == std::string_view::npos) {
-        out.error = "wanted animator.Class.field.PARAM (or .enabled)";
+        out.error = AnimatorNameHelp;
         return out;
     }
     out.param = std::string(rest.substr(dot + 1));
@@ -271,9 +288,15 @@ void registerVehicleNames(Engine& engine, ScenarioNames& names) {
     Engine* e = &engine;
     ScenarioNames* n = &names;
 
+    ScenarioNames::Getter vehicle = [e](std::string_view rest) {
+        return readVehicle(e->service<VehicleSettings>(), rest);
+    };
     names.addRoot(
-        "vehicle", [e](std::string_view rest) { return readVehicle(e->service<VehicleSettings>(), rest); },
-        [e](std::string_view rest, const Json& value) { return writeVehicle(e->service<VehicleSettings>(), rest, value); });
+        "vehicle", vehicle,
+        [e](std::string_view rest, const Json& value) {
+            return writeVehicle(e->service<VehicleSettings>(), rest, value);
+        },
+        ScenarioNames::checkByReading(vehicle));
 
     names.addRoot(
         "car",
@@ -286,7 +309,8 @@ void registerVehicleNames(Engine& engine, ScenarioNames& names) {
             std::string why;
             CarController* car = playerCar(*e, why);
             return car ? writeCar(*car, rest, value) : why;
-        });
+        },
+        ScenarioNames::checkAmong(carNameList(), "unknown name: car gives " + std::string(CarNames)));
 
     names.addRoot(
         "animator",
@@ -307,6 +331,14 @@ void registerVehicleNames(Engine& engine, ScenarioNames& names) {
             else
                 a.animator->setBool(a.param, value.get<bool>());
             return {};
+        },
+        [](std::string_view rest) {
+            // The object's path is the scene's to check; its parameters are the animator's own.
+            const std::size_t dot = rest.rfind('.');
+            if (dot == std::string_view::npos || dot + 1 == rest.size() ||
+                rest.substr(0, dot).find('.') == std::string_view::npos)
+                return NameCheck::unknown(AnimatorNameHelp);
+            return NameCheck::inScene(std::string(rest.substr(0, dot)));
         });
 }
 

@@ -23,10 +23,28 @@ void glideOntoMark(Component& self, std::string_view tag, Ref<GameObject>& Targe
 /// 5 (each looks up its own mark); another index glides nowhere.
 template <class Judge>
 void glideByCar(Judge& judge, std::int64_t car) {
-    using Glide = void (Judge::*)();
-    static constexpr Glide glides[] = {&Judge::WaitToMove,  &Judge::WaitToMove2, &Judge::WaitToMove3,
-                                       &Judge::WaitToMove4, &Judge::WaitToMove5, &Judge::WaitToMove6};
-    if (car >= 0 && car < 6) (judge.*glides[car])();
+    switch (car) {
+        case 0:
+            judge.WaitToMove();
+            break;
+        case 1:
+            judge.WaitToMove2();
+            break;
+        case 2:
+            judge.WaitToMove3();
+            break;
+        case 3:
+            judge.WaitToMove4();
+            break;
+        case 4:
+            judge.WaitToMove5();
+            break;
+        case 5:
+            judge.WaitToMove6();
+            break;
+        default:
+            break;
+    }
 }
 
 /// The finish marks, one per car index 0..5.

@@ -22,13 +22,12 @@ GameObject& drawnBox(Scene& scene, GameObject& parent, std::string_view name, gl
 
 GameObject& buildGuideArrow(Scene& scene, GameObject& parent, const Marker& place) {
     GameObject& arrow = scene.create("GuideArrow", &parent);
-    arrow.transform().setLocalPosition(place.at + glm::vec3(0, 3.2f, 0));
-    arrow.transform().setLocalEulerAngles({0, place.yaw, 0});
+    arrow.transform().setLocalPosition(place.at + glm::vec3(0, 4.5f, 0));
+    // Tipped up toward the driver, so from behind it reads as a chevron pointing on.
+    arrow.transform().setLocalEulerAngles({-55, place.yaw, 0});
     const glm::vec3 yellow{1.0f, 0.78f, 0.1f};
-    // Two bars meeting at the front: a chevron seen from the driver's seat.
-    drawnBox(scene, arrow, "ChevronLeft", {-0.75f, 0, 0}, {0.5f, 0.5f, 2.4f}, yellow, yellow * 0.9f, {0, 35, 0});
-    drawnBox(scene, arrow, "ChevronRight", {0.75f, 0, 0}, {0.5f, 0.5f, 2.4f}, yellow, yellow * 0.9f, {0, -35, 0});
-    drawnBox(scene, arrow, "Post", {0, -1.7f, -0.6f}, {0.12f, 3.0f, 0.12f}, {0.25f, 0.25f, 0.28f});
+    drawnBox(scene, arrow, "ChevronLeft", {-0.95f, 0, -0.2f}, {0.7f, 0.3f, 3.0f}, yellow, yellow * 0.9f, {0, 40, 0});
+    drawnBox(scene, arrow, "ChevronRight", {0.95f, 0, -0.2f}, {0.7f, 0.3f, 3.0f}, yellow, yellow * 0.9f, {0, -40, 0});
     arrow.setActive(false);
     return arrow;
 }

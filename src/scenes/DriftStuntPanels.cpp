@@ -7,11 +7,13 @@
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiLayout.h"
 #include "scenes/CinemaBar.h"
 #include "scenes/PanelKit.h"
 #include "scenes/ScreenFade.h"
+#include "state/StoreKeys.h"
 
 namespace blinker {
 
@@ -109,7 +111,7 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     gp.DriftRewardTextCoinsHide.push_back(&score.gameObject());
 
     // The streak: its count, its rating label and, from step 100, the bonus.
-    GameObject& streak = makeUiObject(hud, "DriftScoregameobject", UiLayout::at(anchors::top, {0, 190}, {900, 260}));
+    GameObject& streak = makeUiObject(hud, "DriftScoregameobject", UiLayout::at(anchors::top, {0, 215}, {900, 260}));
     Text& count = hudLabel(streak, "DriftScoretext", UiLayout::at(anchors::top, {0, 0}, {600, 100}), "0",
                            metrics::titleFont * 1.2f);
     count.color = palette::white;
@@ -149,14 +151,17 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
                           "FASTEN SEAT BELT", ButtonStyle::Primary, "Seatbelt");
     belt.gameObject().setActive(false);
     gp.SeatBelt = &belt.gameObject();
-    Button& back = button(scene, gp, hud, "ReagainButton", UiLayout::at(anchors::topRight, {-170, 36}, {300, 112}),
+    Button& back = button(scene, gp, hud, "ReagainButton", UiLayout::at(anchors::topRight, {-170, 36}, {380, 112}),
                           "CHECKPOINT", ButtonStyle::Secondary, "Reagain");
     back.gameObject().setActive(false);
     gp.ReagainButton = &back.gameObject();
-    Panel& beep = makePanel(hud, "Beep", UiLayout::at(anchors::topLeft, {40, 160}, {24, 24}), palette::go);
-    beep.raycastTarget = false;
-    beep.cornerRadius = 12;
-    gp.Beep = &beep.gameObject();
+    // The level's hint under the timer, hidden at the finish.
+    const bool drift = gp.store().getInt(keys::Modes) == 1;
+    Text& hint = hudLabel(hud, "Beep", UiLayout::at(anchors::top, {0, 160}, {1000, 50}),
+                          drift ? "Follow the yellow arrows - drift for points" : "Hit the boost, take the jump",
+                          metrics::bodyFont * 0.85f, false);
+    hint.raycastTarget = false;
+    gp.Beep = &hint.gameObject();
 
     // In-car buttons, shown with the driving controls.
     GameObject& inCar = makeUiObject(drvCanvas, "InCarButtons", UiLayout::fill());
@@ -216,37 +221,39 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
            ButtonStyle::Secondary, "HomeFn");
     gp.PasuedPanel = pauseCard.parent();
 
-    GameObject& winCard = modalCard(panels, "WinPanel", 860, "Level complete!", palette::coin);
+    GameObject& winCard = modalCard(panels, "WinPanel", 780, "Level complete!", palette::coin);
     Text& driftRow = payRow(winCard, "DriftRow", 150, "Drift points", "0");
     gp.DriftScore = &driftRow;
     gp.DriftRewardTextCoinsHide.push_back(&driftRow.gameObject());
     gp.DriftRewardTextCoinsHide.push_back(winCard.findChild("DriftRow"));
     gp.LevelReward = &payRow(winCard, "LevelRow", 225, "Level reward", "500");
     gp.TotalScore = &payRow(winCard, "TotalRow", 325, "Coins", "0");
-    Button& next = button(scene, gp, winCard, "Next", UiLayout::at(anchors::top, {0, 510}, {560, 130}), "NEXT LEVEL",
+    Button& next = button(scene, gp, winCard, "Next", UiLayout::at(anchors::top, {0, 440}, {560, 130}), "NEXT LEVEL",
                           ButtonStyle::Go, "NextLevel");
     gp.NextBtn = &next.gameObject();
-    Button& last = button(scene, gp, winCard, "Finish", UiLayout::at(anchors::top, {0, 510}, {560, 130}),
+    Button& last = button(scene, gp, winCard, "Finish", UiLayout::at(anchors::top, {0, 440}, {560, 130}),
                           "BACK TO MENU", ButtonStyle::Go, "NextFinalbtn");
     last.gameObject().setActive(false);
     gp.NextBtnFinal = &last.gameObject();
-    Button& twice = button(scene, gp, winCard, "DoubleReward", UiLayout::at(anchors::top, {0, 665}, {560, 110}),
+    Button& twice = button(scene, gp, winCard, "DoubleReward", UiLayout::at(anchors::top, {0, 600}, {440, 110}),
                            "x2 COINS (VIDEO)", ButtonStyle::Primary, "DoubleReward");
     gp.DoubleRewardbutton = &twice.gameObject();
-    button(scene, gp, winCard, "Retry", UiLayout::at(anchors::topLeft, {40, 665}, {180, 110}), "RETRY",
+    button(scene, gp, winCard, "Retry", UiLayout::at(anchors::top, {-350, 600}, {200, 110}), "RETRY",
            ButtonStyle::Secondary, "RetryLevel");
-    button(scene, gp, winCard, "Home", UiLayout::at(anchors::topRight, {-40, 665}, {180, 110}), "HOME",
+    button(scene, gp, winCard, "Home", UiLayout::at(anchors::top, {350, 600}, {200, 110}), "HOME",
            ButtonStyle::Secondary, "HomeFn");
     gp.WinPanel = winCard.parent();
 
     GameObject& failCard = modalCard(panels, "FailPanel", 600, "Level failed", palette::fail);
+    hudLabel(failCard, "CoinsCaption", UiLayout::at(anchors::top, {0, 130}, {900, 50}), "Your coins", metrics::bodyFont,
+             false);
     Text& failCoins =
-        hudLabel(failCard, "Coins", UiLayout::at(anchors::top, {0, 150}, {900, 70}), "0", metrics::headingFont);
+        hudLabel(failCard, "Coins", UiLayout::at(anchors::top, {0, 180}, {900, 70}), "0", metrics::headingFont);
     failCoins.color = palette::coin;
     gp.TotalScoreFail = &failCoins;
-    button(scene, gp, failCard, "Retry", UiLayout::at(anchors::top, {0, 270}, {520, 130}), "RETRY", ButtonStyle::Go,
+    button(scene, gp, failCard, "Retry", UiLayout::at(anchors::top, {0, 285}, {520, 130}), "RETRY", ButtonStyle::Go,
            "RetryLevel");
-    button(scene, gp, failCard, "Home", UiLayout::at(anchors::top, {0, 430}, {520, 120}), "HOME",
+    button(scene, gp, failCard, "Home", UiLayout::at(anchors::top, {0, 440}, {520, 120}), "HOME",
            ButtonStyle::Secondary, "HomeFn");
     gp.FailPanel = failCard.parent();
 

@@ -165,14 +165,18 @@ GameObject& buildSpeedLines(Scene& scene, GameObject& camera) {
 
 /// Confetti and fireworks-like bursts over the finish, hidden until a win.
 void buildCelebration(Scene& scene, RefList<GameObject>& into, const BuiltLevel* level, const char* name) {
+    // Over the finish bay the car glides into, which the stopped camera looks at.
     glm::vec3 at{0.0f};
     if (level)
         for (GameObject* volume : level->volumes)
             if (volume->compareTag("FinalPoint")) at = volume->transform().position();
+    if (level)
+        if (GameObject* mark = markerOf(*level, "TargetCar1"))
+            at = mark->transform().position() + mark->transform().forward() * 4.0f;
     const glm::vec3 colours[4] = {{1.0f, 0.8f, 0.1f}, {0.2f, 0.8f, 1.0f}, {1.0f, 0.3f, 0.5f}, {0.4f, 1.0f, 0.4f}};
     for (int i = 0; i < 4; ++i) {
         GameObject& burst = scene.create(name + std::to_string(i));
-        burst.transform().setPosition(at + glm::vec3(0, 4.0f + 1.2f * i, 0));
+        burst.transform().setPosition(at + glm::vec3(0, 2.5f + 1.0f * i, 0));
         for (int k = 0; k < 6; ++k) {
             const float a = glm::radians(60.0f * k + 15.0f * i);
             drawnBox(scene, burst, "Confetti", {std::cos(a) * (2.0f + i), 0.3f * k, std::sin(a) * (2.0f + i)},
@@ -237,7 +241,9 @@ void buildDriftStuntScene(Scene& scene) {
     gp.DrvCamera = &rig;
     GameObject& lens = *rig.findChild("DrvMainCamera")->findChild("DrvCameraMain");
     gp.DrvCameraMain = &lens;
-    lens.addComponent<ScreenBlur>().setEnabled(false);
+    ScreenBlur& blur = lens.addComponent<ScreenBlur>();
+    blur.radius = 1.6f;  // a hint of speed: the road stays readable
+    blur.setEnabled(false);
     GameObject& speedLines = buildSpeedLines(scene, lens);
 
     GameObject& drvCanvas = buildDriverControls(scene, controller);

@@ -11,6 +11,7 @@
 #include "platform/vehicle/CarLook.h"
 #include "platform/vehicle/Cars.h"
 #include "scenes/DrawnPart.h"
+#include "scenes/Props.h"
 #include "scenes/WalkCycle.h"
 
 namespace blinker {
@@ -227,14 +228,7 @@ void LevelBuilder::prop(const Prop& prop, GameObject& root, BuiltLevel& built) {
         }
         case PropKind::Cone: {
             object.setName("Cone");
-            const glm::vec3 orange{1.0f, 0.42f, 0.08f};
-            drawnPart(scene_, &object, "ConeBase", meshes::box(), {0, 0.02f, 0}, {0.42f, 0.04f, 0.42f},
-                      {0.12f, 0.12f, 0.12f});
-            drawnPart(scene_, &object, "ConeBody", meshes::cylinder(12), {0, 0.3f, 0}, {0.3f, 0.52f, 0.3f}, orange);
-            drawnPart(scene_, &object, "ConeBand", meshes::cylinder(12), {0, 0.36f, 0}, {0.31f, 0.08f, 0.31f},
-                      {0.95f, 0.95f, 0.95f});
-            collider({0.42f, 0.64f, 0.42f}, {0, 0.32f, 0});
-            object.addComponent<Rigidbody>().setMass(4.0f);
+            makeCone(scene_, object);
             break;
         }
         case PropKind::Bump: {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "parking/GameManager.h"
+#include "scenes/BlinkingMark.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiLayout.h"
@@ -74,6 +75,14 @@ Text& payRow(GameObject& card, const char* name, float y, const char* what, cons
 
 void bind(Scene& scene, Button& button, GameManager& gm, const char* method) { button.onClick.add(scene, gm, method); }
 
+/// The desktop key that clicks a button (ParkingKeys), in its top-right corner.
+void keyCap(Button& button, const char* key) {
+    Text& cap = makeText(button.gameObject(), "Key", UiLayout::fill(10, 6, 14, 6), key, metrics::smallFont, true);
+    cap.align = TextAlign::Right;
+    cap.verticalAlign = TextVerticalAlign::Top;
+    cap.color = palette::white.withAlpha(0.75f);
+}
+
 }  // namespace
 
 ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drvCanvas) {
@@ -91,6 +100,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     Button& pause =
         makeIconButton(hud, "PauseButton", UiLayout::at(anchors::topRight, {-40, 36}, {112, 112}), ImageShape::Pause);
     bind(scene, pause, gm, "PasuedBtn");
+    keyCap(pause, "Esc");
 
     // Rule notices: a frame at the top and one line each over it.
     const UiLayout ruleBox = UiLayout::at(anchors::top, {0, 36}, {1040, 130});
@@ -122,28 +132,30 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     parts.coinLoss = &notice(hud, "CoinLoss", UiLayout::at(anchors::topRight, {-40, 170}, {470, 104}),
                              "- Coins: rule broken", palette::fail);
 
-    // The parking bar: fills while the car stands in the spot.
-    Slider& bar = makeSlider(hud, "ParkingBar", UiLayout::at(anchors::top, {0, 330}, {700, 70}), 0, 1, 0);
-    // Not for dragging: the car fills it. A slider that takes no touches draws at half strength,
-    // so its colours are bright ones.
-    bar.interactable = false;
+    // The parking bar: fills while the car stands in the spot. The car fills it, never a finger:
+    // a clear shield over it takes the touches (a slider that refuses them would draw faded).
+    const UiLayout barBox = UiLayout::at(anchors::top, {0, 330}, {700, 70});
+    Slider& bar = makeSlider(hud, "ParkingBar", barBox, 0, 1, 0);
     bar.handleSize = 0;
     bar.trackHeight = 40;
-    bar.trackColor = rgb(0x000000, 1.0f);
-    bar.fillColor = rgb(0x7DFFA6);
-    label(bar.gameObject(), "Label", UiLayout::at(anchors::top, {0, -46}, {700, 50}), "Hold still: parking...",
-          metrics::bodyFont);
+    bar.trackColor = rgb(0x0B1426, 0.85f);
+    bar.fillColor = palette::go;
+    label(bar.gameObject(), "Label", UiLayout::at(anchors::top, {0, -46}, {700, 50}), "Hold still: parking...", metrics::bodyFont);
     bar.gameObject().setActive(false);
+    Panel& shield = makePanel(hud, "ParkingBarShield", barBox, rgb(0x000000, 0.0f));
+    shield.shadow = false;
     parts.finishSlider = &bar;
 
     Button& engine = makeButton(hud, "EngineStartButton", UiLayout::at(anchors::bottom, {0, -110}, {560, 150}),
                                 "START ENGINE", ButtonStyle::Go);
     bind(scene, engine, gm, "EngineStartFn");
+    keyCap(engine, "Enter");
     gm.EnngineStartBtn = &engine.gameObject();
     parts.engineStart = &engine.gameObject();
     Button& belt =
         makeButton(hud, "SeatBeltButton", UiLayout::at(anchors::bottom, {0, -110}, {560, 150}), "FASTEN SEAT BELT");
     bind(scene, belt, gm, "SeatBelts");
+    keyCap(belt, "Enter");
     belt.gameObject().setActive(false);
     gm.SeatBelt = &belt.gameObject();
 
@@ -158,6 +170,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
             icon->rotation = arrow;
         bind(scene, b, gm, flagHandler);
         if (visualHandler) bind(scene, b, gm, visualHandler);
+        keyCap(b, anchor == anchors::left ? "1" : "2");
         b.gameObject().setActive(!on);
         return b.gameObject();
     };
@@ -174,13 +187,14 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
             makeImage(inCar, name, UiLayout::at(anchors::top, {x, 40}, {150, 120}), ImageShape::Arrow, palette::go);
         image.rotation = arrow;
         image.raycastTarget = false;
+        image.gameObject().addComponent<BlinkingMark>();
         image.gameObject().setActive(false);
         return image.gameObject();
     };
     gm.LeftIndiHighlight = &mark("LeftIndicatorMark", -640, 180);
     gm.RightIndiHighLight = &mark("RightIndicatorMark", 640, 0);
 
-    auto gear = [&](const char* name, const char* text, float y, const char* handler,
+    auto gear = [&](const char* name, const char* text, float y, const char* handler, const char* key,
                     GameObject*& highlight) -> GameObject& {
         const UiLayout at = UiLayout::at(anchors::bottomRight, {-560, y}, {150, 130});
         Panel& ring = makePanel(inCar, (std::string(name) + "Highlight").c_str(),
@@ -190,12 +204,13 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
         highlight = &ring.gameObject();
         Button& b = makeButton(inCar, name, at, text, ButtonStyle::Secondary);
         bind(scene, b, gm, handler);
+        if (key) keyCap(b, key);
         return b.gameObject();
     };
     GameObject* dMark = nullptr;
     GameObject* rMark = nullptr;
-    parts.gearDrive = &gear("DriveButton", "D", -48, "DHighLight", dMark);
-    parts.gearReverse = &gear("ReverseButton", "R", -200, "RHightLight", rMark);
+    parts.gearDrive = &gear("DriveButton", "D", -48, "DHighLight", nullptr, dMark);
+    parts.gearReverse = &gear("ReverseButton", "R", -200, "RHightLight", "R", rMark);  // the R key toggles the two
     gm.DHightlight = dMark;
     gm.RHighlight = rMark;
 

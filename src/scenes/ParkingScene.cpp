@@ -1,11 +1,13 @@
 #include "scenes/ParkingScene.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "camera/Rotationobj.h"
 #include "car_controls/GearSelector.h"
 #include "car_controls/IndicatorLamp.h"
+#include "car_controls/IndicatorTick.h"
 #include "car_controls/ParkingKeys.h"
 #include "levels/ParkingLevelSet.h"
 #include "parking/GameManager.h"
@@ -164,15 +166,38 @@ void buildBoomBarrier(Scene& scene, GameManager& gm, GameObject& levelRoot, cons
     gm.Barrier = &barrier;
 }
 
-/// The glowing outline of each parking spot.
-void buildParkingMarks(Scene& scene, const BuiltLevel& built) {
+/// The bay marking whose outline holds `point`, if any.
+const Marking* bayHolding(const LevelFile& level, glm::vec3 point) {
+    for (const Marking& m : level.markings) {
+        if (m.kind != MarkingKind::Bay) continue;
+        // Into the bay's own axes: x across, z along.
+        const float a = glm::radians(m.yaw);
+        const glm::vec2 d{point.x - m.at.x, point.z - m.at.z};
+        const float across = d.x * std::cos(a) - d.y * std::sin(a);
+        const float along = d.x * std::sin(a) + d.y * std::cos(a);
+        if (std::fabs(across) <= m.size.x * 0.5f && std::fabs(along) <= m.size.y * 0.5f) return &m;
+    }
+    return nullptr;
+}
+
+/// The glowing outline of each parking spot: on the bay that holds the spot (a frozen
+/// finish puts its box at the bay's far end), else a 2.5 x 5 m outline on the box itself.
+void buildParkingMarks(Scene& scene, const BuiltLevel& built, const LevelFile& level) {
     for (GameObject* volume : built.volumes) {
         if (!volume->compareTag("FinalPoint")) continue;
         GameObject& mark = scene.create("ParkingMark", built.root);
-        mark.transform().setPositionAndRotation(volume->transform().position() + glm::vec3(0, 0.045f, 0),
-                                                volume->transform().rotation());
+        const Marking* bay = bayHolding(level, volume->transform().position());
+        glm::vec2 size{2.5f, 5.0f};
+        if (bay) {
+            mark.transform().setPosition(bay->at + glm::vec3(0, 0.045f, 0));
+            mark.transform().setEulerAngles({0.0f, bay->yaw, 0.0f});
+            size = bay->size - glm::vec2(0.3f);  // inside the painted lines
+        } else {
+            mark.transform().setPositionAndRotation(volume->transform().position() + glm::vec3(0, 0.045f, 0),
+                                                    volume->transform().rotation());
+        }
         ParkingMark& glow = mark.addComponent<ParkingMark>();
-        const float w = 2.5f, l = 5.0f, t = 0.18f;
+        const float w = size.x, l = size.y, t = 0.18f;
         const glm::vec3 lines[4][2] = {{{-w / 2, 0, 0}, {t, 1, l}},
                                        {{w / 2, 0, 0}, {t, 1, l}},
                                        {{0, 0, l / 2}, {w, 1, t}},
@@ -184,6 +209,15 @@ void buildParkingMarks(Scene& scene, const BuiltLevel& built) {
             glow.paint.push_back(&paint);
         }
     }
+}
+
+/// A painted start line just behind where the car starts.
+void buildStartLine(Scene& scene, const BuiltLevel& built) {
+    if (!built.start) return;
+    GameObject& line = scene.create("StartLine", built.root);
+    line.transform().setPositionAndRotation(built.start->transform().position(), built.start->transform().rotation());
+    drawnPart(scene, &line, "Paint", meshes::plane(), {0, 0.0f, -2.8f}, {3.0f, 1, 0.35f}, {0.95f, 0.95f, 0.92f})
+        .setCastShadows(false);
 }
 
 /// One player car, inactive until GameManager picks it.
@@ -210,6 +244,51 @@ GameObject& buildPlayerCar(Scene& scene, GameManager& gm, int index, const CarCa
     car.setActive(false);
     gm.Cars.push_back(&car);
     return car;
+}
+
+void buildSounds(Scene& scene, GameManager& gm) {
+    GameObject& audio = scene.create("Sounds");
+    gm.BG = &sound(scene, audio, "Music", "music_drive", true, true);
+    gm.BgMainMenu = &sound(scene, audio, "WinMusic", "music_menu", true, false);
+    gm.LevelWin = &sound(scene, audio, "LevelWin", "win", false, false);
+    gm.ManShouting = &sound(scene, audio, "ManShouting", "shout", false, false);
+    gm.Indicator = &sound(scene, audio, "Indicator", "tick", false, false);
+    gm.IndiSound = &gm.Indicator->gameObject();
+    gm.IndiSound->addComponent<IndicatorTick>().sound = gm.Indicator;
+}
+
+/// Spinning stars over the level's parking spot, shown by the win.
+void buildWinParticles(Scene& scene, GameManager& gm, const BuiltLevel* level) {
+    const glm::vec3 confetti[3] = {{1.0f, 0.8f, 0.1f}, {0.2f, 0.8f, 1.0f}, {1.0f, 0.3f, 0.5f}};
+    for (int i = 0; i < 3; ++i) {
+        GameObject& burst = scene.create("WinParticles" + std::to_string(i));
+        if (level)
+            for (GameObject* volume : level->volumes)
+                if (volume->compareTag("FinalPoint"))
+                    burst.transform().setPosition(volume->transform().position() + glm::vec3(0, 3.0f + i, 0));
+        drawnPart(scene, &burst, "Star", meshes::box(), {1.2f * (i - 1), 0, 0}, glm::vec3(0.5f), confetti[i],
+                  TextureKind::None, glm::vec3(0.0f), confetti[i]);
+        Rotationobj& spin = burst.addComponent<Rotationobj>();
+        spin.axis = Rotationobj::Axis::Y;
+        spin.speed = 180.0f + 60.0f * i;
+        burst.setActive(false);
+        gm.WinParticles.push_back(&burst);
+    }
+}
+
+void bindKeys(Scene& scene, ParkingKeys& keys, GameManager& gm, const ParkingUiParts& ui) {
+    keys.engineStart = gm.EnngineStartBtn;
+    keys.seatBelt = gm.SeatBelt;
+    keys.leftOn = gm.LeftIndiButons[0];
+    keys.leftOff = gm.LeftIndiButons[1];
+    keys.rightOn = gm.RightIndiButons[0];
+    keys.rightOff = gm.RightIndiButons[1];
+    keys.drive = ui.gearDrive;
+    keys.reverse = ui.gearReverse;
+    keys.pauseButton = scene.find("PauseButton");
+    keys.pausePanel = gm.PasuedPanel;
+    GameObject* pauseCard = gm.PasuedPanel->findChild("Card");
+    keys.resumeButton = pauseCard ? pauseCard->findChild("Resume") : nullptr;
 }
 
 }  // namespace
@@ -260,7 +339,8 @@ void buildParkingScene(Scene& scene) {
     for (int i = 0; i < Levels::LevelCount; ++i) {
         GameObject& root = scene.create("ParkingLevel" + std::to_string(i));
         built[i] = builder.build(set.level(i), root);
-        buildParkingMarks(scene, built[i]);
+        buildParkingMarks(scene, built[i], set.level(i));
+        buildStartLine(scene, built[i]);
         for (BoxCollider* collider : built[i].reverseParkColliders) gm.CarsForReversePark.push_back(collider);
         root.setActive(false);
         gm.ParkingRuleFollowLevels.push_back(&root);
@@ -292,7 +372,8 @@ void buildParkingScene(Scene& scene) {
     controller.setGear(Gear::Drive);
     GameObject& rig = buildFollowCamera(scene, &viewed, 150.0f);
     gm.DrvCamera = &rig;
-    gm.DrvCameraMain = rig.findChild("DrvMainCamera")->findChild("DrvCameraMain");
+    GameObject* mount = rig.findChild("DrvMainCamera");
+    gm.DrvCameraMain = mount ? mount->findChild("DrvCameraMain") : nullptr;
     GameObject& drvCanvas = buildDriverControls(scene, controller);
     gm.DrvCanvas = &drvCanvas;
     DriverControls& controls = *drvCanvas.getComponent<DriverControls>();
@@ -331,42 +412,10 @@ void buildParkingScene(Scene& scene) {
         rules.Coins.push_back(ui.coinLoss);
     }
 
-    // Sounds and the celebration.
-    GameObject& audio = scene.create("Sounds");
-    gm.BG = &sound(scene, audio, "Music", "music_drive", true, true);
-    gm.BgMainMenu = &sound(scene, audio, "WinMusic", "music_menu", true, false);
-    gm.LevelWin = &sound(scene, audio, "LevelWin", "win", false, false);
-    gm.ManShouting = &sound(scene, audio, "ManShouting", "shout", false, false);
-    gm.Indicator = &sound(scene, audio, "Indicator", "tick", false, false);
-    gm.IndiSound = &gm.Indicator->gameObject();
-    const glm::vec3 confetti[3] = {{1.0f, 0.8f, 0.1f}, {0.2f, 0.8f, 1.0f}, {1.0f, 0.3f, 0.5f}};
-    for (int i = 0; i < 3; ++i) {
-        GameObject& burst = scene.create("WinParticles" + std::to_string(i));
-        if (levelInRange)
-            for (GameObject* volume : built[storedLevel].volumes)
-                if (volume->compareTag("FinalPoint"))
-                    burst.transform().setPosition(volume->transform().position() + glm::vec3(0, 3.0f + i, 0));
-        drawnPart(scene, &burst, "Star", meshes::box(), {1.2f * (i - 1), 0, 0}, glm::vec3(0.5f), confetti[i],
-                  TextureKind::None, glm::vec3(0.0f), confetti[i]);
-        Rotationobj& spin = burst.addComponent<Rotationobj>();
-        spin.axis = Rotationobj::Axis::Y;
-        spin.speed = 180.0f + 60.0f * i;
-        burst.setActive(false);
-        gm.WinParticles.push_back(&burst);
-    }
+    buildSounds(scene, gm);
+    buildWinParticles(scene, gm, levelInRange ? &built[storedLevel] : nullptr);
 
-    ParkingKeys& keysForButtons = managerObject.addComponent<ParkingKeys>();
-    keysForButtons.engineStart = gm.EnngineStartBtn;
-    keysForButtons.seatBelt = gm.SeatBelt;
-    keysForButtons.leftOn = gm.LeftIndiButons[0];
-    keysForButtons.leftOff = gm.LeftIndiButons[1];
-    keysForButtons.rightOn = gm.RightIndiButons[0];
-    keysForButtons.rightOff = gm.RightIndiButons[1];
-    keysForButtons.drive = ui.gearDrive;
-    keysForButtons.reverse = ui.gearReverse;
-    keysForButtons.pauseButton = scene.find("PauseButton");
-    keysForButtons.pausePanel = gm.PasuedPanel;
-    keysForButtons.resumeButton = gm.PasuedPanel->findChild("Card")->findChild("Resume");
+    bindKeys(scene, managerObject.addComponent<ParkingKeys>(), gm, ui);
 
     // Scenarios and the judges' "chosen car" are the element of Cars at the stored index.
     scene.playerResolver = [manager = Ref<GameManager>(gm)]() -> GameObject* {

@@ -1,5 +1,7 @@
 #include "scenes/TestGround.h"
 
+#include "scenes/Props.h"
+
 #include "platform/vehicle/controls/DriverControls.h"
 
 #include <cmath>
@@ -56,15 +58,7 @@ void ground(Scene& scene, const char* name, glm::vec3 centre, glm::vec2 size, gl
 void cone(Scene& scene, glm::vec3 at) {
     GameObject& root = scene.create("Cone");
     root.transform().setPosition(at);
-    const glm::vec3 orange{1.0f, 0.42f, 0.08f};
-    shape(scene, &root, "ConeBase", meshes::box(), {0, 0.02f, 0}, {0.42f, 0.04f, 0.42f}, {0.12f, 0.12f, 0.12f});
-    shape(scene, &root, "ConeBody", meshes::cylinder(12), {0, 0.27f, 0}, {0.3f, 0.46f, 0.3f}, orange);
-    shape(scene, &root, "ConeBand", meshes::cylinder(12), {0, 0.34f, 0}, {0.31f, 0.08f, 0.31f}, {0.95f, 0.95f, 0.95f});
-    shape(scene, &root, "ConeTip", meshes::cylinder(12), {0, 0.56f, 0}, {0.16f, 0.14f, 0.16f}, orange);
-    auto& collider = root.addComponent<BoxCollider>();
-    collider.setSize({0.42f, 0.64f, 0.42f});
-    collider.setCenter({0, 0.32f, 0});
-    root.addComponent<Rigidbody>().setMass(4.0f);
+    makeCone(scene, root);
 }
 
 /// A straight ramp rising toward +Z, its slope held by a thin box lying along it.

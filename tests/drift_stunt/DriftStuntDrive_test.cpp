@@ -31,8 +31,8 @@ struct CourseDriver {
         const float angle = std::atan2(f.x * to.z - f.z * to.x, f.x * to.x + f.z * to.z);
         const float speed = car.forwardSpeed();
         handbrakeLeft -= dt;
-        hold(car, std::clamp(-angle / 0.5f, -1.0f, 1.0f), speed < w.speed ? 0.8f : 0.0f, speed > w.speed + 8 ? 0.5f : 0.0f,
-             handbrakeLeft > 0 ? 1.0f : 0.0f);
+        hold(car, std::clamp(-angle / 0.5f, -1.0f, 1.0f), speed < w.speed ? 0.8f : 0.0f,
+             speed > w.speed + 8 ? 0.5f : 0.0f, handbrakeLeft > 0 ? 1.0f : 0.0f);
     }
     static void hold(CarController& car, float steer, float throttle, float brake, float handbrake) {
         car.holdInput(InputChannel::Steer, steer);
@@ -43,7 +43,8 @@ struct CourseDriver {
 };
 
 TEST_F(DriftStuntDrive, DriftLevelZerosCourseReachesItsCheckpointsAndScoresADrift) {
-    const DriftStuntLevelSet set = DriftStuntLevelSet::load(DriftStuntLevelSet::defaultDir(DriftStuntMode::Drift), DriftStuntMode::Drift);
+    const DriftStuntLevelSet set =
+        DriftStuntLevelSet::load(DriftStuntLevelSet::defaultDir(DriftStuntMode::Drift), DriftStuntMode::Drift);
     ASSERT_TRUE(set.ok());
     loadDriving(Drift, 0, 0);
     CourseDriver driver{set.level(0).route};
@@ -53,7 +54,8 @@ TEST_F(DriftStuntDrive, DriftLevelZerosCourseReachesItsCheckpointsAndScoresADrif
         frames(1);
     }
     EXPECT_EQ(drift().ArrowCheck, 2) << "checkpoints 0 and 1 met by the car itself; the car is at "
-                                     << carObject().transform().position().x << ", " << carObject().transform().position().z;
+                                     << carObject().transform().position().x << ", "
+                                     << carObject().transform().position().z;
     EXPECT_GE(count(log(), "ArrowCheck"), 2);
     EXPECT_TRUE(drift().Arrows[2]->activeSelf());
     EXPECT_GT(drift().driftScoreVal, 0) << "the handbrake into the first corner starts a drift";

@@ -1,6 +1,10 @@
 // Scene 3's level controller: the set-up per mode, level, car and device, the
 // opening sequence's timeline, the panels' buttons and their delayed scene
 // loads, and stored values out of range.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <glm/geometric.hpp>
 
 #include "DriftStuntSceneSupport.h"
@@ -284,7 +288,8 @@ TEST_F(GamePlay2Test, EveryLevelOfBothModesPlaysThroughWithoutASetUpFault) {
             car().holdDriftingReading(false);
             car().holdSpeedReading(std::nullopt);
             frames(1);
-            const char* tags[] = {"CheckPoint", "Lights", "PlaneOnAir1", "CHeckpointsPass", "CameraMoving", "PlayerBoost", "ReturnToPos"};
+            const char* tags[] = {"CheckPoint",   "Lights",      "PlaneOnAir1", "CHeckpointsPass",
+                                  "CameraMoving", "PlayerBoost", "ReturnToPos"};
             for (const char* tag : tags)
                 if (!engine().scene()->findAllWithTag(tag).empty()) enter(tag);
             advance(3.0f);
@@ -298,6 +303,35 @@ TEST_F(GamePlay2Test, EveryLevelOfBothModesPlaysThroughWithoutASetUpFault) {
             for (const std::string& line : log()) EXPECT_EQ(line.find("set-up fault"), std::string::npos) << line;
         }
     }
+}
+
+}  // namespace
+}  // namespace blinker
+
+namespace blinker {
+namespace {
+
+TEST_F(GamePlay2Test, AFaultyLevelFileShowsTheFaultAndReturnsToTheMenuWritingNothing) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("blinker-faulty-stunt-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(engine().service<DriftStuntLevelFolders>().stunt, dir);
+    { std::ofstream(dir / "07.json") << "{ \"format\": 1, "; }
+    engine().service<DriftStuntLevelFolders>().stunt = dir;
+    store().setInt(keys::Coins, 50);
+    store().setInt(keys::Modes, 1);  // a drift level: the stunt files are checked too
+    const auto before = store().ints();
+    ASSERT_TRUE(engine().scenes().loadNow(DriftStuntSceneNumber));
+    frames(1);
+    EXPECT_EQ(GamePlay2::instance.get(), nullptr);
+    GameObject* text = engine().scene()->find("Fault");
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->getComponent<Text>()->text.find("07.json: not valid JSON"), std::string::npos);
+    advance(6.1f);
+    EXPECT_EQ(sceneNumber(), 1);
+    EXPECT_EQ(store().ints(), before);
+    fs::remove_all(dir);
 }
 
 }  // namespace

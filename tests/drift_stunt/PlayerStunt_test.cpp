@@ -131,16 +131,40 @@ TEST(CheckpointReturnTable, EveryRowForBothTwins) {
     auto start = [](int k) { return std::optional(ReturnPlace{L::Start, k}); };
     auto ret = [](int k) { return std::optional(ReturnPlace{L::Return, k}); };
     const Row rows[] = {
-        {0, 0, start(0), start(0)}, {0, 7, start(0), start(0)}, {1, 3, start(1), start(1)}, {2, 0, start(2), start(2)},
-        {2, 9, start(2), start(2)}, {3, 1, start(3), start(3)}, {4, 0, start(4), none},  // the only row where the twins
-                                                                                         // differ
-        {4, 1, ret(0), ret(0)},     {4, 2, ret(1), ret(1)},     {4, 3, ret(2), ret(2)},     {4, 4, ret(3), ret(3)},
-        {4, 5, ret(4), ret(4)},     {4, 6, none, none},         {5, 0, none, none},         {5, 1, start(5), start(5)},
-        {5, 2, ret(9), ret(9)},     {5, 3, none, none},         {6, 1, start(6), start(6)}, {6, 2, ret(10), ret(10)},
-        {7, 1, start(7), start(7)}, {7, 2, ret(11), ret(11)},   {7, 3, none, none},         {8, 1, start(8), start(8)},
-        {8, 2, ret(12), ret(12)},   {9, 0, none, none},         {9, 1, start(9), start(9)}, {9, 2, ret(5), ret(5)},
-        {9, 3, ret(6), ret(6)},     {9, 4, ret(7), ret(7)},     {9, 5, ret(8), ret(8)},     {9, 6, none, none},
-        {10, 1, none, none},        {-1, 0, none, none},
+        {0, 0, start(0), start(0)},
+        {0, 7, start(0), start(0)},
+        {1, 3, start(1), start(1)},
+        {2, 0, start(2), start(2)},
+        {2, 9, start(2), start(2)},
+        {3, 1, start(3), start(3)},
+        {4, 0, start(4), none},  // the only row where the twins
+                                 // differ
+        {4, 1, ret(0), ret(0)},
+        {4, 2, ret(1), ret(1)},
+        {4, 3, ret(2), ret(2)},
+        {4, 4, ret(3), ret(3)},
+        {4, 5, ret(4), ret(4)},
+        {4, 6, none, none},
+        {5, 0, none, none},
+        {5, 1, start(5), start(5)},
+        {5, 2, ret(9), ret(9)},
+        {5, 3, none, none},
+        {6, 1, start(6), start(6)},
+        {6, 2, ret(10), ret(10)},
+        {7, 1, start(7), start(7)},
+        {7, 2, ret(11), ret(11)},
+        {7, 3, none, none},
+        {8, 1, start(8), start(8)},
+        {8, 2, ret(12), ret(12)},
+        {9, 0, none, none},
+        {9, 1, start(9), start(9)},
+        {9, 2, ret(5), ret(5)},
+        {9, 3, ret(6), ret(6)},
+        {9, 4, ret(7), ret(7)},
+        {9, 5, ret(8), ret(8)},
+        {9, 6, none, none},
+        {10, 1, none, none},
+        {-1, 0, none, none},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "level " << row.level << ", " << row.checkpoints << " checkpoints");

@@ -1,15 +1,14 @@
 // The drift and stunt level sets: the game's own files meet scene 3's needs,
 // and each need a level maker can miss gives one error naming file and field.
-#include <gtest/gtest.h>
+#include "levels/DriftStuntLevelSet.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-
-#include "levels/DriftStuntLevelSet.h"
 
 namespace blinker {
 namespace {
@@ -32,7 +31,7 @@ TEST(DriftStuntLevelSet, TheReturnTableSaysWhichMarkersAndCheckpointsEachStuntLe
         std::vector<int> markers;
         int checkpoints;
     };
-    const Row rows[] = {{0, {}, 0}, {3, {}, 0}, {4, {0, 1, 2, 3, 4}, 5}, {5, {9}, 2}, {6, {10}, 2},
+    const Row rows[] = {{0, {}, 0},   {3, {}, 0},   {4, {0, 1, 2, 3, 4}, 5}, {5, {9}, 2}, {6, {10}, 2},
                         {7, {11}, 2}, {8, {12}, 2}, {9, {5, 6, 7, 8}, 5}};
     for (const Row& row : rows) {
         EXPECT_EQ(DriftStuntLevelSet::returnMarkersOf(row.level), row.markers) << row.level;
@@ -75,7 +74,8 @@ TEST(DriftStuntLevelSet, EachMissedNeedNamesTheFileAndField) {
              j["paths"] = kept;
          },
          "paths: level 8 needs a \"Plane2\" path: an airport plane's take-off"},
-        {"a missing finish mark", DriftStuntMode::Stunt, "03.json", [](Json& j) { j["markers"].erase(j["markers"].size() - 1); },
+        {"a missing finish mark", DriftStuntMode::Stunt, "03.json",
+         [](Json& j) { j["markers"].erase(j["markers"].size() - 1); },
          "markers: needs a \"TargetCar6\" marker: car 5's finish mark"},
         {"a missing return marker", DriftStuntMode::Stunt, "06.json",
          [](Json& j) {

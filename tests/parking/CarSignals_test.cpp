@@ -113,3 +113,115 @@ TEST_F(CarSignalsTest, BrakeLampsAndTheDrHighlight) {
 
 }  // namespace
 }  // namespace blinker
+
+#include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
+
+namespace blinker {
+namespace {
+
+/// Scene 2 with fingers: the UI reads touches as in the game.
+class ParkingTouchTest : public ParkingSceneTest {
+protected:
+    void touchFrame(const std::function<void(Input&)>& feed) {
+        Input& input = engine().service<Input>();
+        input.beginFrame();
+        feed(input);
+        engine().frame(Frame);
+    }
+    glm::vec2 centreOf(GameObject& object) {
+        auto box = engine().scene()->system<UiSystem>().windowBoxOf(object);
+        EXPECT_TRUE(box.has_value()) << object.name();
+        return box ? box->center() : glm::vec2(-1.0f);
+    }
+    void tap(GameObject& object) {
+        touchFrame([](Input&) {});  // lays out what just appeared
+        const glm::vec2 p = centreOf(object);
+        touchFrame([&](Input& in) { in.touchDown(1, p); });
+        touchFrame([&](Input& in) { in.touchUp(1, p); });
+    }
+};
+
+TEST_F(ParkingTouchTest, FingersStartTheCarSignalAndNeverDragTheParkingBar) {
+    load(0);
+    engine().onInput = [this] { runUiInput(engine()); };
+    engine().service<Input>().setWindowSize(1600, 720);
+    tap(*gm().EnngineStartBtn);
+    EXPECT_TRUE(car().engineRunning());
+    tap(*gm().SeatBelt);
+    EXPECT_TRUE(gm().DrvCanvas->activeSelf());
+    tap(*gm().RightIndiButons[0]);
+    EXPECT_TRUE(rules().rightIndicator);
+    advance(0.12f);
+    EXPECT_TRUE(gm().RightIndiButons[1]->activeSelf());
+
+    stay("FinalPoint", 0.5f);  // the bar shows at a quarter
+    exit("FinalPoint");
+    Slider& bar = *hit().FinishSlider;
+    touchFrame([](Input&) {});
+    const glm::vec2 left = centreOf(bar.gameObject()) - glm::vec2(200, 0);
+    touchFrame([&](Input& in) { in.touchDown(2, left); });
+    for (int i = 1; i <= 5; ++i) touchFrame([&](Input& in) { in.touchMove(2, left + glm::vec2(80.0f * i, 0)); });
+    touchFrame([&](Input& in) { in.touchUp(2, left + glm::vec2(400, 0)); });
+    EXPECT_LT(bar.value, 0.25f) << "only the car fills it; out of the spot it drains";
+}
+
+}  // namespace
+}  // namespace blinker
+
+namespace blinker {
+namespace {
+
+TEST_F(ParkingTouchTest, DesktopKeysPressTheButtonsTheyName) {
+    load(0);
+    auto press = [this](Key key) {
+        touchFrame([key](Input& in) { in.keyDown(key); });
+        touchFrame([key](Input& in) { in.keyUp(key); });
+    };
+    press(Key::Enter);
+    EXPECT_TRUE(car().engineRunning()) << "Enter: the engine-start button, engine and all";
+    press(Key::Enter);
+    EXPECT_TRUE(gm().DrvCanvas->activeSelf());
+    press(Key::Digit2);
+    EXPECT_TRUE(rules().rightIndicator);
+    advance(0.12f);
+    press(Key::Digit2);
+    EXPECT_FALSE(rules().rightIndicator) << "the second press is the off-button";
+    press(Key::Digit1);
+    EXPECT_TRUE(rules().leftIndicator);
+    press(Key::R);
+    EXPECT_EQ(car().gear(), Gear::Reverse);
+    EXPECT_TRUE(gm().RHighlight->activeSelf());
+    press(Key::R);
+    EXPECT_EQ(car().gear(), Gear::Drive);
+    press(Key::Escape);
+    EXPECT_TRUE(gm().PasuedPanel->activeSelf());
+    press(Key::Escape);
+    EXPECT_FALSE(gm().PasuedPanel->activeSelf());
+}
+
+}  // namespace
+}  // namespace blinker
+
+#include "scenes/BlinkingMark.h"
+
+namespace blinker {
+namespace {
+
+TEST_F(CarSignalsTest, TheIndicatorMarkBlinksWhileItShows) {
+    load(0);
+    gm().SeatBelts();  // the marks show with the driving controls
+    gm().LeftIndicator();
+    gm().IndicatorsLeft();
+    advance(0.12f);
+    BlinkingMark& mark = *gm().LeftIndiHighlight->getComponent<BlinkingMark>();
+    EXPECT_TRUE(mark.lit());
+    advance(0.4f);
+    EXPECT_FALSE(mark.lit());
+    EXPECT_LT(gm().LeftIndiHighlight->getComponent<UiImage>()->color.a, 0.5f);
+    advance(0.4f);
+    EXPECT_TRUE(mark.lit());
+}
+
+}  // namespace
+}  // namespace blinker

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
+#include "RouteDriver.h"
 #include "levels/LevelLoader.h"
 #include "levels/ParkingLevelSet.h"
 #include "parking/GameManager.h"
@@ -23,59 +24,6 @@
 
 namespace blinker {
 namespace {
-
-/// Follows waypoints: steers toward a point a little ahead, holds each leg's speed.
-struct RouteDriver {
-    const std::vector<RouteWaypoint>& route;
-    std::size_t next = 1;
-    double waited = 0;
-
-    /// One control step; true once the last waypoint is reached and held.
-    bool drive(CarController& car, GameManager& gm, float dt) {
-        if (next >= route.size()) {
-            hold(car, 0, 0, 1);
-            return true;
-        }
-        const RouteWaypoint& w = route[next];
-        const glm::vec3 at = car.transform().position();
-        const glm::vec3 to = w.at - at;
-        const float distance = glm::length(glm::vec2(to.x, to.z));
-        const bool last = next + 1 == route.size();
-        if (distance < (last ? 0.6f : 3.0f)) {
-            if (w.indicator == Indicator::Right) {
-                gm.RightIndicator();
-                gm.IndicatorsRight();
-            } else if (w.indicator == Indicator::Left) {
-                gm.LeftIndicator();
-                gm.IndicatorsLeft();
-            } else if (w.indicator == Indicator::Off) {
-                gm.IndicatorsRightFalse();
-            }
-            if (last) {
-                ++next;
-                return false;
-            }
-            ++next;
-            return false;
-        }
-        const glm::vec3 forward = car.transform().forward();
-        float angle = std::atan2(forward.x * to.z - forward.z * to.x, forward.x * to.x + forward.z * to.z);
-        const float steer = std::clamp(-angle / 0.6f, -1.0f, 1.0f);
-        const float target = last ? std::min(w.speed, 1.5f + distance * 2.0f) : w.speed;
-        const float speed = car.forwardSpeed();
-        const float throttle = speed < target ? std::clamp((target - speed) * 0.15f, 0.0f, 0.8f) : 0.0f;
-        const float brake = speed > target + 2.0f ? std::clamp((speed - target) * 0.1f, 0.0f, 1.0f) : 0.0f;
-        hold(car, steer, throttle, brake);
-        (void)dt;
-        return false;
-    }
-
-    static void hold(CarController& car, float steer, float throttle, float brake) {
-        car.holdInput(InputChannel::Steer, steer);
-        car.holdInput(InputChannel::Throttle, throttle);
-        car.holdInput(InputChannel::Brake, brake);
-    }
-};
 
 TEST(ParkingDrive, LevelZeroDrivenAlongItsRouteIntoTheSpotIsWon) {
     Log::get().setEcho(false);
@@ -98,7 +46,7 @@ TEST(ParkingDrive, LevelZeroDrivenAlongItsRouteIntoTheSpotIsWon) {
     gm.SeatBelts();
     ASSERT_TRUE(car.engineRunning());
 
-    RouteDriver driver{level.level->route};
+    RouteDriver driver(level.level->route);
     bool won = false;
     int frame = 0;
     for (; frame < 50 * 90 && !won; ++frame) {

@@ -222,3 +222,22 @@ TEST_F(PlayerHitTest, AWinPayNeverWrapsTheBalance) {
 
 }  // namespace
 }  // namespace blinker
+
+namespace blinker {
+namespace {
+
+TEST_F(PlayerHitTest, ABarrierCollisionNeedsItsIconShowingAndTheTriggerDoesNot) {
+    load(0);
+    GameObject& icons = *hit().PlayerHealth[0]->parent();  // the HUD the icons sit in
+    icons.setActive(false);
+    collide("Barrier", 30);
+    EXPECT_EQ(hit().HealthCounter, 0) << "the icon is not shown in the scene: no touch";
+    enter("barrier");
+    EXPECT_EQ(hit().HealthCounter, 1) << "the trigger counts without the icon test";
+    icons.setActive(true);
+    collide("Barrier", 30);
+    EXPECT_EQ(hit().HealthCounter, 2);
+}
+
+}  // namespace
+}  // namespace blinker

@@ -69,6 +69,10 @@ public:
     void SetRatio(float r) { ratio = r; }
     void ShowAd() { AdCallRecorder::get().record("ShowInterstitial"); }
     void NextScene() { engine().scenes().load(1); }
+    void DriveNow() {
+        engine().scenes().loadNow(2);
+        ++score;  // still this scene's manager: the change waits for the handler to return
+    }
     void Explode() { throw std::runtime_error("boom"); }
     void Garble() { title = "bad \xff byte"; }
 
@@ -79,7 +83,8 @@ public:
             .method("ShowAd", &Manager::ShowAd)
             .method("NextScene", &Manager::NextScene)
             .method("Explode", &Manager::Explode)
-            .method("Garble", &Manager::Garble);
+            .method("Garble", &Manager::Garble)
+            .method("DriveNow", &Manager::DriveNow);
         r.field("score", &Manager::score)
             .field("ratio", &Manager::ratio)
             .field("flag", &Manager::flag)
@@ -121,8 +126,10 @@ struct SpeedReading {
 SpeedReading carSpeed;
 
 /// Registers "car.speed" the way the vehicle package will: set holds, null releases.
-void registerCarSpeed(Engine&, ScenarioNames& names) {
+void registerCarSpeed(Engine& engine, ScenarioNames& names) {
     carSpeed = SpeedReading{};
+    // The reading lives on the car, which goes with its scene.
+    engine.scenes().onLoaded = [](Scene&) { carSpeed.held.reset(); };
     names.addRoot(
         "car",
         [](std::string_view rest) {
@@ -209,6 +216,7 @@ void registerTestScenes(Engine& engine) {
         m.Car.push_back(CarEntry{2500, "Coupe"});
     });
     engine.scenes().registerScene(1, [](Scene& s) { s.create("Empty stage"); });
+    engine.scenes().registerScene(5, [](Scene&) { throw std::runtime_error("level 07: \"barriers\" wanted a list"); });
     engine.scenes().registerScene(2, [](Scene& s) {
         s.create("Parked").addComponent<Probe>().id = "parked";
         GameObject& car = s.create("PlayerCar");
@@ -329,10 +337,91 @@ TEST_F(ScenarioTest, MalformedFilesGiveOneClearError) {
 }
 
 TEST_F(ScenarioTest, TheWholeFileIsCheckedBeforeAnyStepRuns) {
+    struct Case {
+        const char* late;   // a step after {"load": 0}, {"dump": ["scene.current"]}, {"advance": 1}
+        const char* error;  // the line, after "t.json: step 4: "
+    };
+    const Case cases[] = {
+        // The shape of a step.
+        {R"({"advance": "soon"})", "\"advance\" (seconds) wanted a number from 0 to 20000, got \"soon\""},
+        // Names of the runner's own roots.
+        {R"({"expect": {"time.scael": 1}})", "time.scael: unknown name: time gives time.scale and time.fixedStep"},
+        {R"({"dump": ["log.lines"]})", "log.lines: unknown name: log has no parts"},
+        {R"({"set": "scene.number", "value": 1})", "scene.number: unknown name: scene gives scene.current"},
+        // A component class, or its first field, that no class of the game has.
+        {R"({"expect": {"Manger.score": 0}})",
+         "Manger.score: unknown name: nothing is registered under \"Manger\" and no component class is called "
+         "\"Manger\""},
+        {R"({"expect": {"Manager.scroe": 0}})",
+         "Manager.scroe: unknown name: Manager has no field \"scroe\" (it has enabled, score, ratio, flag, title, "
+         "spot, "
+         "elapsed, updates, memoryMB, WinPanel, Notes, Empty, Gauge, GaugeObject, Car, and its object's properties)"},
+        {R"({"call": "Manager.Wni"})",
+         "Manager.Wni: Manager has no method \"Wni\" (it has Win, AddScore, SetRatio, ShowAd, NextScene, Explode, "
+         "Garble, DriveNow)"},
+        {R"({"call": "Manger.Win"})", "Manger.Win: no component class is called \"Manger\""},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        const ScenarioReport report = h.run(std::string(R"({"steps": [{"load": 0}, {"dump": ["scene.current"]}, )") +
+                                            R"({"advance": 1}, )" + c.late + "]}");
+        EXPECT_EQ(report.exitCode(), 2) << c.late;
+        EXPECT_EQ(h.out.str(), "") << c.late << ": a typo late in the file must not leave half a run behind";
+        EXPECT_EQ(h.err.str(), std::string("t.json: step 4: ") + c.error + "\n") << c.late;
+    }
+}
+
+TEST_F(ScenarioTest, NamesOfTheLoadedSceneAreCheckedBeforeItsStepsRun) {
+    struct Case {
+        const char* steps;  // the steps list
+        const char* out;    // what was dumped
+        const char* error;  // the line after "t.json: ", or "" for a clean run
+    };
+    const Case cases[] = {
+        // Found when scene 0 has loaded, before the dump after it prints.
+        {R"([{"load": 0}, {"dump": ["scene.current"]}, {"expect": {"Manager.WinPanel.colour": 1}}])", "",
+         "step 3: Manager.WinPanel.colour: Manager.WinPanel (object \"WinPanel\") has no property \"colour\" (it has "
+         "active, activeInHierarchy, position, rotation, scale, name, tag; Panel: text)"},
+        {R"([{"load": 1}, {"dump": ["scene.current"]}, {"call": "Manager.Win"}])", "",
+         "step 3: Manager.Win: no live component of scene 1 has class \"Manager\""},
+        // A list too short for now is the run's to find, when it gets there.
+        {R"([{"load": 0}, {"dump": ["scene.current"]}, {"expect": {"Manager.Notes[3].active": true}}])",
+         "{\"scene.current\": 0}\n",
+         "step 3: Manager.Notes[3].active: Manager.Notes[3] is past the end of the list: Manager.Notes has 3 items"},
+        // A call that changes the scene: the names after it belong to the next scene.
+        {R"([{"load": 0}, {"call": "Manager.DriveNow"}, {"dump": ["scene.current", "Probe.id"]}])",
+         "{\"scene.current\": 2, \"Probe.id\": \"player\"}\n", ""},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        const ScenarioReport report = h.run(std::string(R"({"steps": )") + c.steps + "}");
+        EXPECT_EQ(h.out.str(), c.out) << c.steps;
+        EXPECT_EQ(h.err.str(), *c.error ? std::string("t.json: ") + c.error + "\n" : std::string()) << c.steps;
+        EXPECT_EQ(report.exitCode(), *c.error ? 2 : 0) << c.steps;
+    }
+}
+
+TEST_F(ScenarioTest, ALoadOfASceneThatCannotBeBuiltIsAnErrorOfTheFile) {
     Harness h;
-    const ScenarioReport report = h.run(R"({"steps": [{"load": 0}, {"dump": ["scene.current"]}, {"advance": "soon"}]})");
+    const ScenarioReport report = h.run(R"({"steps": [{"load": 5}, {"expect": {"scene.current": 1}}]})");
     EXPECT_EQ(report.exitCode(), 2);
-    EXPECT_EQ(h.out.str(), "") << "a typo late in the file must not leave half a run behind";
+    EXPECT_EQ(report.passed, 0) << "nothing runs on in the menu it fell back to";
+    EXPECT_EQ(h.err.str(), "t.json: step 1: scene 5 could not be built: level 07: \"barriers\" wanted a list\n");
+}
+
+TEST_F(ScenarioTest, ALoadEndsEveryHeldReading) {
+    Harness h;
+    h.extra = registerCarSpeed;
+    const ScenarioReport report = h.run(R"({"steps": [
+        {"load": 2},
+        {"set": "car.speed", "value": 50},
+        {"load": 2},
+        {"expect": {"car.held": false}},
+        {"trigger": "enter", "tag": "FinalPoint", "speed": 10},
+        {"expect": {"Probe.speedAtEvent": 10, "car.held": false, "car.speed": 0}}
+    ]})");
+    EXPECT_EQ(report.exitCode(), 0) << h.err.str();
+    EXPECT_EQ(report.passed, 4);
 }
 
 // ---- Faults found while running: same form, the file stops there.
@@ -345,12 +434,14 @@ TEST_F(ScenarioTest, FaultsWhileRunningNameTheStepAndWhatWasWanted) {
     const Case cases[] = {
         // A root nobody has registered yet is an unknown name, not a failed expectation.
         {R"({"expect": {"car.speed": 0}})",
-         "car.speed: unknown name: nothing is registered under \"car\" and no live component of scene 0 has class \"car\""},
+         "car.speed: unknown name: nothing is registered under \"car\" and no component class is called \"car\""},
         {R"({"dump": ["time.speed"]})", "time.speed: unknown name: time gives time.scale and time.fixedStep"},
         {R"({"expect": {"store.Coins": 0}})", "store.Coins: unknown name: wanted store.int.KEY or store.float.KEY"},
         // Calls: unknown method, and arguments that do not fit the handler.
         {R"({"call": "Manager.Lose"})",
-         "Manager.Lose: Manager has no method \"Lose\" (it has Win, AddScore, SetRatio, ShowAd, NextScene, Explode, Garble)"},
+         "Manager.Lose: Manager has no method \"Lose\" (it has Win, AddScore, SetRatio, ShowAd, NextScene, Explode, "
+         "Garble, "
+         "DriveNow)"},
         {R"({"call": "Manager.Win", "arg": 1})", "Manager.Win takes no argument, got \"arg\": 1"},
         {R"({"call": "Manager.AddScore"})", "Manager.AddScore wants \"arg\": a whole number"},
         {R"({"call": "Manager.AddScore", "arg": 4.5})", "Manager.AddScore wants \"arg\": a whole number, got 4.5"},
@@ -364,7 +455,8 @@ TEST_F(ScenarioTest, FaultsWhileRunningNameTheStepAndWhatWasWanted) {
          "Manager.Notes[3].active: Manager.Notes[3] is past the end of the list: Manager.Notes has 3 items"},
         {R"({"expect": {"Manager.Notes.active": true}})",
          "Manager.Notes.active: Manager.Notes is a list: wanted Manager.Notes[i] before .active"},
-        {R"({"expect": {"Manager.score.value": 0}})", "Manager.score.value: Manager.score is a value, so it has no .value"},
+        {R"({"expect": {"Manager.score.value": 0}})",
+         "Manager.score.value: Manager.score is a value, so it has no .value"},
         {R"({"expect": {"Manager.Car[0].Price": 0}})",
          "Manager.Car[0].Price: Manager.Car[0] (a CarEntry) has no field \"Price\" (it has CarPrice, CarName)"},
         {R"({"expect": {"Manager.Notes[x]": 0}})",
@@ -377,7 +469,8 @@ TEST_F(ScenarioTest, FaultsWhileRunningNameTheStepAndWhatWasWanted) {
         {R"({"set": "Manager.spot", "value": [1, 2, 3, 4]})",
          "Manager.spot: wanted true, false, a number, a text, [u, v] or [x, y, z], got [1,2,3,4]"},
         {R"({"set": "Manager.spot", "value": [1, 2]})", "Manager.spot: wanted [x, y, z], got [1, 2]"},
-        {R"({"set": "Manager.ratio", "value": 1e300})", "Manager.ratio: the number 1e+300 is too large (at most 1e18 either way)"},
+        {R"({"set": "Manager.ratio", "value": 1e300})",
+         "Manager.ratio: the number 1e+300 is too large (at most 1e18 either way)"},
         {R"({"set": "Manager.WinPanel.activeInHierarchy", "value": true})",
          "Manager.WinPanel.activeInHierarchy: cannot be set"},
         {R"({"set": "Manager.Empty.active", "value": true})",
@@ -428,7 +521,7 @@ TEST_F(ScenarioTest, AFaultStopsTheFileButKeepsWhatRanBeforeIt) {
         {"load": 0},
         {"expect": {"Manager.score": 0}},
         {"dump": ["Manager.score"]},
-        {"expect": {"Manager.nothing": 1}},
+        {"expect": {"Manager.Notes[5].active": true}},
         {"dump": ["Manager.score"]},
         {"expect": {"Manager.score": 0}}
     ]})");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 
 namespace blinker {
@@ -42,6 +43,8 @@ void Binding::operator()(double eventValue) const {
         f = eventValue;
         i = std::isfinite(eventValue) ? static_cast<std::int64_t>(std::llround(std::clamp(eventValue, -9e18, 9e18))) : 0;
     }
+    // A handler is scene code: a scene change it asks for waits until it returns.
+    SceneCodeScope busy(target->engine());
     method_->call(*target, i, f);
 }
 

@@ -20,16 +20,29 @@ void Component::setEnabled(bool enabled) {
     enabled_ = enabled;
     Scene* s = scene();
     if (!s || !s->live() || !owner_->activeInHierarchy() || destroyed_) return;
+    SceneCodeScope busy(engine());
     if (enabled) {
         if (!awoken_) {
             awoken_ = true;
             Awake();
         }
-        OnEnable();
-        if (!started_) s->queueStart(*this);
-    } else if (awoken_) {
-        OnDisable();
+        if (enabled_ && !destroyed_ && owner_->activeInHierarchy()) sendEnable();
+    } else {
+        sendDisable();
     }
+}
+
+void Component::sendEnable() {
+    if (enableSent_) return;
+    enableSent_ = true;
+    OnEnable();
+    if (!started_) owner_->scene()->queueStart(*this);
+}
+
+void Component::sendDisable() {
+    if (!enableSent_) return;
+    enableSent_ = false;
+    OnDisable();
 }
 
 void Component::invoke(std::string_view method, float seconds) {
@@ -57,6 +70,7 @@ SequenceId Component::startSequence(Sequence sequence) {
     Scene* s = scene();
     // A sequence needs a live, active owner; otherwise it is dropped unrun.
     if (!s || !s->live() || destroyed_ || !owner_->activeInHierarchy()) return 0;
+    SceneCodeScope busy(engine());
     return s->scheduler().start(*this, std::move(sequence));
 }
 

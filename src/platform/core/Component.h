@@ -89,9 +89,14 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    // OnEnable and OnDisable come in pairs, however callbacks nest.
+    void sendEnable();
+    void sendDisable();
+
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
+    bool enableSent_ = false;  // OnEnable given, OnDisable not yet
     bool started_ = false;
     bool destroyed_ = false;
     // Which per-frame callbacks the class overrides, cached when attached so the
@@ -122,6 +127,13 @@ public:
         return info;
     }
     const ClassInfo& classInfo() const override { return staticClassInfo(); }
+
+protected:
+    Behaviour() { static_cast<void>(registered_); }
+
+private:
+    // Made before main for every class the program constructs.
+    static inline const bool registered_ = detail::registerClassInfo(staticClassInfo());
 };
 
 }  // namespace blinker

@@ -1,15 +1,38 @@
 #include "platform/core/Engine.h"
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
 
 namespace blinker {
 
+namespace {
+// Scenes whose start asks for yet another scene at once: after this many in a
+// row the next waits for the end of the next frame, so two such scenes cannot
+// bounce forever.
+constexpr int MaxChainedLoads = 8;
+}  // namespace
+
 Engine* Engine::current_ = nullptr;
 
-SceneManager::~SceneManager() { unload(); }
+SceneCodeScope::SceneCodeScope(Engine& engine) : engine_(engine), exceptions_(std::uncaught_exceptions()) {
+    ++engine_.sceneCode_;
+}
+
+SceneCodeScope::~SceneCodeScope() {
+    if (--engine_.sceneCode_ > 0) return;
+    // Leaving on an exception, the change waits for the end of the next frame.
+    if (std::uncaught_exceptions() != exceptions_) {
+        engine_.scenes_.pendingNow_ = false;
+        return;
+    }
+    engine_.scenes_.applyAskedNow();
+}
+
+SceneManager::~SceneManager() { release(); }
 
 void SceneManager::registerScene(int number, Builder builder) { builders_[number] = std::move(builder); }
 
@@ -19,40 +42,67 @@ void SceneManager::load(int number) {
         return;
     }
     pending_ = number;
+    pendingNow_ = false;
 }
 
 void SceneManager::unload() {
     if (!current_) return;
-    if (engine_.inFrame()) {
-        Log::get().error("a scene cannot be unloaded in the middle of a frame; load another one instead");
+    if (engine_.runningSceneCode()) {
+        Log::get().error("a scene cannot be unloaded while its code runs; load another one instead");
         return;
     }
+    release();
+}
+
+void SceneManager::release() {
+    if (!current_) return;
+    // The leaving scene's OnDisable / OnDestroy is scene code too, but what it asks
+    // for is dropped: the scene that replaces it (or none, at teardown) decides.
+    ++engine_.sceneCode_;
+    struct Done {
+        SceneManager& scenes;
+        ~Done() {
+            --scenes.engine_.sceneCode_;
+            scenes.pending_.reset();
+            scenes.pendingNow_ = false;
+        }
+    } done{*this};
     current_->unload();
     current_.reset();
 }
 
 bool SceneManager::loadNow(int number) {
-    auto it = builders_.find(number);
-    if (it == builders_.end()) {
+    if (!hasScene(number)) {
         Log::get().error("there is no scene " + std::to_string(number) + " to load");
         return false;
     }
-    if (engine_.inFrame()) {
-        load(number);
+    if (engine_.runningSceneCode()) {
+        pending_ = number;
+        pendingNow_ = true;
         return true;
     }
     pending_.reset();
-    unload();
+    pendingNow_ = false;
+    if (start(number)) return true;
+    // A scene that cannot be built (a bad level file) never runs half-made:
+    // the error is logged and the player goes back to the menu.
+    const std::string error = buildError_;
+    if (number != 1 && hasScene(1) && start(1)) buildError_ = error;
+    return false;
+}
+
+bool SceneManager::start(int number) {
+    SceneCodeScope busy(engine_);
+    release();
     Log::get().clearOnce();
+    buildError_.clear();
     current_ = std::make_unique<Scene>(number, &engine_);
     try {
-        it->second(*current_);
+        builders_.at(number)(*current_);
     } catch (const std::exception& e) {
-        // A scene that cannot be built (a bad level file) never runs half-made:
-        // the error is logged and the player goes back to the menu.
-        Log::get().error("scene " + std::to_string(number) + " could not be built: " + e.what());
-        unload();
-        if (number != 1 && hasScene(1)) return loadNow(1);
+        buildError_ = e.what();
+        Log::get().error("scene " + std::to_string(number) + " could not be built: " + buildError_);
+        release();
         return false;
     }
     current_->begin();
@@ -60,18 +110,40 @@ bool SceneManager::loadNow(int number) {
     return true;
 }
 
+void SceneManager::applyAskedNow() {
+    if (!pendingNow_ || !pending_) return;
+    if (chained_ >= MaxChainedLoads) {
+        Log::get().error("scene " + std::to_string(*pending_) + " was asked for by " + std::to_string(MaxChainedLoads) +
+                         " scene starts in a row; it loads at the end of the next frame");
+        pendingNow_ = false;
+        return;
+    }
+    ++chained_;
+    struct Unchain {
+        int& count;
+        ~Unchain() { --count; }
+    } unchain{chained_};
+    // Called from a scope's end, which cannot throw: a scene that fails to start is logged.
+    try {
+        applyPending();
+    } catch (const std::exception& e) {
+        Log::get().error(std::string("a scene change failed: ") + e.what());
+    }
+}
+
 bool SceneManager::applyPending() {
     if (!pending_) return false;
     const int number = *pending_;
     pending_.reset();
+    pendingNow_ = false;
     return loadNow(number);
 }
 
 Engine::Engine() : previous_(current_), store_(SettingsStore::inMemory()) { current_ = this; }
 
 Engine::~Engine() {
-    // Scenes go first: their components may still use the engine while they unload.
-    scenes_.unload();
+    // Scenes go first: their components may still use the services while they unload.
+    scenes_.release();
     services_.clear();
     while (!serviceOrder_.empty()) serviceOrder_.pop_back();
     current_ = previous_;
@@ -87,29 +159,41 @@ void Engine::setStore(std::unique_ptr<SettingsStore> store) {
     if (store) store_ = std::move(store);
 }
 
-void Engine::frame(float seconds) {
-    inFrame_ = true;
-    time_.beginFrame(seconds);
-    if (onInput) onInput();
-    if (Scene* s = scenes_.current()) {
-        s->scheduler().advance(time_.deltaTime());
-        s->runStarts();
-        fixedAccumulator_ += time_.deltaTime();
+void Engine::frame(double seconds) {
+    {
+        SceneCodeScope busy(*this);
+        // Whatever leaves the frame, an exception included, leaves it closed.
+        struct Closer {
+            Engine& engine;
+            ~Closer() {
+                engine.inFrame_ = false;
+                engine.time_.setInFixedStep(false);
+            }
+        } closer{*this};
+        inFrame_ = true;
         const double step = time_.fixedDeltaTime();
-        while (fixedAccumulator_ + 1e-6 >= step) {
-            fixedAccumulator_ -= step;
-            time_.setInFixedStep(true);
-            s->fixedUpdate(static_cast<float>(step));
-            time_.setInFixedStep(false);
+        double most = std::numeric_limits<double>::infinity();
+        if (maxFixedSteps_ > 0) most = std::max(0.0, maxFixedSteps_ * step - fixedAccumulator_);
+        time_.beginFrame(seconds, most);
+        if (onInput) onInput();
+        if (Scene* s = scenes_.current()) {
+            s->scheduler().advance(time_.preciseDeltaTime());
+            s->runStarts();
+            fixedAccumulator_ += time_.preciseDeltaTime();
+            while (fixedAccumulator_ + 1e-6 >= step) {
+                fixedAccumulator_ -= step;
+                time_.setInFixedStep(true);
+                s->fixedUpdate(static_cast<float>(step));
+                time_.setInFixedStep(false);
+            }
+            s->runStarts();
+            s->update();
+            s->scheduler().tick();
+            s->lateUpdate(time_.deltaTime());
         }
-        s->runStarts();
-        s->update();
-        s->scheduler().tick();
-        s->lateUpdate(time_.deltaTime());
+        if (onRender) onRender();
+        if (Scene* s = scenes_.current()) s->endFrame();
     }
-    if (onRender) onRender();
-    if (Scene* s = scenes_.current()) s->endFrame();
-    inFrame_ = false;
     scenes_.applyPending();
 }
 

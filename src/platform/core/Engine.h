@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -36,24 +37,56 @@ public:
     /// The last request of a frame wins.
     void load(int number);
     /// Unloads the current scene and builds `number` at once (start-up, tests).
-    /// Asked for inside a frame, it waits for the end of that frame instead,
-    /// since the scene is still in use.
+    /// Asked for while scene code runs (a frame, a scene's start, a scenario
+    /// step, a UI callback), it waits until that code has returned, since the
+    /// scene is still in use; it then returns true for "asked".
+    /// Returns false when the scene could not be built (buildError() says why),
+    /// even though the menu (scene 1) is loaded in its place.
     bool loadNow(int number);
     bool loadPending() const { return pending_.has_value(); }
     /// Applies a pending load; returns true when a scene changed.
     bool applyPending();
+    /// Refused (and logged) while scene code runs.
     void unload();
 
     Scene* current() const { return current_.get(); }
+    /// Why the last scene asked for could not be built; empty when it was.
+    const std::string& buildError() const { return buildError_; }
 
     /// Called after a scene is built and has begun (the scenario runner hooks it).
     std::function<void(Scene&)> onLoaded;
 
 private:
+    friend class Engine;
+    friend class SceneCodeScope;
+
+    bool start(int number);
+    void release();  // unloads whatever runs: start-up of another scene, teardown
+    void applyAskedNow();
+
     Engine& engine_;
     std::map<int, Builder> builders_;
     std::unique_ptr<Scene> current_;
     std::optional<int> pending_;
+    bool pendingNow_ = false;  // asked by loadNow: due as soon as scene code returns
+    int chained_ = 0;          // scene changes asked for by the start of the one before
+    std::string buildError_;
+};
+
+/// Marks scene code running: a frame, the start of a scene, a scenario step, a
+/// UI callback, callbacks run by activating an object. A loadNow asked for
+/// meanwhile takes effect when the outermost scope ends, so no scene is freed
+/// under code that is still using it.
+class SceneCodeScope {
+public:
+    explicit SceneCodeScope(Engine& engine);
+    ~SceneCodeScope();
+    SceneCodeScope(const SceneCodeScope&) = delete;
+    SceneCodeScope& operator=(const SceneCodeScope&) = delete;
+
+private:
+    Engine& engine_;
+    int exceptions_;
 };
 
 class Engine {
@@ -77,9 +110,19 @@ public:
 
     /// One frame of `seconds` of unscaled time: input, fixed steps (FixedUpdate,
     /// physics, contacts), Update, delayed calls and sequences, LateUpdate,
-    /// tweens, render, then the end of frame (destroys, scene change).
-    void frame(float seconds);
+    /// tweens, render, then the end of frame (destroys, scene change). Game time
+    /// is summed in double precision, so long timers fire on the frame they are due.
+    void frame(double seconds);
     bool inFrame() const { return inFrame_; }
+    /// True while any scene code runs (see SceneCodeScope).
+    bool runningSceneCode() const { return sceneCode_ > 0; }
+
+    /// At most this many physics steps in one frame; 0 (the default) takes every
+    /// step the frame's time needs. The window's loop sets a cap so that a long
+    /// hitch slows game time for a moment instead of freezing the window; tests,
+    /// scenarios and the autopilot keep the default and so exact game time.
+    void setMaxFixedStepsPerFrame(int steps) { maxFixedSteps_ = steps > 0 ? steps : 0; }
+    int maxFixedStepsPerFrame() const { return maxFixedSteps_; }
 
     std::function<void()> onInput;
     std::function<void()> onRender;
@@ -106,6 +149,9 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
 private:
+    friend class SceneCodeScope;
+    friend class SceneManager;
+
     static Engine* current_;
     Engine* previous_ = nullptr;
     Time time_;
@@ -114,6 +160,8 @@ private:
     double fixedAccumulator_ = 0;
     bool quitRequested_ = false;
     bool inFrame_ = false;
+    int sceneCode_ = 0;
+    int maxFixedSteps_ = 0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::shared_ptr<void>> serviceOrder_;  // made in this order, released in reverse
     SceneManager scenes_{*this};  // last: scenes unload before the store goes

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
 namespace blinker {
@@ -13,12 +15,40 @@ GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(st
 GameObject::~GameObject() = default;
 
 GameObject& GameObject::sink() {
-    static GameObject object(nullptr, "(missing)");
+    static GameObject& object = []() -> GameObject& {
+        static GameObject made(nullptr, "(missing)");
+        made.standIn_ = true;
+        return made;
+    }();
+    object.resetStandIn();
     return object;
 }
 
+void GameObject::resetStandIn() {
+    // What one faulty use wrote is never seen by the next.
+    name_ = "(missing)";
+    tag_ = "Untagged";
+    transform_.localPosition_ = glm::vec3(0.0f);
+    transform_.localRotation_ = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    transform_.localScale_ = glm::vec3(1.0f);
+}
+
+void GameObject::setName(std::string name) {
+    if (name == name_) return;
+    if (scene_) scene_->unindex(*this);
+    name_ = std::move(name);
+    if (scene_) scene_->index(*this);
+}
+
+void GameObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    if (scene_) scene_->unindex(*this);
+    tag_ = std::move(tag);
+    if (scene_) scene_->index(*this);
+}
+
 void GameObject::setActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active || standIn_) return;
     activeSelf_ = active;
     propagateActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
@@ -40,6 +70,7 @@ void GameObject::propagateActive(bool parentActive) {
 }
 
 void GameObject::activateComponents() {
+    SceneCodeScope busy(scene_->engineForCode());
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->destroyed_) continue;
@@ -48,17 +79,15 @@ void GameObject::activateComponents() {
             c->Awake();
         }
         if (!activeInHierarchy_) return;
-        if (c->enabled_ && !c->destroyed_) {
-            c->OnEnable();
-            if (!c->started_) scene_->queueStart(*c);
-        }
+        if (c->enabled_ && !c->destroyed_) c->sendEnable();
     }
 }
 
 void GameObject::deactivateComponents() {
+    SceneCodeScope busy(scene_->engineForCode());
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if (c->awoken_ && c->enabled_ && !c->destroyed_) c->OnDisable();
+        if (!c->destroyed_) c->sendDisable();
         scene_->scheduler().stopAll(*c);
     }
 }
@@ -72,17 +101,27 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     if (!scene_) return;
     scene_->registerComponent(c);
     if (scene_->live() && activeInHierarchy_) {
+        SceneCodeScope busy(scene_->engineForCode());
         c.awoken_ = true;
         c.Awake();
-        if (c.enabled_ && activeInHierarchy_ && !c.destroyed_) {
-            c.OnEnable();
-            scene_->queueStart(c);
-        }
+        if (c.enabled_ && activeInHierarchy_ && !c.destroyed_) c.sendEnable();
     }
 }
 
 void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     if (parent == parent_ || parent == this) return;
+    // The use of the empty reference was already logged; a stand-in joins no tree.
+    if (standIn_ || (parent && parent->standIn_)) return;
+    if (destroyed_ || (parent && parent->destroyed_)) {
+        Log::get().error(
+            "\"" + name_ + "\" cannot be " +
+            (destroyed_ ? "moved: it is destroyed" : "put under \"" + parent->name_ + "\": it is destroyed"));
+        return;
+    }
+    if (parent && parent->scene_ != scene_) {
+        Log::get().error("\"" + name_ + "\" cannot be put under \"" + parent->name_ + "\" of another scene");
+        return;
+    }
     for (GameObject* p = parent; p; p = p->parent_)
         if (p == this) return;  // would make a cycle
     const glm::vec3 worldPosition = transform_.position();

@@ -23,9 +23,9 @@ public:
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     bool activeSelf() const { return activeSelf_; }
@@ -40,7 +40,8 @@ public:
 
     GameObject* parent() const { return parent_; }
     const std::vector<GameObject*>& children() const { return children_; }
-    /// Re-parents, keeping the world position and rotation when asked to.
+    /// Re-parents, keeping the world position and rotation when asked to. A
+    /// stand-in (see sink()) or a destroyed object is never a parent or a child.
     void setParent(GameObject* parent, bool keepWorldPose = true);
     GameObject* findChild(std::string_view name) const;
 
@@ -50,6 +51,8 @@ public:
     template <class T, class... Args>
     T& addComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
+        // A stand-in keeps nothing: the caller gets the inert component of that kind.
+        if (standIn_) return standInComponent<T>(std::forward<Args>(args)...);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
         attach(std::move(component));
@@ -79,12 +82,22 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    /// The stand-in that calls through an empty Ref<GameObject> reach.
+    /// The stand-in that calls through an empty Ref<GameObject> reach. It is
+    /// handed out fresh (no parent, no children, no components, default name,
+    /// tag and pose) on every use, and refuses to join any hierarchy.
     static GameObject& sink();
+    /// True for the stand-ins behind empty references.
+    bool standIn() const { return standIn_; }
 
 private:
     friend class Scene;
     friend class Transform;
+    template <class T>
+    friend T& refSink();
+
+    template <class T, class... Args>
+    static T& standInComponent(Args&&... args);
+    void resetStandIn();
 
     void attach(std::unique_ptr<Component> component);
     void propagateActive(bool parentActive);
@@ -97,6 +110,10 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
+    bool dying_ = false;       // in a subtree being destroyed at the end of this frame
+    bool finished_ = false;    // its components had OnDestroy: it goes with the subtree
+    bool standIn_ = false;     // behind an empty reference: never part of a scene tree
+    std::uint64_t order_ = 0;  // creation order in its scene, for the lookups
     Transform transform_{*this};
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
@@ -126,7 +143,27 @@ T& refSink() {
         static GameObject holder(nullptr, "(missing)");
         static T& component = []() -> T& {
             holder.setActive(false);
-            return holder.addComponent<T>();
+            T& made = holder.addComponent<T>();
+            holder.standIn_ = true;
+            return made;
+        }();
+        holder.resetStandIn();
+        return component;
+    }
+}
+
+template <class T, class... Args>
+T& GameObject::standInComponent(Args&&... args) {
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+        return refSink<T>();
+    } else {
+        // A kind that needs arguments: one inert copy, made by the first such call.
+        static GameObject holder(nullptr, "(missing)");
+        static T& component = [&]() -> T& {
+            holder.setActive(false);
+            T& made = holder.addComponent<T>(std::forward<Args>(args)...);
+            holder.standIn_ = true;
+            return made;
         }();
         return component;
     }

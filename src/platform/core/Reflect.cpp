@@ -7,6 +7,26 @@
 
 namespace blinker {
 
+namespace {
+std::vector<const ClassInfo*>& classRegistry() {
+    static std::vector<const ClassInfo*> classes;
+    return classes;
+}
+}  // namespace
+
+const std::vector<const ClassInfo*>& allClassInfos() { return classRegistry(); }
+
+const ClassInfo* findClassInfo(std::string_view name) {
+    for (const ClassInfo* info : classRegistry())
+        if (info->name == name) return info;
+    return nullptr;
+}
+
+bool detail::registerClassInfo(const ClassInfo& info) {
+    classRegistry().push_back(&info);
+    return true;
+}
+
 std::string describe(const Value& value) {
     struct Visitor {
         std::string operator()(std::monostate) const { return "null"; }

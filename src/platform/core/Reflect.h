@@ -89,6 +89,15 @@ struct ClassInfo : RecordInfo {
     void bindLabels(void* self) const;
 };
 
+/// Every component class of the program, registered before main: the scenario
+/// runner checks the class names of a file before its first step.
+const std::vector<const ClassInfo*>& allClassInfos();
+/// The first class of that name, or null.
+const ClassInfo* findClassInfo(std::string_view name);
+namespace detail {
+bool registerClassInfo(const ClassInfo& info);
+}  // namespace detail
+
 /// A plain record (an entry of a List field) that lists its own fields.
 template <class T>
 concept Reflectable = requires { T::typeName; };

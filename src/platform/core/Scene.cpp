@@ -2,11 +2,36 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace blinker {
 
+namespace {
+
+// Callbacks of a dying subtree that keep making objects under it: after this
+// many rounds the rest go without callbacks.
+constexpr int MaxDestroyRounds = 16;
+
+/// The subtree as its links stand now, parents before children.
+std::vector<GameObject*> subtreeOf(GameObject& root) {
+    std::vector<GameObject*> out{&root};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        for (GameObject* child : out[i]->children()) out.push_back(child);
+    return out;
+}
+
+bool within(const GameObject* object, const GameObject& root) {
+    for (const GameObject* p = object; p; p = p->parent())
+        if (p == &root) return true;
+    return false;
+}
+
+}  // namespace
+
 Scene::Scene(int number, Engine* engine) : number_(number), engine_(engine) {}
+
+Engine& Scene::engineForCode() const { return engine_ ? *engine_ : Engine::get(); }
 
 Scene::~Scene() {
     if (!unloading_) unload();
@@ -14,6 +39,8 @@ Scene::~Scene() {
 
 GameObject& Scene::create(std::string name, GameObject* parent) {
     GameObject& object = *objects_.emplace_back(std::make_unique<GameObject>(this, std::move(name)));
+    object.order_ = nextOrder_++;
+    index(object);
     if (parent) object.setParent(parent, false);
     return object;
 }
@@ -24,6 +51,45 @@ void Scene::registerComponent(Component& component) {
     component.hasLateUpdate_ = info.hasLateUpdate;
     component.hasFixedUpdate_ = info.hasFixedUpdate;
     components_.push_back(&component);
+    byClass_[info.name].push_back(&component);
+}
+
+void Scene::index(GameObject& object) {
+    auto insert = [&object](std::vector<GameObject*>& list) {
+        // Almost always the newest; a renamed old object goes back to its place.
+        auto at = list.end();
+        if (!list.empty() && list.back()->order_ > object.order_)
+            at = std::upper_bound(list.begin(), list.end(), object.order_,
+                                  [](std::uint64_t order, const GameObject* o) { return order < o->order_; });
+        list.insert(at, &object);
+    };
+    insert(byTag_[object.tag_]);
+    insert(byName_[object.name_]);
+}
+
+void Scene::unindex(GameObject& object) {
+    auto remove = [&object](TextIndex<GameObject>& index, const std::string& key) {
+        auto it = index.find(key);
+        if (it == index.end()) return;
+        std::erase(it->second, &object);
+        if (it->second.empty()) index.erase(it);
+    };
+    remove(byTag_, object.tag_);
+    remove(byName_, object.name_);
+}
+
+const std::vector<Component*>& Scene::ofClass(std::string_view className) const {
+    static const std::vector<Component*> none;
+    auto it = byClass_.find(className);
+    return it == byClass_.end() ? none : it->second;
+}
+
+GameObject* Scene::firstActive(const TextIndex<GameObject>& index, std::string_view key) const {
+    auto it = index.find(key);
+    if (it == index.end()) return nullptr;
+    for (GameObject* object : it->second)
+        if (object->activeInHierarchy_ && !object->destroyed_) return object;
+    return nullptr;
 }
 
 void Scene::destroy(GameObject& object) {
@@ -36,29 +102,23 @@ void Scene::destroy(Component& component) {
     pendingDestroy_.push_back(component.handle());
 }
 
-GameObject* Scene::findWithTag(std::string_view tag) const {
-    for (const auto& object : objects_)
-        if (object->activeInHierarchy_ && !object->destroyed_ && object->tag_ == tag) return object.get();
-    return nullptr;
-}
+GameObject* Scene::findWithTag(std::string_view tag) const { return firstActive(byTag_, tag); }
 
 std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> found;
-    for (const auto& object : objects_)
-        if (object->activeInHierarchy_ && !object->destroyed_ && object->tag_ == tag) found.push_back(object.get());
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return found;
+    for (GameObject* object : it->second)
+        if (object->activeInHierarchy_ && !object->destroyed_) found.push_back(object);
     return found;
 }
 
-GameObject* Scene::find(std::string_view name) const {
-    for (const auto& object : objects_)
-        if (object->activeInHierarchy_ && !object->destroyed_ && object->name_ == name) return object.get();
-    return nullptr;
-}
+GameObject* Scene::find(std::string_view name) const { return firstActive(byName_, name); }
 
 Component* Scene::findComponent(std::string_view className) const {
     Component* fallback = nullptr;
-    for (Component* c : components_) {
-        if (c->destroyed_ || c->classInfo().name != className) continue;
+    for (Component* c : ofClass(className)) {
+        if (c->destroyed_) continue;
         if (c->gameObject().activeInHierarchy()) return c;
         if (!fallback) fallback = c;
     }
@@ -121,32 +181,69 @@ void Scene::lateUpdate(float deltaTime) {
 }
 
 void Scene::destroyNow(GameObject& root) {
-    // The whole subtree, parents before children.
-    std::vector<GameObject*> doomed{&root};
-    for (std::size_t i = 0; i < doomed.size(); ++i)
-        for (GameObject* child : doomed[i]->children_) doomed.push_back(child);
-
-    for (GameObject* object : doomed) {
-        for (std::size_t i = 0; i < object->components_.size(); ++i) {
-            Component* c = object->components_[i].get();
-            if (c->destroyed_) continue;
-            if (live_ && object->activeInHierarchy_ && c->awoken_ && c->enabled_) c->OnDisable();
+    // The callbacks may make objects under the dying ones (they die too) or move
+    // one out to a live parent (it lives on), so the subtree is walked again
+    // until it stands still.
+    std::vector<GameObject*> dying;
+    for (int round = 0;; ++round) {
+        std::vector<GameObject*> fresh;
+        for (GameObject* object : subtreeOf(root))
+            if (!object->dying_) fresh.push_back(object);
+        if (fresh.empty()) break;
+        const bool callbacks = round < MaxDestroyRounds;
+        if (round == MaxDestroyRounds)
+            Log::get().error("\"" + root.name_ +
+                             "\" kept making objects while it was destroyed; the last go without callbacks");
+        for (GameObject* object : fresh) {
+            object->dying_ = true;
+            dying.push_back(object);
+        }
+        if (callbacks)
+            for (GameObject* object : fresh)
+                if (within(object, root)) disableForDestroy(*object);
+        for (GameObject* object : fresh)
+            if (within(object, root)) destroyComponents(*object, callbacks);
+    }
+    // Those whose OnDestroy ran are gone wherever they are now; the rest were
+    // moved out in time and live on, enabled again if they were disabled.
+    for (GameObject* object : dying) object->destroyed_ = object->finished_;
+    for (GameObject* object : dying) {
+        if (object->destroyed_) {
+            if (object->parent_ && !object->parent_->destroyed_) std::erase(object->parent_->children_, object);
+            for (GameObject* child : std::vector<GameObject*>(object->children_)) {
+                if (child->destroyed_) continue;
+                Log::get().error("\"" + child->name_ + "\" was left under \"" + object->name_ +
+                                 "\" as it was destroyed; it moves to the top level");
+                child->setParent(nullptr);
+            }
+        } else {
+            object->dying_ = false;
+            if (live_ && object->activeInHierarchy_) object->activateComponents();
         }
     }
-    for (GameObject* object : doomed) {
-        for (std::size_t i = 0; i < object->components_.size(); ++i) {
-            Component* c = object->components_[i].get();
-            if (c->destroyed_) continue;
-            scheduler_.stopAll(*c);
-            scheduler_.cancelInvoke(*c, {});
-            if (c->awoken_) c->OnDestroy();
-            c->destroyed_ = true;
-        }
-        object->destroyed_ = true;
-    }
-    if (root.parent_) std::erase(root.parent_->children_, &root);
-    root.parent_ = nullptr;
     componentsDirty_ = true;
+}
+
+void Scene::disableForDestroy(GameObject& object) {
+    if (!live_ || !object.activeInHierarchy_) return;
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component* c = object.components_[i].get();
+        if (!c->destroyed_) c->sendDisable();
+    }
+}
+
+void Scene::destroyComponents(GameObject& object, bool callbacks) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) finishComponent(*object.components_[i], callbacks);
+    object.finished_ = true;
+}
+
+void Scene::finishComponent(Component& c, bool callbacks) {
+    if (c.destroyed_) return;
+    scheduler_.stopAll(c);
+    scheduler_.cancelInvoke(c, {});
+    c.enableSent_ = false;
+    if (callbacks && c.awoken_) c.OnDestroy();
+    c.destroyed_ = true;
 }
 
 void Scene::endFrame() {
@@ -158,11 +255,8 @@ void Scene::endFrame() {
             if (auto* object = dynamic_cast<GameObject*>(target)) {
                 if (!object->destroyed_) destroyNow(*object);
             } else if (auto* c = dynamic_cast<Component*>(target); c && !c->destroyed_) {
-                if (live_ && c->isActiveAndEnabled() && c->awoken_) c->OnDisable();
-                scheduler_.stopAll(*c);
-                scheduler_.cancelInvoke(*c, {});
-                if (c->awoken_) c->OnDestroy();
-                c->destroyed_ = true;
+                if (live_ && c->isActiveAndEnabled()) c->sendDisable();
+                finishComponent(*c, true);
                 componentsDirty_ = true;
             }
         }
@@ -170,8 +264,12 @@ void Scene::endFrame() {
     if (!componentsDirty_) return;
     componentsDirty_ = false;
     std::erase_if(components_, [](Component* c) { return c->destroyed_; });
-    for (auto& object : objects_)
+    for (auto& [name, list] : byClass_) std::erase_if(list, [](Component* c) { return c->destroyed_; });
+    std::erase_if(byClass_, [](const auto& entry) { return entry.second.empty(); });
+    for (auto& object : objects_) {
         std::erase_if(object->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+        if (object->destroyed_) unindex(*object);
+    }
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
 }
 
@@ -183,7 +281,7 @@ void Scene::unload() {
     if (wasLive) {
         for (std::size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i];
-            if (!c->destroyed_ && c->awoken_ && c->enabled_ && c->gameObject().activeInHierarchy()) c->OnDisable();
+            if (!c->destroyed_) c->sendDisable();
         }
     }
     live_ = false;
@@ -196,6 +294,9 @@ void Scene::unload() {
     components_.clear();
     pendingStarts_.clear();
     pendingDestroy_.clear();
+    byTag_.clear();
+    byName_.clear();
+    byClass_.clear();
     objects_.clear();
     systemOrder_.clear();
     systems_.clear();

@@ -37,11 +37,17 @@ public:
 
     int number() const { return number_; }
     Engine* engine() const { return engine_; }
+    /// The engine its code runs under: its own, else the process's default one.
+    Engine& engineForCode() const;
     /// True once the scene's builder has run and its Awake calls are done.
     bool live() const { return live_; }
 
+    /// A parent that is destroyed (or a stand-in) is refused, and the object
+    /// made at the top level. An object made under one dying at the end of this
+    /// frame dies with it.
     GameObject& create(std::string name, GameObject* parent = nullptr);
-    /// Destroys at the end of the frame, children included.
+    /// Destroys at the end of the frame, children included. A child moved out
+    /// of the subtree by the subtree's OnDisable / OnDestroy lives on.
     void destroy(GameObject& object);
     void destroy(Component& component);
 
@@ -105,6 +111,21 @@ private:
     void registerComponent(Component& component);
     void queueStart(Component& component) { pendingStarts_.push_back(component.handle()); }
     void destroyNow(GameObject& object);
+    void disableForDestroy(GameObject& object);
+    void destroyComponents(GameObject& object, bool callbacks);
+    void finishComponent(Component& component, bool callbacks);
+
+    // Lookups by tag, name and class keep lists in creation order.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    template <class T>
+    using TextIndex = std::unordered_map<std::string, std::vector<T*>, TextHash, std::equal_to<>>;
+    void index(GameObject& object);
+    void unindex(GameObject& object);
+    const std::vector<Component*>& ofClass(std::string_view className) const;
+    GameObject* firstActive(const TextIndex<GameObject>& index, std::string_view key) const;
 
     int number_;
     Engine* engine_;
@@ -115,6 +136,10 @@ private:
     Scheduler scheduler_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
+    TextIndex<GameObject> byTag_;
+    TextIndex<GameObject> byName_;
+    TextIndex<Component> byClass_;
+    std::uint64_t nextOrder_ = 0;
     std::vector<Handle> pendingStarts_;
     std::vector<Handle> pendingDestroy_;
     bool componentsDirty_ = false;

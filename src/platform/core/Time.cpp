@@ -1,5 +1,6 @@
 #include "platform/core/Time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -23,11 +24,12 @@ void Time::setFixedDeltaTime(float seconds) {
     fixedDeltaTime_ = seconds;
 }
 
-void Time::beginFrame(float unscaledSeconds) {
+void Time::beginFrame(double unscaledSeconds, double mostScaledSeconds) {
     if (!std::isfinite(unscaledSeconds) || unscaledSeconds < 0) unscaledSeconds = 0;
-    unscaledDeltaTime_ = unscaledSeconds;
-    deltaTime_ = unscaledSeconds * timeScale_;
-    time_ += deltaTime_;
+    unscaledDeltaTime_ = static_cast<float>(unscaledSeconds);
+    preciseDeltaTime_ = std::min(unscaledSeconds * static_cast<double>(timeScale_), std::max(0.0, mostScaledSeconds));
+    deltaTime_ = static_cast<float>(preciseDeltaTime_);
+    time_ += preciseDeltaTime_;
     unscaledTime_ += unscaledSeconds;
     ++frameCount_;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace blinker {
 
@@ -14,6 +15,8 @@ public:
     /// Scaled seconds since the engine started.
     double time() const { return time_; }
     double unscaledTime() const { return unscaledTime_; }
+    /// This frame's scaled time in full precision: what the game clock adds up.
+    double preciseDeltaTime() const { return preciseDeltaTime_; }
     float timeScale() const { return timeScale_; }
     std::uint64_t frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
@@ -22,13 +25,15 @@ public:
     void setTimeScale(float scale);
     void setFixedDeltaTime(float seconds);
 
-    // Driven by the engine's frame loop.
-    void beginFrame(float unscaledSeconds);
+    // Driven by the engine's frame loop: no more than `mostScaledSeconds` of
+    // game time pass in the frame (the physics step cap of the window's loop).
+    void beginFrame(double unscaledSeconds, double mostScaledSeconds = std::numeric_limits<double>::infinity());
     void setInFixedStep(bool inStep) { inFixedStep_ = inStep; }
 
 private:
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;
+    double preciseDeltaTime_ = 0;
     float fixedDeltaTime_ = 0.02f;  // 50 physics steps a second
     float timeScale_ = 1;
     double time_ = 0;

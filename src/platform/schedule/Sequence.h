@@ -9,11 +9,16 @@
 //     startSequence(PlayCutScene());
 //
 // The scene's scheduler owns the coroutine once it is started; it is dropped when
-// its component's object is deactivated or destroyed, or the scene unloads.
+// the object of the component that started it, or of the component whose
+// routine it is (`lamp->blink()` started by a manager), is deactivated or
+// destroyed, or the scene unloads.
 #pragma once
 
 #include <coroutine>
+#include <type_traits>
 #include <utility>
+
+#include "platform/core/Object.h"
 
 namespace blinker {
 
@@ -21,8 +26,18 @@ class Sequence {
 public:
     struct promise_type {
         double resumeAt = 0;           ///< scaled scene time of the next step
+        double waitedAt = 0;           ///< the clock when it last waited: it resumes only once the clock has moved
         const double* clock = nullptr; ///< the scheduler's clock, set when started
         bool failed = false;           ///< an exception escaped the routine
+        blinker::Handle self;          ///< the object whose member routine this is, if any
+
+        promise_type() = default;
+        // A member routine's promise sees its object first: the sequence is tied to it.
+        template <class Self, class... Args>
+        explicit promise_type(Self& object, Args&&...) {
+            if constexpr (std::is_base_of_v<Object, std::remove_cvref_t<Self>>)
+                self = static_cast<const Object&>(object).handle();
+        }
 
         Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -61,9 +76,10 @@ struct Wait {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle handle) const noexcept {
         auto& promise = handle.promise();
-        double now = promise.clock ? *promise.clock : 0.0;
-        // Just past the clock, so a zero wait never resumes in the pass that made it.
-        promise.resumeAt = seconds > 0 ? now + seconds : now + 1e-5;
+        const double now = promise.clock ? *promise.clock : 0.0;
+        // A zero wait resumes on the next frame whose clock has moved on.
+        promise.resumeAt = seconds > 0 ? now + seconds : now;
+        promise.waitedAt = now;
     }
     void await_resume() const noexcept {}
 };

@@ -1,0 +1,136 @@
+// Scene 3's costs: building it on each level of both modes (target 150 ms),
+// the frame headless (everything but drawing; p99 target 1 ms) on every level,
+// and drawn in a hidden 1280x720 window at quality 0 on the heaviest level of
+// each mode (median target 16.7 ms; needs a display: run under xvfb-run).
+//
+//   ninja -C build blinker_bench && xvfb-run -a -s "-screen 0 1280x720x24" ./build/blinker_bench
+//   --benchmark_filter=DriftStunt
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FrameTimes.h"
+#include "app/GameView.h"
+#include "drift_stunt/GamePlay2.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/GraphicsSettings.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/vehicle/CarController.h"
+#include "scenes/DriftStuntScene.h"
+#include "scenes/Scenes.h"
+#include "state/StoreKeys.h"
+
+using namespace blinker;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr float Frame = 1.0f / 60.0f;
+// The most to draw and simulate: drift 8 (the airport: planes, street lights, the
+// largest course), stunt 9 (three jumps, the longest track).
+constexpr int HeaviestDrift = 8;
+constexpr int HeaviestStunt = 9;
+
+/// Scene 3 on one level (mode 1 drift, 2 stunt), driving once started.
+struct DriftStuntRun {
+    Engine engine;
+    DriftStuntRun(int mode, int level) {
+        Log::get().setEcho(false);
+        engine.setStore(SettingsStore::inMemory());
+        engine.service<AudioSystem>().setHeadless(true);
+        engine.store().setInt(keys::Modes, mode);
+        engine.store().setInt(mode == 1 ? keys::DriftLevels : keys::StuntLevels, level);
+        registerGameScenes(engine.scenes());
+    }
+    ~DriftStuntRun() { Log::get().setEcho(true); }
+    /// Past the opening, engine on, controls up, the car rolling and, in drift, sliding.
+    void start() {
+        engine.scenes().loadNow(DriftStuntSceneNumber);
+        for (int i = 0; i < 15 * 60; ++i) engine.frame(Frame);
+        GamePlay2& gp = *GamePlay2::instance;
+        gp.Enginestart();
+        gp.Seatbelt();
+        gp.selectedController()->holdInput(InputChannel::Throttle, 0.4f);
+        gp.selectedController()->holdInput(InputChannel::Steer, 0.3f);
+    }
+};
+
+void BM_DriftStuntLevelLoad(benchmark::State& state) {
+    DriftStuntRun run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
+        run.engine.scenes().loadNow(DriftStuntSceneNumber);
+        run.engine.frame(Frame);  // the first frame: every Awake and Start
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+    }
+}
+BENCHMARK(BM_DriftStuntLevelLoad)
+    ->ArgsProduct({{1, 2}, benchmark::CreateDenseRange(0, 9, 1)})
+    ->ArgNames({"mode", "level"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+void BM_DriftStuntFrameHeadless(benchmark::State& state) {
+    DriftStuntRun run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    run.start();
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
+        run.engine.frame(Frame);
+        const double took = std::chrono::duration<double>(Clock::now() - begin).count();
+        state.SetIterationTime(took);
+        frames.push_back(took);
+    }
+    frameTimeCounters(state, frames);
+}
+BENCHMARK(BM_DriftStuntFrameHeadless)
+    ->ArgsProduct({{1, 2}, benchmark::CreateDenseRange(0, 9, 1)})
+    ->ArgNames({"mode", "level"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1500);
+
+void BM_DriftStuntFrameDrawn(benchmark::State& state) {
+    DriftStuntRun run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    run.engine.device().systemMemoryMB = 2048;  // the low branch: quality 0
+    WindowOptions window;
+    window.width = 1280;
+    window.height = 720;
+    window.hidden = true;
+    std::string error;
+    std::unique_ptr<GameView> view = GameView::open(run.engine, window, error);
+    if (!view) {
+        state.SkipWithError(("no display: " + error).c_str());
+        return;
+    }
+    GraphicsSettings& graphics = run.engine.service<GraphicsSettings>();
+    graphics.setVsync(false);
+    run.start();
+    graphics.setTargetFrameRate(0);
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
+        run.engine.frame(Frame);
+        view->present();
+        const double took = std::chrono::duration<double>(Clock::now() - begin).count();
+        state.SetIterationTime(took);
+        frames.push_back(took);
+    }
+    state.counters["quality"] = graphics.quality();
+    frameTimeCounters(state, frames);
+}
+BENCHMARK(BM_DriftStuntFrameDrawn)
+    ->Args({1, HeaviestDrift})
+    ->Args({2, HeaviestStunt})
+    ->ArgNames({"mode", "level"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
+
+}  // namespace

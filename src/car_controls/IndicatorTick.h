@@ -1,0 +1,24 @@
+// The indicator's tick: while either indicator flag is on, the scene's
+// indicator sound ticks and tocks with the lamp's blink.
+#pragma once
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+
+namespace blinker {
+
+class IndicatorTick : public Behaviour<IndicatorTick> {
+public:
+    static constexpr const char* typeName = "IndicatorTick";
+
+    Ref<AudioSource> sound;
+    float halfPeriod = 0.4f;  ///< seconds between a tick and its tock (the lamp's on and off)
+
+    void Update() override;
+
+private:
+    float untilNext_ = 0.0f;
+    bool tock_ = false;
+};
+
+}  // namespace blinker

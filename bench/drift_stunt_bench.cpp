@@ -48,7 +48,8 @@ struct DriftStuntRun {
         registerGameScenes(engine.scenes());
     }
     ~DriftStuntRun() { Log::get().setEcho(true); }
-    /// Past the opening, engine on, controls up, the car rolling and, in drift, sliding.
+    /// Past the opening, engine on, controls up, the car rolling: in circles by the start
+    /// in drift (the whole course in view), straight down the track in stunt.
     void start() {
         engine.scenes().loadNow(DriftStuntSceneNumber);
         for (int i = 0; i < 15 * 60; ++i) engine.frame(Frame);
@@ -56,7 +57,7 @@ struct DriftStuntRun {
         gp.Enginestart();
         gp.Seatbelt();
         gp.selectedController()->holdInput(InputChannel::Throttle, 0.4f);
-        gp.selectedController()->holdInput(InputChannel::Steer, 0.3f);
+        gp.selectedController()->holdInput(InputChannel::Steer, gp.driftMode() ? 0.3f : 0.0f);
     }
 };
 

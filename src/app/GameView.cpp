@@ -1,5 +1,7 @@
 #include "app/GameView.h"
 
+#include <future>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -19,6 +21,9 @@ GameView::GameView(Engine& engine) : engine_(engine) {}
 std::unique_ptr<GameView> GameView::open(Engine& engine, const WindowOptions& options, std::string& error,
                                          bool drive) {
     auto view = std::make_unique<GameView>(engine);
+    // The interface's fonts bake on another core while the window and the GL start.
+    std::future<ImFontAtlas*> fonts =
+        std::async(std::launch::async | std::launch::deferred, [] { return &UiOverlay::fontAtlas(); });
     view->window_ = Window::open(options, error);
     if (!view->window_) return nullptr;
     view->renderer_ = GlRenderer::create(error);
@@ -27,7 +32,7 @@ std::unique_ptr<GameView> GameView::open(Engine& engine, const WindowOptions& op
     Log::get().write("graphics: " + view->renderer_->describeContext());
 
     view->ui_ = std::make_unique<ImGuiGlRenderer>();
-    if (!view->ui_->init(UiOverlay::fontAtlas())) view->ui_.reset();  // logged; the game runs without its interface
+    if (!view->ui_->init(*fonts.get())) view->ui_.reset();  // logged; the game runs without its interface
     GameView* self = view.get();
     view->renderer_->overlay = [self](int width, int height) {
         if (self->ui_) self->ui_->render(self->engine_.service<UiOverlay>().build(width, height), width, height);

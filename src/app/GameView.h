@@ -39,6 +39,7 @@ public:
     bool saveLastFrame(const std::string& path, std::string& error);
 
     Window& window() { return *window_; }
+    GlRenderer& renderer() { return *renderer_; }
 
 private:
     void draw();

@@ -8,6 +8,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/FollowCamera.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
@@ -40,6 +41,8 @@ void moveCar(GamePlay2& gp, PlayerStunt& stunt, std::int64_t checkpoints, Return
     GameObject& marker =
         *(place->list == ReturnPlace::List::Start ? gp.StuntLevelsPlayersPos : stunt.CarsPosAtCheckpoint)[place->index];
     gp.selectedCar().transform().setPositionAndRotation(marker.transform().position(), marker.transform().rotation());
+    // The camera comes along at once, rather than sweeping over the track after the car.
+    if (FollowCamera* follow = gp.DrvCamera->getComponent<FollowCamera>()) follow->snap();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/path/PathMover.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/SettingsStore.h"
@@ -176,10 +177,8 @@ void PlayerDrift::finish() {
 void PlayerDrift::startPlane(std::string_view tag) {
     const auto plane = planeFor(store().getInt(keys::DriftLevels), tag);
     if (!plane) return;
-    GameObject& object = *GamePlay2::instance->AirportPlanes[*plane];
-    // The plane's path mover, found by its class name: the platform's mover, or any stand-in a scene gives.
-    for (const auto& component : object.components())
-        if (std::string_view(component->classInfo().name) == "PathMover") component->setEnabled(true);
+    partOf<PathMover>(*GamePlay2::instance->AirportPlanes[*plane], "GamePlay2.AirportPlanes (path mover of a plane)")
+        ->setEnabled(true);
 }
 
 void PlayerDrift::park() {

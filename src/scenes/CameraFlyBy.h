@@ -13,6 +13,11 @@ namespace blinker {
 class CameraFlyBy : public Behaviour<CameraFlyBy> {
 public:
     static constexpr const char* typeName = "CameraFlyBy";
+    static void reflect(Reflect<CameraFlyBy, ClassInfo>& r) {
+        r.field("seconds", &CameraFlyBy::seconds)
+            .field("target", &CameraFlyBy::target)
+            .field("lookHeight", &CameraFlyBy::lookHeight);
+    }
 
     std::vector<glm::vec3> points;  ///< world positions, at least one
     float seconds = 3.0f;           ///< time from the first point to the last (s)

@@ -12,6 +12,9 @@ class Animator;
 class CinemaBar : public Behaviour<CinemaBar> {
 public:
     static constexpr const char* typeName = "CinemaBar";
+    static void reflect(Reflect<CinemaBar, ClassInfo>& r) {
+        r.field("travel", &CinemaBar::travel).field("seconds", &CinemaBar::seconds);
+    }
 
     Ref<Animator> animator;
     float travel = 180.0f;  ///< reference pixels to slide, + down, - up

@@ -96,9 +96,13 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     pause.onClick.add(scene, gp, "PasuedBtn");
     parts.pauseButton = &pause.gameObject();
 
+    // The score and the hint wait for the driving camera (the scene shows the group with it).
+    GameObject& hudGroup = makeUiObject(hud, "HudGroup", UiLayout::fill());
+    hudGroup.setActive(false);
+    parts.hudGroup = &hudGroup;
     // Drift points of the level, top left; it shows 0 until the first drift.
     Panel& score =
-        makePanel(hud, "DriftScorePanel", UiLayout::at(anchors::topLeft, {40, 36}, {420, 112}), palette::panel);
+        makePanel(hudGroup, "DriftScorePanel", UiLayout::at(anchors::topLeft, {40, 36}, {420, 112}), palette::panel);
     score.raycastTarget = false;
     hudLabel(score.gameObject(), "Caption", UiLayout::at(anchors::topLeft, {24, 8}, {370, 40}), "DRIFT POINTS",
              metrics::bodyFont * 0.8f)
@@ -157,7 +161,7 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     gp.ReagainButton = &back.gameObject();
     // The level's hint under the timer, hidden at the finish.
     const bool drift = gp.store().getInt(keys::Modes) == 1;
-    Text& hint = hudLabel(hud, "Beep", UiLayout::at(anchors::top, {0, 160}, {1000, 50}),
+    Text& hint = hudLabel(hudGroup, "Beep", UiLayout::at(anchors::top, {0, 160}, {1000, 50}),
                           drift ? "Follow the yellow arrows - drift for points" : "Hit the boost, take the jump",
                           metrics::bodyFont * 0.85f, false);
     hint.raycastTarget = false;

@@ -25,6 +25,7 @@ struct DriftStuntUiParts {
     Ref<GameObject> streakDisplay;
     Ref<GameObject> pauseButton;
     Ref<GameObject> resumeButton;
+    Ref<GameObject> hudGroup;  ///< the drift points and the hint, shown with the driving camera
 };
 
 /// Fills every interface field of `gp` and the timer on its TimerCanvas; the

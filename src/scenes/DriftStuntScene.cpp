@@ -28,6 +28,7 @@
 #include "scenes/DriftStuntPanels.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelFaultScreen.h"
+#include "scenes/ShowWith.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
@@ -49,12 +50,6 @@ AudioSource& sound(Scene& scene, GameObject& parent, const char* name, const cha
     source.setLoop(loop);
     source.setPlayOnAwake(playNow);
     return source;
-}
-
-GameObject* markerOf(const BuiltLevel& level, std::string_view name) {
-    for (const auto& [n, object] : level.markers)
-        if (n == name) return object;
-    return nullptr;
 }
 
 /// What the scene's shared lists take from one mode's ten levels.
@@ -89,7 +84,7 @@ ModeContent buildMode(Scene& scene, LevelBuilder& builder, const DriftStuntLevel
             planes[second] = &buildPlane(scene, root, *level.pathsNamed("Plane2").front());
         }
         for (int k = 0; k < ReturnMarkerCount; ++k)
-            if (GameObject* marker = markerOf(built, "Return" + std::to_string(k))) returns[k] = marker;
+            if (GameObject* marker = built.marker("Return" + std::to_string(k))) returns[k] = marker;
         root.setActive(false);
     }
     for (GameObject* plane : planes)
@@ -171,7 +166,7 @@ void buildCelebration(Scene& scene, RefList<GameObject>& into, const BuiltLevel*
         for (GameObject* volume : level->volumes)
             if (volume->compareTag("FinalPoint")) at = volume->transform().position();
     if (level)
-        if (GameObject* mark = markerOf(*level, "TargetCar1"))
+        if (GameObject* mark = level->marker("TargetCar1"))
             at = mark->transform().position() + mark->transform().forward() * 4.0f;
     const glm::vec3 colours[4] = {{1.0f, 0.8f, 0.1f}, {0.2f, 0.8f, 1.0f}, {1.0f, 0.3f, 0.5f}, {0.4f, 1.0f, 0.4f}};
     for (int i = 0; i < 4; ++i) {
@@ -253,6 +248,9 @@ void buildDriftStuntScene(Scene& scene) {
     controls.brakePedal().onRelease.add(scene, gp, "BrakeLightssOff");
     const DriftStuntUiParts ui = buildDriftStuntPanels(scene, gp, drvCanvas);
     drvCanvas.setActive(false);
+    ShowWith& hudWithCamera = controllerObject.addComponent<ShowWith>();
+    hudWithCamera.source = &rig;
+    hudWithCamera.targets.push_back(ui.hudGroup);
 
     // The opening's two camera groups, over the level that will play.
     const DriftStuntLevelSet& set = drift ? driftSet : stuntSet;
@@ -294,7 +292,8 @@ void buildDriftStuntScene(Scene& scene) {
         stunt.DrvMainCamera = &lens;
     }
 
-    // Keys for the on-screen buttons: Enter starts the engine then fastens the belt, 1/2 indicators, Escape pauses.
+    // Keys for the on-screen buttons: Enter starts the engine then fastens the belt, 1/2 indicators, R returns
+    // to the checkpoint, Escape pauses.
     ParkingKeys& keysForButtons = controllerObject.addComponent<ParkingKeys>();
     keysForButtons.engineStart = gp.EngineStart;
     keysForButtons.seatBelt = gp.SeatBelt;
@@ -302,6 +301,9 @@ void buildDriftStuntScene(Scene& scene) {
     keysForButtons.leftOff = gp.LeftIndiButons[1];
     keysForButtons.rightOn = gp.RightIndiButons[0];
     keysForButtons.rightOff = gp.RightIndiButons[1];
+    // R (parking's reverse/drive key) clicks the checkpoint-return button: both its slots point at it.
+    keysForButtons.drive = gp.ReagainButton;
+    keysForButtons.reverse = gp.ReagainButton;
     keysForButtons.pauseButton = ui.pauseButton;
     keysForButtons.pausePanel = gp.PasuedPanel;
     keysForButtons.resumeButton = ui.resumeButton;

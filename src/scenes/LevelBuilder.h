@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "levels/LevelFile.h"
@@ -23,6 +24,13 @@ struct BuiltLevel {
     std::vector<std::pair<std::string, GameObject*>> markers;
     std::vector<GameObject*> volumes;                ///< in file order
     std::vector<BoxCollider*> reverseParkColliders;  ///< disabled; the level enables them
+
+    /// The first marker of that name; null when the level has none.
+    GameObject* marker(std::string_view name) const {
+        for (const auto& [n, object] : markers)
+            if (n == name) return object;
+        return nullptr;
+    }
 };
 
 class LevelBuilder {

@@ -10,6 +10,9 @@ namespace blinker {
 class ScreenFade : public Behaviour<ScreenFade> {
 public:
     static constexpr const char* typeName = "ScreenFade";
+    static void reflect(Reflect<ScreenFade, ClassInfo>& r) {
+        r.field("from", &ScreenFade::from).field("to", &ScreenFade::to).field("seconds", &ScreenFade::seconds);
+    }
 
     Ref<Panel> panel;
     float from = 0.0f;     ///< opacity when shown [0, 1]

@@ -22,7 +22,7 @@ struct CourseDriver {
         if (next >= route.size()) return hold(car, 0, 0, 1, 0);
         const RouteWaypoint& w = route[next];
         const glm::vec3 to = w.at - car.transform().position();
-        if (glm::length(glm::vec2(to.x, to.z)) < 12.0f) {
+        if (glm::length(glm::vec2(to.x, to.z)) < (next + 1 == route.size() ? 2.0f : 12.0f)) {
             ++next;
             if (next < route.size() && route[next].drift) handbrakeLeft = 0.5f;
             return;
@@ -41,6 +41,40 @@ struct CourseDriver {
         car.holdInput(InputChannel::Handbrake, handbrake);
     }
 };
+
+/// One level of one mode: (mode 1 drift / 2 stunt, level).
+class EveryLevel : public DriftStuntSceneTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(EveryLevel, ItsOwnRouteWinsItWithTimeToSpare) {
+    const auto [mode, level] = GetParam();
+    const DriftStuntMode which = mode == Drift ? DriftStuntMode::Drift : DriftStuntMode::Stunt;
+    const DriftStuntLevelSet set = DriftStuntLevelSet::load(DriftStuntLevelSet::defaultDir(which), which);
+    ASSERT_TRUE(set.ok());
+    loadDriving(mode, level, 0);
+    CourseDriver driver{set.level(level).route};
+    float least = 1e9f;  // the countdown's lowest point
+    auto racing = [&] { return mode == Drift ? drift().CheckFinalPoint : stunt().CheckFinal; };
+    for (int i = 0; i < 180 * 50 && racing() && !gp().FailPanel->activeSelf(); ++i) {
+        driver.drive(car(), Frame);
+        frames(1);
+        if (gp().TimerCanvas->activeSelf()) least = std::min(least, timer().timeValue);
+    }
+    EXPECT_FALSE(racing()) << "the finish was reached";
+    if (DriftStuntLevelSet::clockOf(level) > 0 && mode == Drift) EXPECT_GT(least, 3.0f) << "seconds to spare";
+}
+
+std::vector<std::pair<int, int>> everyLevel() {
+    std::vector<std::pair<int, int>> all;
+    for (int mode : {1, 2})
+        for (int level = 0; level < 10; ++level) all.emplace_back(mode, level);
+    return all;
+}
+
+std::string levelName(const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+    return (info.param.first == 1 ? "Drift" : "Stunt") + std::to_string(info.param.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(DriftStuntDrive, EveryLevel, ::testing::ValuesIn(everyLevel()), levelName);
 
 TEST_F(DriftStuntDrive, DriftLevelZerosCourseReachesItsCheckpointsAndScoresADrift) {
     const DriftStuntLevelSet set =

@@ -2,6 +2,7 @@
 // indicators never both on, brake lamps, and engine start and seat belt.
 #include "DriftStuntSceneSupport.h"
 #include "platform/animation/Animator.h"
+#include "platform/input/Input.h"
 #include "platform/vehicle/CarLook.h"
 
 namespace blinker {
@@ -72,6 +73,44 @@ TEST_F(DriftStuntSignalsTest, EngineStartThenSeatBeltStartTheEngineAndShowTheCon
     EXPECT_FALSE(gp().SeatBelt->activeSelf());
     EXPECT_TRUE(gp().DrvCanvas->activeSelf());
     EXPECT_FALSE(gp().TimerCanvas->activeSelf()) << "stunt levels have no countdown";
+}
+
+}  // namespace
+}  // namespace blinker
+
+namespace blinker {
+namespace {
+
+TEST_F(DriftStuntSignalsTest, DesktopKeysPressTheButtonsTheyName) {
+    load(Stunt, 4);
+    advance(14.05f);
+    auto press = [this](Key key) {
+        for (bool down : {true, false}) {
+            Input& input = engine().service<Input>();
+            input.beginFrame();
+            down ? input.keyDown(key) : input.keyUp(key);
+            engine().frame(Frame);
+        }
+    };
+    press(Key::Enter);
+    EXPECT_TRUE(car().engineRunning()) << "Enter: the engine-start button";
+    press(Key::Enter);
+    EXPECT_TRUE(gp().DrvCanvas->activeSelf()) << "then the seat belt";
+    press(Key::Digit1);
+    EXPECT_TRUE(gp().leftPopup->activeSelf());
+    press(Key::R);
+    EXPECT_NE(body().drag(), 50.0f) << "no return before the first checkpoint: its button is hidden";
+    EXPECT_TRUE(gp().DrvCanvas->activeSelf());
+    enter("CHeckpointsPass");
+    frames(1);
+    press(Key::R);
+    EXPECT_FALSE(gp().DrvCanvas->activeSelf()) << "R: the checkpoint return";
+    EXPECT_FLOAT_EQ(body().drag(), 50.0f);
+    advance(1.1f);
+    press(Key::R);
+    EXPECT_FALSE(gp().DrvCanvas->activeSelf()) << "and again";
+    press(Key::Escape);
+    EXPECT_TRUE(gp().PasuedPanel->activeSelf());
 }
 
 }  // namespace

@@ -275,35 +275,46 @@ TEST_F(GamePlay2Test, StoredValuesOutOfRangeAreSetUpFaultsNeverACrash) {
 namespace blinker {
 namespace {
 
+/// One level of one mode: (mode 1 drift / 2 stunt, level).
+class EachLevel : public DriftStuntSceneTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
 /// Every level of both modes plays from the opening to its win panel with every
 /// reference the scene fills in in place: no set-up fault is logged.
-TEST_F(GamePlay2Test, EveryLevelOfBothModesPlaysThroughWithoutASetUpFault) {
-    for (int mode : {1, 2}) {
-        for (int level = 0; level < 10; ++level) {
-            SCOPED_TRACE(testing::Message() << (mode == 1 ? "drift " : "stunt ") << level);
-            loadDriving(mode, level, level % 6);
-            car().holdDriftingReading(true);
-            car().holdSpeedReading(160.0f);
-            frames(110);
-            car().holdDriftingReading(false);
-            car().holdSpeedReading(std::nullopt);
-            frames(1);
-            const char* tags[] = {"CheckPoint",   "Lights",      "PlaneOnAir1", "CHeckpointsPass",
-                                  "CameraMoving", "PlayerBoost", "ReturnToPos"};
-            for (const char* tag : tags)
-                if (!engine().scene()->findAllWithTag(tag).empty()) enter(tag);
-            advance(3.0f);
-            if (mode == 2) gp().Reagain();  // its button shows only on stunt levels
-            gp().IndicatorsLeft();
-            gp().BrakeLightssOn();
-            enter(mode == 1 ? "CarPark" : "FinalPoint");
-            enter("FinalPoint");
-            advance(6.1f);
-            EXPECT_TRUE(gp().WinPanel->activeSelf());
-            for (const std::string& line : log()) EXPECT_EQ(line.find("set-up fault"), std::string::npos) << line;
-        }
-    }
+TEST_P(EachLevel, PlaysThroughWithoutASetUpFault) {
+    const auto [mode, level] = GetParam();
+    loadDriving(mode, level, level % 6);
+    car().holdDriftingReading(true);
+    car().holdSpeedReading(160.0f);
+    frames(110);
+    car().holdDriftingReading(false);
+    car().holdSpeedReading(std::nullopt);
+    frames(1);
+    const char* tags[] = {"CheckPoint",   "Lights",      "PlaneOnAir1", "CHeckpointsPass",
+                          "CameraMoving", "PlayerBoost", "ReturnToPos"};
+    for (const char* tag : tags)
+        if (!engine().scene()->findAllWithTag(tag).empty()) enter(tag);
+    advance(2.1f);
+    if (mode == 2) gp().Reagain();  // its button shows only on stunt levels
+    gp().IndicatorsLeft();
+    gp().BrakeLightssOn();
+    enter(mode == 1 ? "CarPark" : "FinalPoint");
+    enter("FinalPoint");
+    advance(6.1f);
+    EXPECT_TRUE(gp().WinPanel->activeSelf());
+    for (const std::string& line : log()) EXPECT_EQ(line.find("set-up fault"), std::string::npos) << line;
 }
+
+std::vector<std::pair<int, int>> bothModes() {
+    std::vector<std::pair<int, int>> all;
+    for (int mode : {1, 2})
+        for (int level = 0; level < 10; ++level) all.emplace_back(mode, level);
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(GamePlay2, EachLevel, ::testing::ValuesIn(bothModes()),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return (info.param.first == 1 ? "Drift" : "Stunt") + std::to_string(info.param.second);
+                         });
 
 }  // namespace
 }  // namespace blinker

@@ -10,6 +10,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "levels/LevelLoader.h"
+
 namespace blinker {
 namespace {
 
@@ -22,6 +24,44 @@ TEST(DriftStuntLevelSet, TheGameOwnFilesHaveNoFault) {
     for (DriftStuntMode mode : {DriftStuntMode::Drift, DriftStuntMode::Stunt}) {
         const DriftStuntLevelSet set = DriftStuntLevelSet::load(OwnLevels / DriftStuntLevelSet::modeName(mode), mode);
         for (const std::string& e : set.errors()) ADD_FAILURE() << e;
+    }
+}
+
+TEST(DriftStuntLevelSet, TheModesOwnFieldsAreCheckedLikeEveryOther) {
+    const Json valid = Json::parse(R"({
+      "format": 1, "kind": "level", "mode": "stunt", "name": "t", "start": { "at": [0, 0] },
+      "ramps": [ { "at": [0, 40], "size": [8, 1.6, 10] } ],
+      "arrows": [ { "at": [0, 20], "yaw": 0 } ], "streetLights": [ { "at": [6, 20] } ], "clock": 90,
+      "markers": [ { "name": "Return9", "at": [0, 30] } ],
+      "route": [ { "at": [0, 0], "speed": 60 }, { "at": [0, 40], "speed": 200, "boost": true, "drift": false } ]
+    })");
+    ASSERT_TRUE(LevelLoader::parse(valid.dump(), "t.json").ok())
+        << LevelLoader::parse(valid.dump(), "t.json").firstError();
+    struct Case {
+        const char* intent;
+        std::function<void(Json&)> spoil;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a flat ramp", [](Json& j) { j["ramps"][0]["size"] = Json::parse("[8, 0, 10]"); },
+         "t.json: ramps[0].size: wanted a list of 3 numbers above 0 and at most 5000, got [8,0,10]"},
+        {"an arrow with no place", [](Json& j) { j["arrows"][0].erase("at"); },
+         "t.json: arrows[0].at: missing; wanted a point [x, z] or [x, y, z] (m)"},
+        {"a clock in words", [](Json& j) { j["clock"] = "ninety"; },
+         "t.json: clock: wanted a number from 1 to 600, got \"ninety\""},
+        {"a marker of another mode", [](Json& j) { j["markers"][0]["name"] = "TrafficPos"; },
+         "t.json: markers[0].name: unknown marker name \"TrafficPos\""},
+        {"a boost that is not a flag", [](Json& j) { j["route"][1]["boost"] = 1; },
+         "t.json: route[1].boost: wanted true or false, got 1"},
+        {"a typo in a street light", [](Json& j) { j["streetLights"][0]["yaww"] = 3; },
+         "t.json: streetLights[0].yaww: unknown field; wanted one of \"at\" or \"yaw\""},
+    };
+    for (const Case& c : cases) {
+        Json json = valid;
+        c.spoil(json);
+        const LevelLoad load = LevelLoader::parse(json.dump(), "t.json");
+        EXPECT_FALSE(load.ok()) << c.intent;
+        EXPECT_EQ(load.firstError().substr(0, c.error.size()), c.error) << c.intent;
     }
 }
 

@@ -163,7 +163,9 @@ TEST_F(GameManagerTest, SceneChangesWaitThreeSecondsBehindTheirPanel) {
         advance(0.2f);
         EXPECT_EQ(sceneNumber(), c.scene);
         EXPECT_FLOAT_EQ(engine().time().timeScale(), 1.0f);
-        if (c.scene == 2) EXPECT_EQ(store().getInt(keys::ParkingRuleLevels), c.levelAfter);
+        if (c.scene == 2) {
+            EXPECT_EQ(store().getInt(keys::ParkingRuleLevels), c.levelAfter);
+        }
     }
 }
 

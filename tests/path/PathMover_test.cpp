@@ -41,7 +41,9 @@ TEST(PathMover, MovesAlongItsWayOnlyWhileEnabled) {
         GameObject& walker = *engine.scene()->find("Walker");
         for (int i = 0; i < static_cast<int>(c.seconds * 50 + 0.5f); ++i) engine.frame(0.02f);
         EXPECT_LT(glm::distance(walker.transform().position(), c.at), 0.05f);
-        if (c.speed > 0) EXPECT_NEAR(walker.transform().eulerAngles().y, c.yaw, 0.5f);
+        if (c.speed > 0) {
+            EXPECT_NEAR(walker.transform().eulerAngles().y, c.yaw, 0.5f);
+        }
         // Disabled, it stands.
         walker.getComponent<PathMover>()->setEnabled(false);
         const glm::vec3 stood = walker.transform().position();

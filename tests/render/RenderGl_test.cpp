@@ -23,6 +23,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/ui/ImGuiGlRenderer.h"
+#include "platform/ui/UiBuild.h"
+#include "platform/ui/UiOverlay.h"
 #include "platform/window/Window.h"
 
 using namespace blinker;
@@ -134,7 +137,9 @@ TEST_F(RenderGl, DrawsTheSceneAtEveryQuality) {
         EXPECT_TRUE(near(image.at(1, 1), {0, 0, 255})) << "the sky";
         EXPECT_EQ(gl().renderer->stats().cameras, 1);
         EXPECT_EQ(gl().renderer->stats().instances, 1);
-        EXPECT_EQ(gl().renderer->stats().msaaSamples, quality == 2 ? 4 : 0);
+        // 4x at level 2 on a GPU; a software GL keeps level 2 inside its frame without.
+        GraphicsSettings& settings = w.engine.service<GraphicsSettings>();
+        EXPECT_EQ(gl().renderer->stats().msaaSamples, gl().renderer->featuresFor(settings).msaaSamples);
     }
 }
 
@@ -229,6 +234,43 @@ TEST_F(RenderGl, FogAndFarClipHideDistantThings) {
     EXPECT_EQ(gl().renderer->stats().instances, 0) << "culled before it reached the GPU";
 }
 
+TEST_F(RenderGl, EveryFogModeShadesAsTheFogAmountSays) {
+    // A red face 45 m off, fogged green halfway by each mode, with and without
+    // the sun's shadows (a dark sun: the shadow variants draw, nothing is lit).
+    struct Case {
+        FogMode mode;
+        float start, end, density;
+    };
+    const Case cases[] = {
+        // mode                          start end  density
+        {FogMode::Linear, 0, 90, 0},
+        {FogMode::Exponential, 0, 0, 0.6931472f / 45.0f},
+        {FogMode::ExponentialSquared, 0, 0, 0.8325546f / 45.0f},
+    };
+    for (const Case& c : cases) {
+        GlScene w([&](Scene& s) {
+            solid(s, "box", meshes::box(), {0, 0, 45}, {1, 0, 0, 1}, 10);
+            RenderSettings& env = RenderSettings::of(s);
+            env.fog = true;
+            env.fogMode = c.mode;
+            env.fogColour = {0, 1, 0};
+            env.fogStart = c.start;
+            env.fogEnd = c.end;
+            env.fogDensity = c.density;
+            GameObject& sun = s.create("sun");
+            sun.transform().setEulerAngles({50, 0, 0});
+            sun.addComponent<Light>().intensity = 0;
+        });
+        for (int quality : {0, 1, 2}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " at quality " + std::to_string(quality));
+            const float fog = RenderSettings::of(*w.engine.scene()).fogAmount(45.0f);
+            ASSERT_NEAR(fog, 0.5f, 0.01f);
+            const Image image = w.draw(quality);
+            EXPECT_TRUE(near(image.at(kSize / 2, kSize / 2), {128, 128, 0}, 4));
+        }
+    }
+}
+
 TEST_F(RenderGl, MainTextureOffsetScrollsTheTexture) {
     MeshRenderer* kerb = nullptr;
     GlScene w([&](Scene& s) {
@@ -299,6 +341,51 @@ TEST_F(RenderGl, OverlayDrawsLastAndScreenshotsSaveTheFrame) {
 
     EXPECT_FALSE(gl().renderer->saveScreenshot("/nonexistent-dir/shot.png", error));
     EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos) << error;
+}
+
+TEST_F(RenderGl, PanelsPaintTheirShadowAndLipAsLayeredOverTheScene) {
+    // Under an opaque face the painter leaves out what the face hides (most of
+    // the shadow's core, most of the lip): the picture must stay the plain
+    // layering of shadow, lip and face over the sky.
+    auto drawKey = [](float alpha) {
+        GlScene w([&](Scene& s) {
+            RenderSettings::of(s).skyColour = glm::vec3(1.0f);
+            // 200 pixels square: the reference width is 1920, so the key is about 62 by 42 pixels.
+            Panel& key = makePanel(makeCanvas(s, "Canvas"), "Key", UiLayout::at(anchors::topLeft, {1000, 100}, {600, 400}),
+                                   palette::primary.withAlpha(alpha));
+            key.depth = 60;
+            key.shadowSize = 100;  // wide and low, so its core reaches out below the key
+            key.shadowOffset = 60;
+        });
+        ImGuiGlRenderer ui;
+        EXPECT_TRUE(ui.init(UiOverlay::fontAtlas()));
+        UiOverlay& overlay = w.engine.service<UiOverlay>();
+        gl().renderer->overlay = [&](int width, int height) { ui.render(overlay.build(width, height), width, height); };
+        const Image image = w.draw(0, 200);
+        gl().renderer->overlay = nullptr;
+        ui.shutdown();
+        return image;
+    };
+    const Image opaque = drawKey(1.0f);
+    // A face a shade short of opaque is painted layer by layer, in full. Only
+    // the key's own anti-aliased rim may differ: the lip no longer shows through it.
+    const Image layered = drawKey(0.998f);
+    auto onRim = [](int x, int y) {  // the key spans (104.2, 10.4) to (166.7, 52.1)
+        const bool near = x >= 103 && x <= 168 && y >= 9 && y <= 52;
+        return near && !(x >= 106 && x <= 165 && y >= 12 && y <= 50);
+    };
+    int worst = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (!onRim(x, y))
+                for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(opaque.at(x, y)[c] - layered.at(x, y)[c]));
+    EXPECT_LE(worst, 2) << "the shadow round the key and the key's inside";
+
+    auto channel = [](float c) { return static_cast<int>(255.0f * c + 0.5f); };
+    const UiColor face = palette::primary, lip = palette::primary.darker(0.32f);
+    EXPECT_TRUE(near(opaque.at(130, 30), {channel(face.r), channel(face.g), channel(face.b)}, 3)) << "the key's face";
+    EXPECT_TRUE(near(opaque.at(130, 47), {channel(lip.r), channel(lip.g), channel(lip.b)}, 3)) << "the lip under it";
+    EXPECT_LT(grey(opaque.at(130, 54)), 220) << "its shadow just below";
 }
 
 TEST_F(RenderGl, OddInputsDrawSafely) {

@@ -281,6 +281,66 @@ TEST(RenderList, SmallOnScreenDrawsCoarserOrNotAtAll) {
     EXPECT_EQ(meshes::box()->coarser(), nullptr);
 }
 
+TEST(RenderList, RoundMeshesCoarsenByTheWidthOfTheirRoundPart) {
+    // 60 degrees over 720 pixels: one metre 100 m off is about 6 pixels.
+    struct Case {
+        const char* name;
+        MeshPtr mesh;
+        glm::vec3 scale;
+        float distance;
+        MeshPtr drawn;
+    };
+    const Case cases[] = {
+        // name                 mesh              scale            distance  drawn
+        // 6 m tall but 0.2 m thin: its height does not keep it round
+        {"far lamp post", meshes::cylinder(), {0.2f, 6, 0.2f}, 60, meshes::cylinder(8)},
+        {"near lamp post", meshes::cylinder(), {0.2f, 6, 0.2f}, 2, meshes::cylinder()},
+        // a ball 20 pixels across: twelve segments hold it within a third of a pixel
+        {"ball, mid distance", meshes::sphere(), {3, 3, 3}, 95, meshes::sphere(12)},
+        {"ball, up close", meshes::sphere(), {3, 3, 3}, 10, meshes::sphere()},
+        // a quarter pipe's curve is a quarter of a turn: fewer segments hold it longer
+        {"ramp, 50 px", meshes::curvedRamp(), {6, 4, 4}, 100, meshes::curvedRamp(4)},
+        {"ramp, near", meshes::curvedRamp(), {6, 4, 4}, 8, meshes::curvedRamp()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderScene w([&](Scene& s) { place(s, c.name, c.mesh, {0, 0, c.distance}).transform().setLocalScale(c.scale); });
+        Frustum all;
+        all.planes.fill(glm::vec4(0, 0, 0, 1));
+        RenderList list;
+        list.build(w.drawn(), all, {0, 0, 0}, RenderPass::View, DetailLevels::forView(60, 720));
+        ASSERT_EQ(list.batches().size(), 1u);
+        EXPECT_EQ(list.batches()[0].mesh, c.drawn);
+    }
+}
+
+TEST(RenderList, BackdropsRoundTheEyeDrawLastOfTheOpaqueInReverse) {
+    RenderScene w([](Scene& s) {
+        // Listed bottom layer first, as scenes lay them out.
+        place(s, "ground", meshes::plane(), {0, 0, 0}, TextureKind::Grass).transform().setLocalScale({400, 1, 400});
+        place(s, "road", meshes::plane(), {0, 0.01f, 0}, TextureKind::Asphalt).transform().setLocalScale({8, 1, 80});
+        place(s, "glass", meshes::box(), {0, 1, 20}).material().colour.w = 0.5f;
+        place(s, "box", meshes::box(), {0, 1, 10});
+        place(s, "distant slab", meshes::box(), {0, 0, 300}).transform().setLocalScale({20, 1, 20});
+    });
+    RenderList list;
+    list.build(w.drawn(), everything(), {0, 2, 0}, RenderPass::View);
+    std::vector<TextureKind> order;
+    std::vector<bool> backdrop, transparent;
+    for (const Batch& b : list.batches()) {
+        order.push_back(b.texture);
+        backdrop.push_back(b.backdrop);
+        transparent.push_back(b.transparent);
+    }
+    // The box and the slab share a batch; the road, laid over the ground, covers it before it draws.
+    EXPECT_EQ(order, (std::vector<TextureKind>{TextureKind::None, TextureKind::Asphalt, TextureKind::Grass, TextureKind::None}));
+    EXPECT_EQ(backdrop, (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(transparent, (std::vector<bool>{false, false, false, true}));
+
+    list.build(w.drawn(), everything(), {0, 2, 0}, RenderPass::Shadows);
+    for (const Batch& b : list.batches()) EXPECT_FALSE(b.backdrop) << "the shadow map has no depth order to gain";
+}
+
 TEST(RenderList, ShadowCastersIgnoreTexturesAndSkipNonCasters) {
     RenderScene w([](Scene& s) {
         place(s, "road", meshes::box(), {}, TextureKind::Asphalt);

@@ -11,10 +11,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "platform/core/Engine.h"
+#include "platform/render/GpuFrameBudget.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/ProceduralTextures.h"
@@ -32,26 +34,49 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 TEST(RenderQuality, LevelsTurnOnShadowsThenMultisampling) {
     struct Case {
         int asked, level;
+        GpuKind gpu;
         QualityFeatures features;
     };
+    constexpr GpuKind gpu = GpuKind::Hardware, cpu = GpuKind::Software;
     const Case cases[] = {
-        // asked  level  shadows  map size  MSAA  anisotropy
-        {0, 0, {false, 0, 0, 1}},
-        {1, 1, {true, 1024, 0, 4}},
-        {2, 2, {true, 2048, 4, 8}},
-        {-3, 0, {false, 0, 0, 1}},     // below the range: the lowest level
-        {99, 2, {true, 2048, 4, 8}},   // above it: the highest
+        // asked  level  GL   shadows  map size  MSAA  anisotropy  shadow taps
+        {0, 0, gpu, {false, 0, 0, 1, 4}},
+        {1, 1, gpu, {true, 1024, 0, 4, 4}},
+        {2, 2, gpu, {true, 2048, 4, 8, 4}},
+        {-3, 0, gpu, {false, 0, 0, 1, 4}},    // below the range: the lowest level
+        {99, 2, gpu, {true, 2048, 4, 8, 4}},  // above it: the highest
+        // a software GL: the 1024 map at both levels, firm edges at 1 and soft at 2, never MSAA
+        {0, 0, cpu, {false, 0, 0, 1, 4}},
+        {1, 1, cpu, {true, 1024, 0, 1, 1}},
+        {2, 2, cpu, {true, 1024, 0, 1, 4}},
     };
     Engine engine;
     GraphicsSettings& settings = engine.service<GraphicsSettings>();
     EXPECT_EQ(&settings, &engine.service<GraphicsSettings>()) << "one settings object per engine";
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.asked);
+        SCOPED_TRACE(std::to_string(c.asked) + (c.gpu == cpu ? " on a software GL" : " on a GPU"));
         settings.setQuality(c.asked);
         EXPECT_EQ(settings.quality(), c.level);
-        EXPECT_EQ(settings.features(), c.features);
-        EXPECT_EQ(GraphicsSettings::featuresOf(c.asked), c.features);
+        EXPECT_EQ(settings.features(c.gpu), c.features);
+        EXPECT_EQ(GraphicsSettings::featuresOf(c.asked, c.gpu), c.features);
     }
+}
+
+TEST(RenderQuality, SoftwareRenderersAreKnownByName) {
+    struct Case {
+        const char* renderer;
+        GpuKind kind;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", GpuKind::Software},
+        {"softpipe", GpuKind::Software},
+        {"Mesa X11 swrast", GpuKind::Software},
+        {"Google SwiftShader", GpuKind::Software},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-9-amd64)", GpuKind::Hardware},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", GpuKind::Hardware},
+        {"", GpuKind::Hardware},  // a driver that says nothing: assume a GPU
+    };
+    for (const Case& c : cases) EXPECT_EQ(gpuKindOf(c.renderer), c.kind) << c.renderer;
 }
 
 TEST(RenderQuality, TargetFrameRateIsClamped) {
@@ -315,4 +340,34 @@ TEST(RenderPng, FailuresNameTheFileAndTheReason) {
     std::string error;
     EXPECT_FALSE(readPng("/dev/null", out, error));
     EXPECT_NE(error.find("/dev/null"), std::string::npos) << error;
+}
+
+TEST(RenderQuality, AGpuTooSlowForTheFullLevelTwoIsFoundByItsMedianFrame) {
+    struct Case {
+        const char* what;
+        std::vector<double> frames;  // ms, cycled to fill the window
+        bool over;
+    };
+    const Case cases[] = {
+        {"comfortably inside", {6, 7, 8}, false},
+        {"a few stalls among quick frames", {5, 5, 5, 40}, false},
+        {"mostly slow", {14, 15, 30, 9}, true},
+        {"garbage timings are ignored", {6, std::numeric_limits<double>::quiet_NaN(), -3, std::numeric_limits<double>::infinity()}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GpuFrameBudget budget({.budgetMs = 12, .frames = 8});
+        for (int i = 0; i < 7; ++i) budget.add(c.frames[static_cast<std::size_t>(i) % c.frames.size()]);
+        EXPECT_FALSE(budget.overBudget()) << "no verdict before a whole window";
+        for (int i = 7; i < 64; ++i) budget.add(c.frames[static_cast<std::size_t>(i) % c.frames.size()]);
+        EXPECT_EQ(budget.overBudget(), c.over);
+        if (c.over) {
+            EXPECT_GT(budget.decidingMedianMs(), 12.0);
+            for (int i = 0; i < 64; ++i) budget.add(1.0);
+            EXPECT_TRUE(budget.overBudget()) << "once found slow, it stays so: the picture does not flip back";
+        }
+    }
+    // Level 2 on such a GPU: the software GL's map and no MSAA, its own sharp textures.
+    EXPECT_EQ(GraphicsSettings::featuresOf(2, GpuKind::SlowHardware), (QualityFeatures{true, 1024, 0, 8, 4}));
+    EXPECT_EQ(GraphicsSettings::featuresOf(1, GpuKind::SlowHardware), GraphicsSettings::featuresOf(1, GpuKind::Hardware));
 }

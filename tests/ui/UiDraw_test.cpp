@@ -241,3 +241,49 @@ TEST(UiDemo, BuildsCleanlyDrawsAndCallsItsHandler) {
     EXPECT_GT(b.vertices, 1000);
     EXPECT_GT(b.glyphVertices, 0);
 }
+
+TEST(UiDraw, HiddenWidgetsMakeNoVertices) {
+    // Each case builds one thing the player cannot see; the overlay must spend nothing on it.
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& canvas)> build;
+    };
+    const Case cases[] = {
+        {"a panel past the right edge of the window",
+         [](GameObject& c) { makePanel(c, "Off", UiLayout::at(anchors::topLeft, {2400, 100}, {300, 200})); }},
+        {"a panel above the window, shadow and all",
+         [](GameObject& c) { makePanel(c, "Off", UiLayout::at(anchors::topLeft, {100, -400}, {300, 200})); }},
+        {"text below the window",
+         [](GameObject& c) { makeText(c, "Off", UiLayout::at(anchors::topLeft, {100, 1300}, {600, 80}), "Out of sight"); }},
+        {"a picture in a panel faded out by a disabled button",
+         [](GameObject& c) {
+             Button& b = makeIconButton(c, "Hidden", UiLayout::at(anchors::topLeft, {2400, 100}, {200, 200}), ImageShape::Star);
+             b.interactable = false;
+             b.disabledChildAlpha = 0.0f;
+             // The faded icon alone is brought into the window: its button stays off screen.
+             for (GameObject* child : b.gameObject().children())
+                 if (UiRect* rect = child->getComponent<UiRect>()) rect->set(UiLayout::at(anchors::topLeft, {-2000, 300}, {200, 200}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawWorld w([&](Scene& s) { c.build(makeCanvas(s, "Canvas")); });
+        EXPECT_EQ(w.draw(1280, 720).vertices, 0);
+    }
+}
+
+TEST(UiDraw, RoundedShapesTakeFewerPointsWhenSmall) {
+    // The same rounded panel drawn big and small on screen: its corners keep
+    // to a third of a pixel of the curve, so the small one needs fewer chords.
+    auto verticesAt = [](int width, int height) {
+        DrawWorld w([](Scene& s) {
+            Panel& p = makePanel(makeCanvas(s, "Canvas"), "Card", UiLayout::at(anchors::topLeft, {200, 100}, {600, 300}));
+            p.shadow = false;
+            p.cornerRadius = 60;
+        });
+        return w.draw(width, height).vertices;
+    };
+    const int big = verticesAt(1920, 1080), small = verticesAt(480, 270);
+    EXPECT_LT(small, big);
+    EXPECT_GT(small, 16) << "still round: more than a point or two a corner";
+}

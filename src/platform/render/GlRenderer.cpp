@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <future>
 #include <unordered_map>
 #include <vector>
 
 #include <epoxy/gl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -16,8 +21,11 @@
 #include "platform/core/Scene.h"
 #include "platform/postfx/ScreenBlur.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/GpuFrameBudget.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/render/Light.h"
+#include "platform/render/LitShaders.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/RenderList.h"
@@ -28,118 +36,7 @@ namespace blinker {
 
 namespace {
 
-// Shader bodies are written once for both GL 3.3 core and GL ES 3.0; only the
-// #version line differs. Precision statements are legal (and ignored) on desktop.
-constexpr const char* kDesktopVersion = "#version 330 core\n";
-constexpr const char* kEsVersion = "#version 300 es\n";
-constexpr const char* kPrecision =
-    "precision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\nprecision mediump sampler2D;\n";
-
-// Vertex inputs: 0-2 per vertex, 3-12 per instance (see Instance).
-constexpr const char* kLitVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec4 iNormal0;
-layout(location = 8) in vec4 iNormal1;
-layout(location = 9) in vec4 iNormal2;
-layout(location = 10) in vec4 iColour;
-layout(location = 11) in vec4 iUv;
-layout(location = 12) in vec4 iEmission;
-
-uniform mat4 uViewProjection;
-uniform mat4 uShadowMatrix;
-uniform float uShadowNormalOffset;
-
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColour;
-out vec3 vEmission;
-out vec4 vShadow;
-
-void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    vec3 n = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
-    float len = length(n);
-    n = len > 1e-12 ? n / len : vec3(0.0, 1.0, 0.0);
-    vWorld = world.xyz;
-    vNormal = n;
-    vUv = aUv * iUv.zw + iUv.xy;
-    vColour = iColour;
-    vEmission = iEmission.rgb;
-    // Looking the shadow up a little off the surface keeps it from shadowing itself.
-    vShadow = uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
-    gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr const char* kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColour;
-in vec3 vEmission;
-in vec4 vShadow;
-
-uniform sampler2D uAlbedo;
-uniform sampler2DShadow uShadowMap;
-uniform int uShadowsOn;
-uniform vec2 uShadowTexel;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColour;
-uniform vec3 uAmbient;
-uniform vec3 uEye;
-uniform int uFogMode;
-uniform vec3 uFogColour;
-uniform vec3 uFogParams;
-
-layout(location = 0) out vec4 oColour;
-
-float sunVisibility() {
-    if (uShadowsOn == 0) return 1.0;
-    vec3 p = vShadow.xyz / vShadow.w;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float z = p.z - 0.0002;
-    // Four filtered taps: each is itself a 2x2 comparison, so edges come out soft.
-    float s = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, z));
-    return s * 0.25;
-}
-
-float fogAmount(float d) {
-    if (uFogMode == 1) return clamp((d - uFogParams.x) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-    if (uFogMode == 2) return 1.0 - exp(-uFogParams.z * d);
-    if (uFogMode == 3) { float k = uFogParams.z * d; return 1.0 - exp(-k * k); }
-    return 0.0;
-}
-
-void main() {
-    vec4 albedo = texture(uAlbedo, vUv) * vColour;
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 l = -uSunDirection;
-    float diffuse = max(dot(n, l), 0.0);
-    float visible = diffuse > 0.0 ? sunVisibility() : 1.0;
-    vec3 toEye = uEye - vWorld;
-    float distance = length(toEye);
-    vec3 v = distance > 1e-6 ? toEye / distance : n;
-    vec3 h = normalize(l + v + vec3(0.0, 1e-6, 0.0));
-    // A small, tight highlight of the sun: enough to read shapes, not shiny.
-    float shine = diffuse > 0.0 ? 0.18 * pow(max(dot(n, h), 0.0), 48.0) : 0.0;
-    vec3 colour = albedo.rgb * (uAmbient + uSunColour * diffuse * visible) + uSunColour * shine * visible + vEmission;
-    colour = mix(colour, uFogColour, fogAmount(distance));
-    oColour = vec4(colour, albedo.a);
-}
-)";
-
+// Shader bodies build under both GL 3.3 core and GL ES 3.0 (see GlProgram).
 constexpr const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 3) in vec4 iModel0;
@@ -189,6 +86,18 @@ layout(location = 0) out vec4 oColour;
 void main() { oColour = vec4(texture(uSource, vUv).rgb, 1.0); }
 )";
 
+// How long the main thread submits before handing the GL what it has: a
+// threaded software GL starts shading at each flush instead of after the
+// whole frame.
+constexpr std::chrono::microseconds kFlushEvery{1000};
+
+// A software GL frees the binning memory of each frame (several MB) when
+// the frame is drawn; by default glibc hands that back to the kernel at once
+// and the next frame faults it all in again, a third of its time. Freed
+// memory up to this much stays with the process instead.
+constexpr int kKeptHeap = 64 << 20;
+constexpr int kHeapMapAbove = 16 << 20;  // blocks below this come from the heap, not fresh mappings
+
 constexpr GLuint kFirstInstanceAttribute = 3;
 constexpr GLuint kInstanceAttributes = 10;
 constexpr int kTextureSize = 256;
@@ -216,17 +125,14 @@ struct Target {
 }  // namespace
 
 struct GlRenderer::Impl {
-    bool es = false;
-    GLuint litProgram = 0, shadowProgram = 0, blurProgram = 0, copyProgram = 0;
-    struct {
-        GLint viewProjection, shadowMatrix, shadowNormalOffset, albedo, shadowMap, shadowsOn, shadowTexel,
-            sunDirection, sunColour, ambient, eye, fogMode, fogColour, fogParams;
-    } lit{};
+    LitShaders lit;
+    const LitProgram* litTextured = nullptr;  // this camera's lit programs, uniforms set
+    const LitProgram* litPlain = nullptr;
+    GLuint shadowProgram = 0, blurProgram = 0, copyProgram = 0;
     GLint shadowViewProjection = -1;
     GLint blurSource = -1, blurStep = -1, blurWeights = -1, copySource = -1;
 
     std::array<GLuint, kTextureKindCount> textures{};
-    GLuint noShadow = 0;  // a 1x1 depth texture bound when shadows are off
     GLuint screenVao = 0;
     // Instance records go into a ring of buffers, one per upload in turn, so
     // an upload never writes a buffer that draws still queued may read, and
@@ -248,6 +154,15 @@ struct GlRenderer::Impl {
     bool resolveChecked = false;
     GLint maxSamples = 0, maxSize = 4096;
     float maxAnisotropy = 0;
+    GpuKind gpu = GpuKind::Hardware;
+    // On a GPU, level 2's frames are timed until they are found to fit or not.
+    GpuFrameBudget budget;
+    static constexpr std::size_t kTimers = 4;  // results are read a few frames late, never waited for
+    std::array<GLuint, kTimers> timers{};
+    std::array<bool, kTimers> timerPending{};
+    std::size_t timerSlot = 0;
+    bool canTime = false;
+    int timedLevel = -1;
     float anisotropy = -1;  // what the textures have now
 
     RenderStats stats;
@@ -261,8 +176,6 @@ struct GlRenderer::Impl {
 
     ~Impl();
     bool init(std::string& error);
-    GLuint compile(GLenum type, const char* body, std::string& error) const;
-    GLuint link(const char* vertex, const char* fragment, const char* name, std::string& error) const;
     GLuint makeTexture(const Image& image);
     GpuMesh* gpuMesh(const MeshPtr& mesh);
     void sweepMeshes();
@@ -278,7 +191,45 @@ struct GlRenderer::Impl {
     void blur(GLuint target, int width, int height, const ScreenBlur& settings);
     void blit(GLuint from, GLuint to, int width, int height, int toWidth, int toHeight, GLenum filter) const;
     void setAnisotropy(float wanted);
+    GpuKind effectiveGpu() const { return gpu == GpuKind::Hardware && budget.overBudget() ? GpuKind::SlowHardware : gpu; }
+    bool beginTiming(int level);
+    void endTiming();
+    void collectTimings();
 };
+
+bool GlRenderer::Impl::beginTiming(int level) {
+    if (level != timedLevel) {
+        timedLevel = level;
+        budget.restart();
+    }
+    if (!canTime || level != GraphicsSettings::kHighest || budget.overBudget()) return false;
+    if (timerPending[timerSlot]) return false;  // all in flight: this frame goes untimed
+    glBeginQuery(GL_TIME_ELAPSED, timers[timerSlot]);
+    return true;
+}
+
+void GlRenderer::Impl::endTiming() {
+    glEndQuery(GL_TIME_ELAPSED);
+    timerPending[timerSlot] = true;
+    timerSlot = (timerSlot + 1) % kTimers;
+}
+
+void GlRenderer::Impl::collectTimings() {
+    for (std::size_t i = 0; i < kTimers; ++i) {
+        if (!timerPending[i]) continue;
+        GLint available = 0;
+        glGetQueryObjectiv(timers[i], GL_QUERY_RESULT_AVAILABLE, &available);
+        if (!available) continue;
+        GLuint64 ns = 0;
+        glGetQueryObjectui64v(timers[i], GL_QUERY_RESULT, &ns);
+        timerPending[i] = false;
+        const bool wasOver = budget.overBudget();
+        budget.add(static_cast<double>(ns) * 1e-6);
+        if (budget.overBudget() && !wasOver)
+            Log::get().write("graphics: quality 2 takes " + std::to_string(static_cast<int>(budget.decidingMedianMs() + 0.5)) +
+                             " ms a frame on this GPU; drawing it without MSAA and with the 1024 shadow map");
+    }
+}
 
 void GlRenderer::Impl::setAnisotropy(float wanted) {
     // Roads seen at a grazing angle stay crisp with anisotropic filtering; it
@@ -301,56 +252,12 @@ GlRenderer::Impl::~Impl() {
     }
     for (Target* t : {&msaa, &offscreenTarget, &resolve, &blurA, &blurB}) destroy(*t);
     glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
-    glDeleteTextures(1, &noShadow);
     glDeleteTextures(1, &shadowTexture);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteBuffers(static_cast<GLsizei>(instanceBuffers.size()), instanceBuffers.data());
     glDeleteVertexArrays(1, &screenVao);
-    for (GLuint p : {litProgram, shadowProgram, blurProgram, copyProgram}) glDeleteProgram(p);
-}
-
-GLuint GlRenderer::Impl::compile(GLenum type, const char* body, std::string& error) const {
-    const GLuint shader = glCreateShader(type);
-    const char* parts[] = {es ? kEsVersion : kDesktopVersion, kPrecision, body};
-    glShaderSource(shader, 3, parts, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok) return shader;
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
-    error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.c_str();
-    glDeleteShader(shader);
-    return 0;
-}
-
-GLuint GlRenderer::Impl::link(const char* vertex, const char* fragment, const char* name, std::string& error) const {
-    std::string why;
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, why);
-    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment, why) : 0;
-    if (!vs || !fs) {
-        glDeleteShader(vs);
-        error = std::string("the ") + name + " shaders do not compile: " + why;
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok) return program;
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    glGetProgramInfoLog(program, length, nullptr, log.data());
-    error = std::string("the ") + name + " shaders do not link: " + log.c_str();
-    glDeleteProgram(program);
-    return 0;
+    if (canTime) glDeleteQueries(static_cast<GLsizei>(timers.size()), timers.data());
+    for (GLuint p : {shadowProgram, blurProgram, copyProgram}) glDeleteProgram(p);
 }
 
 GLuint GlRenderer::Impl::makeTexture(const Image& image) {
@@ -358,9 +265,14 @@ GLuint GlRenderer::Impl::makeTexture(const Image& image) {
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // Mipmaps made here rather than by glGenerateMipmap: a software GL would
+    // compile a shader for it and draw every level, a tenth of a second at start-up.
+    Image level = image;
+    for (GLint n = 0;; ++n) {
+        glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
+        if (level.width <= 1 && level.height <= 1) break;
+        level = halveImage(level);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -369,7 +281,7 @@ GLuint GlRenderer::Impl::makeTexture(const Image& image) {
 }
 
 bool GlRenderer::Impl::init(std::string& error) {
-    es = !epoxy_is_desktop_gl();
+    const bool es = !epoxy_is_desktop_gl();
     const int version = epoxy_gl_version();
     if (version == 0) {
         error = "no OpenGL context is current";
@@ -385,59 +297,41 @@ bool GlRenderer::Impl::init(std::string& error) {
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     maxSize = std::max(1, std::min(maxRenderbuffer, maxTexture));
-    // A software rasterizer pays for every anisotropic tap on the CPU (it
-    // halves the frame rate at 8x); there the textures stay trilinear.
     const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string name = rendererName ? rendererName : "";
-    const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
-                          name.find("SwiftShader") != std::string::npos;
-    if (!software && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+    gpu = gpuKindOf(rendererName ? rendererName : "");
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, kKeptHeap);
+    mallopt(M_MMAP_THRESHOLD, kHeapMapAbove);
+#endif
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
+    // Timer queries are core in desktop GL 3.3; a software GL's levels are light already.
+    canTime = !es && gpu == GpuKind::Hardware;
+    if (canTime) glGenQueries(static_cast<GLsizei>(timers.size()), timers.data());
 
-    litProgram = link(kLitVertex, kLitFragment, "lit", error);
-    if (litProgram) shadowProgram = link(kShadowVertex, kShadowFragment, "shadow", error);
-    if (shadowProgram) blurProgram = link(kScreenVertex, kBlurFragment, "blur", error);
-    if (blurProgram) copyProgram = link(kScreenVertex, kCopyFragment, "copy", error);
+    if (!lit.init(error)) return false;
+    shadowProgram = linkGlProgram(kShadowVertex, kShadowFragment, "shadow", error);
+    if (shadowProgram) blurProgram = linkGlProgram(kScreenVertex, kBlurFragment, "blur", error);
+    if (blurProgram) copyProgram = linkGlProgram(kScreenVertex, kCopyFragment, "copy", error);
     if (!copyProgram) return false;
 
     auto at = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
-    lit.viewProjection = at(litProgram, "uViewProjection");
-    lit.shadowMatrix = at(litProgram, "uShadowMatrix");
-    lit.shadowNormalOffset = at(litProgram, "uShadowNormalOffset");
-    lit.albedo = at(litProgram, "uAlbedo");
-    lit.shadowMap = at(litProgram, "uShadowMap");
-    lit.shadowsOn = at(litProgram, "uShadowsOn");
-    lit.shadowTexel = at(litProgram, "uShadowTexel");
-    lit.sunDirection = at(litProgram, "uSunDirection");
-    lit.sunColour = at(litProgram, "uSunColour");
-    lit.ambient = at(litProgram, "uAmbient");
-    lit.eye = at(litProgram, "uEye");
-    lit.fogMode = at(litProgram, "uFogMode");
-    lit.fogColour = at(litProgram, "uFogColour");
-    lit.fogParams = at(litProgram, "uFogParams");
     shadowViewProjection = at(shadowProgram, "uLightViewProjection");
     blurSource = at(blurProgram, "uSource");
     blurStep = at(blurProgram, "uStep");
     blurWeights = at(blurProgram, "uWeights");
     copySource = at(copyProgram, "uSource");
-    glUseProgram(litProgram);
-    glUniform1i(lit.albedo, 0);
-    glUniform1i(lit.shadowMap, 1);
-    glUseProgram(0);
 
+    // Made side by side on the CPU's cores, uploaded one by one.
+    std::array<std::future<Image>, kTextureKindCount> images;
     for (int k = 0; k < kTextureKindCount; ++k) {
         const auto kind = static_cast<TextureKind>(k);
-        textures[static_cast<std::size_t>(k)] = makeTexture(generateTexture(kind, kind == TextureKind::None ? 4 : kTextureSize));
+        // Either policy: with no thread to be had, the texture is made here when asked for.
+        images[static_cast<std::size_t>(k)] = std::async(std::launch::async | std::launch::deferred, generateTexture, kind,
+                                                         kind == TextureKind::None ? 4 : kTextureSize);
     }
-    glGenTextures(1, &noShadow);
-    glBindTexture(GL_TEXTURE_2D, noShadow);
-    const GLuint farthest = 0xffffffffu;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &farthest);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-
+    for (int k = 0; k < kTextureKindCount; ++k)
+        textures[static_cast<std::size_t>(k)] = makeTexture(images[static_cast<std::size_t>(k)].get());
     glGenVertexArrays(1, &screenVao);
     glGenBuffers(static_cast<GLsizei>(instanceBuffers.size()), instanceBuffers.data());
     return true;
@@ -604,6 +498,9 @@ void GlRenderer::Impl::drawBatches(const RenderList& list, bool lit) {
     if (list.instances().empty()) return;
     upload(list.instances());
     bool blending = false;
+    const LitProgram* current = nullptr;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastFlush{};
     for (const Batch& b : list.batches()) {
         GpuMesh* g = gpuMesh(b.mesh);
         if (!g || g->indexCount == 0) continue;
@@ -613,6 +510,11 @@ void GlRenderer::Impl::drawBatches(const RenderList& list, bool lit) {
         // seen from outside show clockwise on screen; a mirror flips that.
         glFrontFace(b.mirrored ? GL_CCW : GL_CW);
         if (lit) {
+            // A plain white texture samples to exactly 1: its batches skip the lookup.
+            const LitProgram* program = b.texture == TextureKind::None ? litPlain : litTextured;
+            if (program != current) glUseProgram((current = program)->program);
+            // Backdrops come in reverse: strictly nearer, so the later-listed wins a tie as if drawn last.
+            glDepthFunc(b.backdrop ? GL_LESS : GL_LEQUAL);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, textures[static_cast<std::size_t>(b.texture)]);
             if (b.transparent != blending) {
@@ -629,13 +531,22 @@ void GlRenderer::Impl::drawBatches(const RenderList& list, bool lit) {
             }
         }
         glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
-        if (lit)
+        if (lit) {
             ++stats.batches;
-        else
+            stats.triangles += g->indexCount / 3 * static_cast<int>(b.count);
+            // The first batch goes at once, so shading starts while the rest is submitted.
+            const Clock::time_point now = Clock::now();
+            if (now - lastFlush >= kFlushEvery) {
+                glFlush();
+                lastFlush = now;
+            }
+        } else {
             ++stats.shadowDraws;
+        }
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
     glBindVertexArray(0);
 }
 
@@ -690,6 +601,7 @@ bool GlRenderer::Impl::drawShadowMap(const Camera& camera, float aspect, const g
     glPolygonOffset(1.5f, 3.0f);
     drawBatches(shadowList, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glFlush();  // the map draws while the view's list is built
 
     const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     shadowMatrix = toTexture * lightViewProjection;
@@ -820,27 +732,31 @@ void GlRenderer::Impl::drawScene(Scene& scene, const QualityFeatures& quality, G
         stats.instances += static_cast<int>(viewList.instances().size());
         stats.culled += static_cast<int>(viewList.culled());
 
-        glUseProgram(litProgram);
-        glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniformMatrix4fv(lit.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-        glUniform1f(lit.shadowNormalOffset, normalOffset);
-        glUniform1i(lit.shadowsOn, shadows ? 1 : 0);
-        glUniform2f(lit.shadowTexel, shadows ? 1.0f / static_cast<float>(shadowSize) : 0.0f,
-                    shadows ? 1.0f / static_cast<float>(shadowSize) : 0.0f);
-        glUniform3fv(lit.sunDirection, 1, glm::value_ptr(sunDirection));
-        glUniform3fv(lit.sunColour, 1, glm::value_ptr(sunColour));
-        glUniform3fv(lit.ambient, 1, glm::value_ptr(ambient));
-        glUniform3fv(lit.eye, 1, glm::value_ptr(eye));
         int fogMode = 0;
         if (env.fog) fogMode = 1 + static_cast<int>(env.fogMode);
+        const int taps = shadows ? quality.shadowTaps : 0;
+        litTextured = lit.get({.shadowTaps = taps, .fogMode = fogMode, .textured = true});
+        litPlain = lit.get({.shadowTaps = taps, .fogMode = fogMode, .textured = false});
+        if (!litTextured || !litPlain) continue;
         const glm::vec3 fogColour = glm::clamp(finiteOr(env.fogColour, sky), 0.0f, 1.0f);
         const glm::vec3 fogParams = finiteOr(glm::vec3(env.fogStart, env.fogEnd, std::max(env.fogDensity, 0.0f)),
                                              glm::vec3(0.0f, 1e9f, 0.0f));
-        glUniform1i(lit.fogMode, fogMode);
-        glUniform3fv(lit.fogColour, 1, glm::value_ptr(fogColour));
-        glUniform3fv(lit.fogParams, 1, glm::value_ptr(fogParams));
+        for (const LitProgram* program : {litPlain, litTextured}) {
+            glUseProgram(program->program);
+            glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+            glUniformMatrix4fv(program->shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+            glUniform1f(program->shadowNormalOffset, normalOffset);
+            glUniform2f(program->shadowTexel, 1.0f / static_cast<float>(std::max(shadowSize, 1)),
+                        1.0f / static_cast<float>(std::max(shadowSize, 1)));
+            glUniform3fv(program->sunDirection, 1, glm::value_ptr(sunDirection));
+            glUniform3fv(program->sunColour, 1, glm::value_ptr(sunColour));
+            glUniform3fv(program->ambient, 1, glm::value_ptr(ambient));
+            glUniform3fv(program->eye, 1, glm::value_ptr(eye));
+            glUniform3fv(program->fogColour, 1, glm::value_ptr(fogColour));
+            glUniform3fv(program->fogParams, 1, glm::value_ptr(fogParams));
+        }
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture : noShadow);
+        glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture : 0);
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -868,6 +784,10 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
 void GlRenderer::setOffscreen(bool offscreen) { impl_->offscreen = offscreen; }
 bool GlRenderer::offscreen() const { return impl_->offscreen; }
 const RenderStats& GlRenderer::stats() const { return impl_->stats; }
+QualityFeatures GlRenderer::featuresFor(const GraphicsSettings& settings) const {
+    return settings.features(impl_->effectiveGpu());
+}
+void GlRenderer::finish() const { glFinish(); }
 
 std::string GlRenderer::describeContext() const {
     auto text = [](GLenum name) {
@@ -889,7 +809,9 @@ void GlRenderer::render(Scene* scene, const GraphicsSettings& settings, int widt
     }
     width = std::min(width, r.maxSize);
     height = std::min(height, r.maxSize);
-    const QualityFeatures quality = settings.features();
+    r.collectTimings();
+    const QualityFeatures quality = settings.features(r.effectiveGpu());
+    const bool timed = r.beginTiming(settings.quality());
     r.setAnisotropy(static_cast<float>(quality.anisotropy));
 
     GLuint final = window;
@@ -957,7 +879,10 @@ void GlRenderer::render(Scene* scene, const GraphicsSettings& settings, int widt
 
     if (const GLenum e = glGetError(); e != GL_NO_ERROR)
         Log::get().setupFault("gl.error." + std::to_string(e), "OpenGL reported error " + std::to_string(e) + " while drawing");
+    // The picture so far starts drawing while the interface is laid out.
+    glFlush();
     if (overlay) overlay(width, height);
+    if (timed) r.endTiming();
     if (r.frame % 600 == 0) r.sweepMeshes();
 }
 

@@ -15,12 +15,14 @@ namespace blinker {
 
 class GraphicsSettings;
 class Scene;
+struct QualityFeatures;
 
 /// What the last frame drew (tests, benchmarks, a debug readout).
 struct RenderStats {
     int cameras = 0;
     int batches = 0;      ///< instanced draw calls of the cameras' views
     int instances = 0;    ///< objects drawn, summed over cameras
+    int triangles = 0;    ///< triangles of the cameras' views (shadow maps not counted)
     int culled = 0;       ///< renderers outside a camera's view
     int shadowDraws = 0;  ///< instanced draw calls into shadow maps
     int blurPasses = 0;
@@ -58,6 +60,10 @@ public:
     bool saveScreenshot(const std::string& path, std::string& error) const;
 
     const RenderStats& stats() const;
+    /// What the settings' quality level turns on with this GL.
+    QualityFeatures featuresFor(const GraphicsSettings& settings) const;
+    /// Waits until the GL has drawn everything asked of it (benchmarks).
+    void finish() const;
     /// "OpenGL 4.5 (Core Profile) Mesa 22.3.6 / llvmpipe ..." for logs.
     std::string describeContext() const;
 

@@ -6,8 +6,24 @@ namespace blinker {
 
 void GraphicsSettings::setQuality(int level) { quality_ = std::clamp(level, kLowest, kHighest); }
 
-QualityFeatures GraphicsSettings::featuresOf(int level) {
-    switch (std::clamp(level, kLowest, kHighest)) {
+GpuKind gpuKindOf(std::string_view name) {
+    for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+        if (name.find(software) != std::string_view::npos) return GpuKind::Software;
+    return GpuKind::Hardware;
+}
+
+QualityFeatures GraphicsSettings::featuresOf(int level, GpuKind gpu) {
+    level = std::clamp(level, kLowest, kHighest);
+    // On the CPU 4x MSAA costs about 11 ms a frame at 1280x720 and a 2048 map
+    // 8 ms more: the levels keep the 1024 map and differ in how soft its edges
+    // are. Anisotropic taps are all paid on the CPU too: textures stay trilinear.
+    if (gpu == GpuKind::Software) {
+        if (level == 0) return {};
+        return {.shadows = true, .shadowMapSize = 1024, .msaaSamples = 0, .anisotropy = 1, .shadowTaps = level == 1 ? 1 : 4};
+    }
+    if (gpu == GpuKind::SlowHardware && level == 2)
+        return {.shadows = true, .shadowMapSize = 1024, .msaaSamples = 0, .anisotropy = 8, .shadowTaps = 4};
+    switch (level) {
         case 0: return {.shadows = false, .shadowMapSize = 0, .msaaSamples = 0, .anisotropy = 1};
         case 1: return {.shadows = true, .shadowMapSize = 1024, .msaaSamples = 0, .anisotropy = 4};
         default: return {.shadows = true, .shadowMapSize = 2048, .msaaSamples = 4, .anisotropy = 8};

@@ -1,9 +1,21 @@
 // Engine-wide graphics choices: the quality level and the frame rate to pace to.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 namespace blinker {
 
 class Engine;
+
+/// What draws the pixels. A software GL shades on the CPU, so each quality
+/// level holds less there, to stay inside a 60 FPS frame; a GPU found too slow
+/// for level 2's full features draws it lighter too.
+enum class GpuKind : std::uint8_t { Hardware, SlowHardware, Software };
+
+/// Software when the GL's renderer string names a CPU rasteriser (Mesa's
+/// llvmpipe, softpipe or swrast, SwiftShader).
+GpuKind gpuKindOf(std::string_view rendererName);
 
 /// What one quality level turns on.
 struct QualityFeatures {
@@ -11,6 +23,7 @@ struct QualityFeatures {
     int shadowMapSize = 0;  ///< texels on a side; 0 without shadows
     int msaaSamples = 0;    ///< 0: no multisampling
     int anisotropy = 1;     ///< texture filtering taps along a slanted view; 1: plain trilinear
+    int shadowTaps = 4;     ///< filtered shadow-map lookups a pixel: 4 soft edges, 1 firmer ones at a quarter of the cost
     bool operator==(const QualityFeatures&) const = default;
 };
 
@@ -21,13 +34,14 @@ public:
 
     explicit GraphicsSettings(Engine&) {}
 
-    /// 0: no shadows, no MSAA; 1: shadows; 2: finer shadows and 4x MSAA
-    /// (textures sharpen with each level too).
+    /// 0: no shadows, no MSAA; 1: shadows; 2: on a GPU finer shadows and 4x
+    /// MSAA (textures sharpen with each level too), on a software GL softer
+    /// shadows than level 1's (see featuresOf).
     int quality() const { return quality_; }
     /// Levels outside 0..2 are brought to the nearest one.
     void setQuality(int level);
-    QualityFeatures features() const { return featuresOf(quality_); }
-    static QualityFeatures featuresOf(int level);
+    QualityFeatures features(GpuKind gpu = GpuKind::Hardware) const { return featuresOf(quality_, gpu); }
+    static QualityFeatures featuresOf(int level, GpuKind gpu = GpuKind::Hardware);
 
     /// Frames a second the window paces to; 0 runs unpaced.
     int targetFrameRate() const { return targetFrameRate_; }

@@ -343,16 +343,36 @@ MeshPtr Mesh::custom(MeshData data) {
 
 const MeshPtr& Mesh::coarser() const {
     std::call_once(coarserOnce_, [this] {
-        // Eight segments still read as round a few pixels across.
-        int segments = 8;
-        if (shape_.kind == MeshKind::CurvedRamp) segments = 4;
-        else if (shape_.kind != MeshKind::Cylinder && shape_.kind != MeshKind::Sphere) return;
+        int segments = 0;
+        if (shape_.kind == MeshKind::Cylinder || shape_.kind == MeshKind::Sphere)
+            segments = shape_.segments > 12 ? 12 : 8;
+        else if (shape_.kind == MeshKind::CurvedRamp)
+            segments = shape_.segments > 6 ? 6 : 4;
         if (shape_.segments <= segments) return;
         MeshShape shape = shape_;
         shape.segments = segments;
         coarser_ = get(shape);
     });
     return coarser_;
+}
+
+float Mesh::outlineError(float width) const {
+    // A circle of n chords falls short of the curve by r (1 - cos(pi / n)) midway along each.
+    int perTurn = 0;
+    if (shape_.kind == MeshKind::Cylinder || shape_.kind == MeshKind::Sphere) perTurn = shape_.segments;
+    if (shape_.kind == MeshKind::CurvedRamp) perTurn = 4 * shape_.segments;  // a quarter of a turn
+    if (perTurn < 3) return 0.0f;
+    return 0.5f * width * (1.0f - std::cos(std::numbers::pi_v<float> / static_cast<float>(perTurn)));
+}
+
+float Mesh::roundWidth(const glm::mat4& model) const {
+    const float x = glm::length(glm::vec3(model[0])), y = glm::length(glm::vec3(model[1])), z = glm::length(glm::vec3(model[2]));
+    switch (shape_.kind) {
+        case MeshKind::Cylinder: return std::max(x, z);  // a unit circle across X and Z
+        case MeshKind::Sphere: return std::max({x, y, z});
+        case MeshKind::CurvedRamp: return 2.0f * std::max(y, z);  // a quarter of a circle of radius 1 in YZ
+        default: return 2.0f * boundsRadius_ * std::max({x, y, z});
+    }
 }
 
 std::size_t Mesh::cachedCount() {

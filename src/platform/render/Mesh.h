@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -76,9 +77,18 @@ public:
     /// vertices, or with a non-finite corner, are dropped; it is not cached.
     static std::shared_ptr<const Mesh> custom(MeshData data);
 
-    /// The same shape with fewer segments, for drawing it small on screen;
-    /// null when there is none (boxes, ramps, planes, or already coarse).
+    /// The same shape with fewer segments, for drawing it small on screen (a
+    /// chain: 24 segments, then 12, then 8; a ramp's 12, then 6, then 4); null
+    /// when there is none (boxes, wedges, planes, or already the coarsest).
     const MeshPtr& coarser() const;
+    /// How far the outline strays from the true curve, at most, when the
+    /// round part is `width` across (in the same units): 0 for straight sides.
+    float outlineError(float width) const;
+    /// How wide the round part of the mesh is in the world under `model`: the
+    /// width its segments must keep round on screen (a thin tall post is as
+    /// wide as its cross-section, not as its height). For straight-sided
+    /// meshes, the bounding sphere's diameter.
+    float roundWidth(const glm::mat4& model) const;
 
     /// Shared meshes alive in the cache (tests and diagnostics).
     static std::size_t cachedCount();

@@ -38,6 +38,7 @@ const WorldPose& MeshRenderer::worldPose() const {
         if (mesh_) {
             pose.centre = glm::vec3(pose.model * glm::vec4(mesh_->boundsCentre(), 1.0f));
             pose.radius = mesh_->boundsRadius() * scale;
+            pose.roundWidth = mesh_->roundWidth(pose.model);
         }
         pose.valid = std::isfinite(pose.radius) && std::isfinite(det);
     }

@@ -22,6 +22,7 @@ struct WorldPose {
     glm::mat3 normal{1.0f};  ///< turns mesh normals into world directions (length not kept)
     glm::vec3 centre{0.0f};  ///< bounding sphere, for culling
     float radius = 0.0f;
+    float roundWidth = 0.0f;  ///< width of the mesh's round part, for detail levels (see Mesh::roundWidth)
     bool mirrored = false;  ///< a negative scale turns the winding inside out
     bool valid = false;     ///< false for a non-finite transform: such an object is not drawn
 };

@@ -24,4 +24,8 @@ struct Image {
 /// Road markings run along v (the length of a road laid along +Z).
 Image generateTexture(TextureKind kind, int size = 256);
 
+/// The next mipmap level down: half the size (at least 1), each pixel the mean
+/// of the 2x2 block it covers (an odd last row or column repeats its edge).
+Image halveImage(const Image& image);
+
 }  // namespace blinker

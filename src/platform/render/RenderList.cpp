@@ -83,34 +83,45 @@ void RenderList::build(const std::vector<const MeshRenderer*>& renderers, const 
             continue;
         }
         const MeshPtr* mesh = &r->mesh();
+        const float distance = std::max(glm::length(pose.centre - eye), 1e-3f);
         if (sized) {
-            const float distance = std::max(glm::length(pose.centre - eye), 1e-3f);
-            const float pixels = 2.0f * pose.radius * detail.pixelsPerUnit / distance;
-            if (pixels < detail.cullBelow) {
+            if (2.0f * pose.radius * detail.pixelsPerUnit / distance < detail.cullBelow) {
                 ++culled_;
                 continue;
             }
-            if (pixels < detail.coarseBelow)
-                if (const MeshPtr& coarse = (*mesh)->coarser()) mesh = &coarse;
+            const float width = pose.roundWidth * detail.pixelsPerUnit / distance;
+            while (const MeshPtr& coarse = (*mesh)->coarser()) {
+                if (coarse->outlineError(width) > detail.outlineError) break;
+                mesh = &coarse;
+            }
         }
         const Material& m = r->material();
         const bool transparent = pass == RenderPass::View && m.transparent();
+        const bool backdrop = pass == RenderPass::View && !transparent && distance < pose.radius;
         // Shadows ignore textures: one batch per mesh and winding is enough.
         const TextureKind texture = pass == RenderPass::Shadows ? TextureKind::None : m.texture;
-        const std::uint64_t key = ((*mesh)->id() << 8) | (static_cast<std::uint64_t>(texture) << 2) |
-                                  (transparent ? 2u : 0u) | (pose.mirrored ? 1u : 0u);
+        const std::uint64_t key = ((*mesh)->id() << 8) | (static_cast<std::uint64_t>(texture) << 3) |
+                                  (transparent ? 4u : 0u) | (backdrop ? 2u : 0u) | (pose.mirrored ? 1u : 0u);
         auto [it, added] = index.try_emplace(key, static_cast<std::uint32_t>(batches_.size()));
-        if (added) batches_.push_back({*mesh, texture, transparent, pose.mirrored, 0, 0});
+        if (added) batches_.push_back({*mesh, texture, transparent, backdrop, pose.mirrored, 0, 0});
         ++batches_[it->second].count;
         batchOf_.push_back(it->second);
         accepted_.push_back(r);
         meshOf_.push_back(mesh);
     }
 
-    // Opaque batches first; the renumbering keeps first-come order within each group.
+    // Opaque batches first, backdrops last of them; the renumbering keeps
+    // first-come order within each group but the backdrops, which go in
+    // reverse: a road laid over the ground then hides the ground's pixels
+    // from shading. (They draw with a strict depth test, so the later-listed
+    // still wins a tie, as it would drawn last.)
     std::vector<std::uint32_t> order(batches_.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_partition(order.begin(), order.end(), [this](std::uint32_t i) { return !batches_[i].transparent; });
+    auto group = [this](std::uint32_t i) { return batches_[i].transparent ? 2 : batches_[i].backdrop ? 1 : 0; };
+    std::sort(order.begin(), order.end(), [&group](std::uint32_t a, std::uint32_t b) {
+        if (group(a) != group(b)) return group(a) < group(b);
+        return group(a) == 1 ? a > b : a < b;
+    });
     std::vector<Batch> sorted;
     sorted.reserve(batches_.size());
     std::vector<std::uint32_t> newIndex(batches_.size());

@@ -39,18 +39,24 @@ struct Batch {
     MeshPtr mesh;
     TextureKind texture = TextureKind::None;
     bool transparent = false;  ///< blended, drawn after every opaque batch, far to near
+    /// Opaque and all round the eye (the ground, a road): drawn after the other
+    /// opaque batches, so the depth test spares the pixels they cover, in
+    /// reverse order and with a strict depth test (see RenderList::build).
+    bool backdrop = false;
     bool mirrored = false;     ///< negative scale: front faces wind the other way
     std::uint32_t first = 0;   ///< into RenderList::instances
     std::uint32_t count = 0;
 };
 
-/// How screen size picks what to draw: round meshes smaller than
-/// `coarseBelow` pixels across use their coarser version, and anything
-/// smaller than `cullBelow` pixels is left out. Off while pixelsPerUnit is 0.
+/// How screen size picks what to draw: a round mesh is drawn with the
+/// coarsest version of itself whose outline strays from the true curve by no
+/// more than `outlineError` pixels at its size on screen, and anything whose
+/// bounds are smaller than `cullBelow` pixels is left out. Off while
+/// pixelsPerUnit is 0.
 struct DetailLevels {
     float pixelsPerUnit = 0;  ///< screen pixels one world unit spans at a distance of 1
-    float coarseBelow = 12.0f;
-    float cullBelow = 1.0f;
+    float outlineError = 0.5f;  ///< pixels
+    float cullBelow = 1.0f;     ///< pixels across the bounding sphere
     /// For a perspective view `screenHeight` pixels tall.
     static DetailLevels forView(float verticalFovDegrees, int screenHeight);
 };
@@ -63,7 +69,9 @@ enum class RenderPass : std::uint8_t {
 class RenderList {
 public:
     /// Groups the renderers inside the frustum. Batches keep the order their
-    /// first renderer came in, opaque ones before transparent ones. In a view,
+    /// first renderer came in, opaque ones before transparent ones, and in a
+    /// view backdrops (bounds holding the eye) last of the opaque ones, in
+    /// reverse. In a view,
     /// instances are ordered by distance from `eye`: opaque near to far,
     /// transparent far to near; `eye` also measures screen size for `detail`.
     void build(const std::vector<const MeshRenderer*>& renderers, const Frustum& frustum, const glm::vec3& eye,

@@ -9,12 +9,13 @@
 #include <imgui/imgui.h>
 
 #include "platform/core/Log.h"
+#include "platform/render/GlProgram.h"
 
 namespace blinker {
 
 namespace {
 
-// The bodies build under "#version 330 core" and "#version 300 es" alike.
+// The bodies build under GL 3.3 core and GL ES 3.0 alike (see GlProgram).
 const char* const kVertexBody = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -39,27 +40,6 @@ void main() {
     outColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
 }
 )";
-
-const char* versionLine() {
-    return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
-}
-
-GLuint compile(GLenum type, const char* body) {
-    const GLuint shader = glCreateShader(type);
-    const char* sources[2] = {versionLine(), body};
-    glShaderSource(shader, 2, sources, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE) return shader;
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    Log::get().error(std::string("UI shader did not compile: ") + log.c_str());
-    glDeleteShader(shader);
-    return 0;
-}
 
 /// What the UI's drawing changes, as the 3D renderer left it.
 struct SavedState {
@@ -122,26 +102,10 @@ void pointAttributes(std::size_t firstVertex) {
 
 bool ImGuiGlRenderer::init(ImFontAtlas& atlas) {
     shutdown();
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexBody);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentBody);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDetachShader(program, vs);
-    glDetachShader(program, fs);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        Log::get().error("UI shader program did not link");
-        glDeleteProgram(program);
+    std::string error;
+    const GLuint program = linkGlProgram(kVertexBody, kFragmentBody, "UI", error);
+    if (!program) {
+        Log::get().error(error);
         return false;
     }
     program_ = program;

@@ -182,7 +182,10 @@ ImDrawData* UiOverlay::build(int width, int height) {
                 ui->paint(painter, width, height);
             }
     ImGui::Render();
-    return ImGui::GetDrawData();
+    ImDrawData* data = ImGui::GetDrawData();
+    counts_ = {data->TotalVtxCount, data->TotalIdxCount, 0};
+    for (int i = 0; i < data->CmdListsCount; ++i) counts_.commands += data->CmdLists[i]->CmdBuffer.Size;
+    return data;
 }
 
 }  // namespace blinker

@@ -54,6 +54,14 @@ public:
     /// pixels. The data stays valid until the next build.
     ImDrawData* build(int width, int height);
 
+    /// What the last build made (benchmarks, tests).
+    struct Counts {
+        int vertices = 0;
+        int indices = 0;
+        int commands = 0;  ///< draw calls
+    };
+    const Counts& counts() const { return counts_; }
+
     /// The process's one font set (from the system folders), made on first use.
     /// The GL renderer uploads its atlas once.
     static ImFontAtlas& fontAtlas();
@@ -62,6 +70,7 @@ public:
 private:
     Engine& engine_;
     ImGuiContext* context_ = nullptr;
+    Counts counts_;
 };
 
 }  // namespace blinker

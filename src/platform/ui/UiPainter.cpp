@@ -20,6 +20,34 @@ ImVec2 im(glm::vec2 p) { return ImVec2(p.x, p.y); }
 
 float clampLength(float v, float hi) { return std::isfinite(v) ? std::clamp(v, 0.0f, std::max(0.0f, hi)) : 0.0f; }
 
+// A soft shadow has no edge to see: its corners may stray further.
+constexpr float kShadowOutlineError = 1.5f;
+// The fringe that anti-aliases a filled edge: half a pixel either side of it.
+constexpr float kFringe = 0.5f;
+
+/// Chords that keep an arc of `span` radians and `radius` pixels within `error` pixels of the curve.
+int arcSegments(float span, float radius, float error, int most) {
+    if (!(radius > error)) return 1;
+    const float chord = 2.0f * std::acos(1.0f - error / radius);  // the angle one chord may span
+    return std::clamp(static_cast<int>(std::ceil(std::fabs(span) / chord)), 1, most);
+}
+
+int chordsPerCorner(float radius, float error) { return arcSegments(0.5f * kPi, radius, error, 16); }
+
+/// The outline of a rounded rectangle, `n` chords a corner, clockwise on
+/// screen from the top-left corner: two outlines of the same `n` pair up point by point.
+template <class Emit>
+void forEachOutlinePoint(glm::vec2 min, glm::vec2 max, float radius, int n, Emit emit) {
+    const glm::vec2 centres[4] = {{min.x + radius, min.y + radius}, {max.x - radius, min.y + radius},
+                                  {max.x - radius, max.y - radius}, {min.x + radius, max.y - radius}};
+    const float starts[4] = {kPi, 1.5f * kPi, 0.0f, 0.5f * kPi};
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i <= n; ++i) {
+            const float a = starts[c] + 0.5f * kPi * static_cast<float>(i) / static_cast<float>(n);
+            emit(centres[c] + radius * glm::vec2(std::cos(a), std::sin(a)));
+        }
+}
+
 std::size_t utf8Length(const char* s, const char* end) {
     const auto c = static_cast<unsigned char>(*s);
     std::size_t n = 1;
@@ -77,25 +105,77 @@ bool UiPainter::mapAll(std::span<const glm::vec2> points) {
     return true;
 }
 
+int UiPainter::cornerSegments(float radius) const {
+    return chordsPerCorner(std::isfinite(radius) ? toWindow(radius) : 0.0f, kOutlineError);
+}
+
 std::vector<glm::vec2> UiPainter::roundedRectPoints(const UiBox& box, float radius, int segmentsPerCorner) {
-    const float r = clampLength(radius, std::min(box.width(), box.height()) * 0.5f);
-    const int n = std::clamp(segmentsPerCorner, 1, 32);
-    const glm::vec2 centers[4] = {{box.min.x + r, box.min.y + r},
-                                  {box.max.x - r, box.min.y + r},
-                                  {box.max.x - r, box.max.y - r},
-                                  {box.min.x + r, box.max.y - r}};
-    const float starts[4] = {kPi, 1.5f * kPi, 0.0f, 0.5f * kPi};
     std::vector<glm::vec2> points;
+    const int n = std::clamp(segmentsPerCorner, 1, 32);
     points.reserve(static_cast<std::size_t>(4 * (n + 1)));
-    for (int corner = 0; corner < 4; ++corner)
-        for (int i = 0; i <= n; ++i) {
-            const float a = starts[corner] + 0.5f * kPi * static_cast<float>(i) / static_cast<float>(n);
-            points.push_back(centers[corner] + r * glm::vec2(std::cos(a), std::sin(a)));
-        }
+    forEachOutlinePoint(box.min, box.max, clampLength(radius, std::min(box.width(), box.height()) * 0.5f), n,
+                        [&points](glm::vec2 p) { points.push_back(p); });
     return points;
 }
 
-void UiPainter::softShadow(const UiBox& box, float radius, float spread, glm::vec2 offset, UiColor color) {
+bool UiPainter::visible(glm::vec2 min, glm::vec2 max) const {
+    const ImVec2 clipMin = list_.GetClipRectMin(), clipMax = list_.GetClipRectMax();
+    return max.x > clipMin.x && max.y > clipMin.y && min.x < clipMax.x && min.y < clipMax.y;
+}
+
+void UiPainter::writeOutline(const Rounded& shape, int segments, unsigned color) {
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    forEachOutlinePoint(shape.min, shape.max, shape.radius, segments,
+                        [&](glm::vec2 p) { list_.PrimWriteVtx(im(p), uv, color); });
+}
+
+void UiPainter::roundedBand(const Rounded& inner, const Rounded& outer, unsigned innerColor, unsigned outerColor,
+                            int segments, const Rounded* core) {
+    const int n = std::clamp(segments, 1, 16);
+    const auto perCorner = static_cast<unsigned>(n + 1), ring = 4 * perCorner;
+    // A core the same as the inner outline fans out to the band's own points.
+    const bool ownRim = core && (core->min != inner.min || core->max != inner.max || core->radius != inner.radius);
+    const unsigned coreVertices = core ? 4 + (ownRim ? ring : 0) : 0;
+    const unsigned coreIndices = core ? 6 + 24 + 12 * static_cast<unsigned>(n) : 0;
+    list_.PrimReserve(static_cast<int>(coreIndices + 6 * ring), static_cast<int>(coreVertices + 2 * ring));
+    // Read after PrimReserve: it may have started a new command at vertex 0.
+    const auto base = static_cast<unsigned>(list_._VtxCurrentIdx);
+    const unsigned first = base + coreVertices;  // the band: inner outline, then outer
+    auto triangle = [this](unsigned x, unsigned y, unsigned z) {
+        list_.PrimWriteIdx(static_cast<ImDrawIdx>(x));
+        list_.PrimWriteIdx(static_cast<ImDrawIdx>(y));
+        list_.PrimWriteIdx(static_cast<ImDrawIdx>(z));
+    };
+    if (core) {
+        // A body between the corner centres, a strip along each side and a fan
+        // in each corner: no triangle spans the shape, so a software GL's tiles
+        // each meet only a few.
+        const glm::vec2 centres[4] = {core->min + core->radius, {core->max.x - core->radius, core->min.y + core->radius},
+                                      core->max - core->radius, {core->min.x + core->radius, core->max.y - core->radius}};
+        for (const glm::vec2& c : centres) list_.PrimWriteVtx(im(c), ImGui::GetFontTexUvWhitePixel(), innerColor);
+        if (ownRim) writeOutline(*core, n, innerColor);
+        const unsigned rim = ownRim ? base + 4 : first;
+        triangle(base, base + 1, base + 2);
+        triangle(base, base + 2, base + 3);
+        for (unsigned c = 0; c < 4; ++c) {
+            const unsigned next = (c + 1) % 4;
+            const unsigned last = rim + c * perCorner + perCorner - 1, nextFirst = rim + next * perCorner;
+            triangle(base + c, last, nextFirst);
+            triangle(base + c, nextFirst, base + next);
+            for (unsigned i = 0; i + 1 < perCorner; ++i) triangle(base + c, rim + c * perCorner + i, rim + c * perCorner + i + 1);
+        }
+    }
+    writeOutline(inner, n, innerColor);
+    writeOutline(outer, n, outerColor);
+    for (unsigned i = 0; i < ring; ++i) {
+        const unsigned next = (i + 1) % ring;
+        triangle(first + i, first + ring + i, first + ring + next);
+        triangle(first + i, first + ring + next, first + next);
+    }
+}
+
+void UiPainter::softShadow(const UiBox& box, float radius, float spread, glm::vec2 offset, UiColor color,
+                           const UiBox* opaqueCover) {
     if (color.a <= 0.0f || !(spread > 0.0f) || !std::isfinite(spread) || !sane(offset)) return;
     spread = std::min(spread, 4096.0f);
     const UiBox base{box.min + offset, box.max + offset};
@@ -105,50 +185,37 @@ void UiPainter::softShadow(const UiBox& box, float radius, float spread, glm::ve
     const float r = clampLength(radius, std::min(base.width(), base.height()) * 0.5f);
     const UiBox inner{base.min + glm::vec2(in), base.max - glm::vec2(in)};
     const UiBox outer{base.min - glm::vec2(spread * 0.7f), base.max + glm::vec2(spread * 0.7f)};
-    constexpr int kSegments = 8;
-    const std::vector<glm::vec2> innerPts = roundedRectPoints(inner, std::max(0.0f, r - in), kSegments);
-    const std::vector<glm::vec2> outerPts = roundedRectPoints(outer, r + spread * 0.7f, kSegments);
-    if (innerPts.size() != outerPts.size()) return;
-    const glm::vec2 center = toWindow(base.center());
-    if (!sane(center)) return;
-    std::vector<glm::vec2> innerWin(innerPts.size()), outerWin(outerPts.size());
-    for (std::size_t i = 0; i < innerPts.size(); ++i) {
-        innerWin[i] = toWindow(innerPts[i]);
-        outerWin[i] = toWindow(outerPts[i]);
-        if (!sane(innerWin[i]) || !sane(outerWin[i])) return;
+    const Rounded innerWin{toWindow(inner.min), toWindow(inner.max), toWindow(std::max(0.0f, r - in))};
+    const Rounded outerWin{toWindow(outer.min), toWindow(outer.max), toWindow(r + spread * 0.7f)};
+    if (!sane(innerWin.min) || !sane(innerWin.max) || !sane(outerWin.min) || !sane(outerWin.max) ||
+        !sane(outerWin.radius) || !visible(outerWin.min, outerWin.max))
+        return;
+    // Under an opaque cover the core shows only below the cover's straight
+    // sides (a shadow falls downwards): the core is cut to that strip, its top
+    // corners hidden under the cover, so the rest is never filled at all.
+    Rounded core = innerWin;
+    if (opaqueCover && state_.alpha >= 1.0f && inner.min.x >= opaqueCover->min.x && inner.max.x <= opaqueCover->max.x &&
+        inner.min.y >= opaqueCover->min.y) {
+        const float coverRadius = clampLength(radius, std::min(opaqueCover->width(), opaqueCover->height()) * 0.5f);
+        const float straightEnd = toWindow(glm::vec2(0.0f, opaqueCover->max.y - coverRadius)).y;
+        core.min.y = std::max(core.min.y, std::min(straightEnd, core.max.y - 2.0f * core.radius) - core.radius);
     }
-    const int n = static_cast<int>(innerPts.size());
-    const ImU32 solid = color32(color);
-    const ImU32 clear = color32(color.withAlpha(0.0f));
-    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
-    list_.PrimReserve(n * 3 + n * 6, 1 + 2 * n);
-    // Read after PrimReserve: it may have started a new command at vertex 0.
-    const auto base0 = static_cast<unsigned>(list_._VtxCurrentIdx);
-    list_.PrimWriteVtx(im(center), uv, solid);
-    for (int i = 0; i < n; ++i) list_.PrimWriteVtx(im(innerWin[static_cast<std::size_t>(i)]), uv, solid);
-    for (int i = 0; i < n; ++i) list_.PrimWriteVtx(im(outerWin[static_cast<std::size_t>(i)]), uv, clear);
-    for (int i = 0; i < n; ++i) {
-        const unsigned a = static_cast<unsigned>(i);
-        const unsigned b = static_cast<unsigned>((i + 1) % n);
-        list_.PrimWriteIdx(static_cast<ImDrawIdx>(base0));
-        list_.PrimWriteIdx(static_cast<ImDrawIdx>(base0 + 1 + a));
-        list_.PrimWriteIdx(static_cast<ImDrawIdx>(base0 + 1 + b));
-        const unsigned ia = base0 + 1 + a, ib = base0 + 1 + b;
-        const unsigned oa = base0 + 1 + static_cast<unsigned>(n) + a, ob = base0 + 1 + static_cast<unsigned>(n) + b;
-        list_.PrimWriteIdx(static_cast<ImDrawIdx>(ia));
-        list_.PrimWriteIdx(static_cast<ImDrawIdx>(oa));
-        list_.PrimWriteIdx(static_cast<ImDrawIdx>(ob));
-        list_.PrimWriteIdx(static_cast<ImDrawIdx>(ia));
-        list_.PrimWriteIdx(static_cast<ImDrawIdx>(ob));
-        list_.PrimWriteIdx(static_cast<ImDrawIdx>(ib));
-    }
+    roundedBand(innerWin, outerWin, color32(color), color32(color.withAlpha(0.0f)),
+                chordsPerCorner(outerWin.radius, kShadowOutlineError), &core);
 }
 
 void UiPainter::fillRoundedRect(const UiBox& box, float radius, UiColor color) {
     const glm::vec2 a = toWindow(box.min), b = toWindow(box.max);
-    if (!sane(a) || !sane(b) || !(b.x > a.x && b.y > a.y) || color.a <= 0.0f) return;
-    const float r = clampLength(toWindow(radius), std::min(b.x - a.x, b.y - a.y) * 0.5f);
-    list_.AddRectFilled(im(a), im(b), color32(color), r);
+    if (!sane(a) || !sane(b) || !(b.x > a.x && b.y > a.y) || color.a <= 0.0f || !visible(a, b)) return;
+    fillRounded(a, b, clampLength(toWindow(radius), std::min(b.x - a.x, b.y - a.y) * 0.5f), color32(color));
+}
+
+void UiPainter::fillRounded(glm::vec2 a, glm::vec2 b, float r, unsigned color) {
+    // The outline's fringe: solid half a pixel inside, clear half a pixel outside.
+    const float inset = std::min({kFringe, (b.x - a.x) * 0.5f, (b.y - a.y) * 0.5f});
+    const Rounded inner{a + glm::vec2(inset), b - glm::vec2(inset), std::max(0.0f, r - inset)};
+    const Rounded outer{a - glm::vec2(kFringe), b + glm::vec2(kFringe), r + kFringe};
+    roundedBand(inner, outer, color, color & ~IM_COL32_A_MASK, chordsPerCorner(r, kOutlineError), &inner);
 }
 
 void UiPainter::strokeRoundedRect(const UiBox& box, float radius, float width, UiColor color) {
@@ -164,8 +231,8 @@ void UiPainter::strokeRoundedRect(const UiBox& box, float radius, float width, U
 void UiPainter::fillCircle(glm::vec2 center, float radius, UiColor color) {
     const glm::vec2 c = toWindow(center);
     const float r = toWindow(radius);
-    if (!sane(c) || !(r > 0.0f) || !sane(r) || color.a <= 0.0f) return;
-    list_.AddCircleFilled(im(c), r, color32(color), 0);
+    if (!sane(c) || !(r > 0.0f) || !sane(r) || color.a <= 0.0f || !visible(c - r, c + r)) return;
+    fillRounded(c - glm::vec2(r), c + glm::vec2(r), r, color32(color));
 }
 
 void UiPainter::strokeCircle(glm::vec2 center, float radius, float width, UiColor color) {
@@ -183,7 +250,7 @@ void UiPainter::fillPie(glm::vec2 center, float radius, float fromAngle, float t
     const float span = std::clamp(toAngle - fromAngle, -2.0f * kPi, 2.0f * kPi);
     if (span == 0.0f) return;
     // A fan: a pie past half a turn is not convex, so no convex fill will do.
-    const int n = std::clamp(static_cast<int>(std::ceil(std::fabs(span) * r / 3.0f)), 3, 256);
+    const int n = std::max(3, arcSegments(span, r, UiPainter::kOutlineError, 256));
     std::vector<glm::vec2> rim(static_cast<std::size_t>(n + 1));
     for (int i = 0; i <= n; ++i) {
         const float a = fromAngle + span * static_cast<float>(i) / static_cast<float>(n);
@@ -213,7 +280,7 @@ void UiPainter::strokeArc(glm::vec2 center, float radius, float fromAngle, float
     if (!std::isfinite(fromAngle) || !std::isfinite(toAngle)) return;
     const float span = std::clamp(toAngle - fromAngle, -2.0f * kPi, 2.0f * kPi);
     if (span == 0.0f) return;
-    const int n = std::clamp(static_cast<int>(std::ceil(std::fabs(span) * r / 4.0f)), 4, 256);
+    const int n = std::max(4, arcSegments(span, r, UiPainter::kOutlineError, 256));
     list_.PathArcTo(im(c), r, fromAngle, fromAngle + span, n);
     list_.PathStroke(color32(color), 0, w);
 }
@@ -305,11 +372,13 @@ void UiPainter::text(const UiBox& box, std::string_view str, const UiTextStyle& 
     const ImU32 outlineCol = color32(style.outlineColor);
     const ImU32 shadowCol = color32(palette::shadow.withAlpha(0.5f * style.color.a));
     const float shadowOffset = std::max(1.0f, px * 0.05f);
+    const float reach = outline + (style.shadow ? shadowOffset * 1.4f : 0.0f);  // past the glyphs' own box
     for (const Line& line : lines) {
-        if (!line.text.empty()) {
-            float x = a.x;
-            if (style.align == TextAlign::Center) x = (a.x + b.x - line.width) * 0.5f;
-            if (style.align == TextAlign::Right) x = b.x - line.width;
+        float x = a.x;
+        if (style.align == TextAlign::Center) x = (a.x + b.x - line.width) * 0.5f;
+        if (style.align == TextAlign::Right) x = b.x - line.width;
+        // A line outside the clip (scrolled away, off the window) makes no glyphs at all.
+        if (!line.text.empty() && visible({x - reach, y - reach}, {x + line.width + reach, y + lineHeight + reach})) {
             const char* begin = line.text.data();
             const char* finish = begin + line.text.size();
             if (style.shadow)

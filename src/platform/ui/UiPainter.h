@@ -45,6 +45,10 @@ struct UiTextStyle {
 
 class UiPainter {
 public:
+    /// How far, in window pixels, a curve's chords may stray from it: ImGui's
+    /// own measure for its circles. Over that, small round ends show corners.
+    static constexpr float kOutlineError = 0.3f;
+
     /// The draw list must belong to the ImGui frame being built.
     UiPainter(ImDrawList& list, const UiFonts& fonts);
 
@@ -65,7 +69,11 @@ public:
     glm::vec2 toWindow(glm::vec2 reference) const { return reference * state_.scale + state_.offset; }
     float toWindow(float length) const { return length * state_.scale; }
 
-    void softShadow(const UiBox& box, float radius, float spread, glm::vec2 offset, UiColor color);
+    /// A soft shadow of a rounded box, moved by `offset`. `opaqueCover` is a
+    /// box of the same corner radius painted next, opaque: where it hides the
+    /// shadow's full-strength core, the core is not filled.
+    void softShadow(const UiBox& box, float radius, float spread, glm::vec2 offset, UiColor color,
+                    const UiBox* opaqueCover = nullptr);
     void fillRoundedRect(const UiBox& box, float radius, UiColor color);
     void strokeRoundedRect(const UiBox& box, float radius, float width, UiColor color);
     void fillCircle(glm::vec2 center, float radius, UiColor color);
@@ -85,10 +93,29 @@ public:
     void pushClip(const UiBox& box);
     void popClip();
 
+    /// Chords per quarter turn that keep a corner of this radius (reference
+    /// pixels) within kOutlineError of its curve on screen.
+    int cornerSegments(float radius) const;
     /// The outline of a rounded rectangle, clockwise on screen from the top-left corner.
     static std::vector<glm::vec2> roundedRectPoints(const UiBox& box, float radius, int segmentsPerCorner);
 
 private:
+    /// A rounded rectangle in window pixels.
+    struct Rounded {
+        glm::vec2 min, max;
+        float radius;
+    };
+    /// A band fading from `innerColor` at `inner`'s outline to `outerColor` at
+    /// `outer`'s, `segments` chords a corner; with `core`, filled solid inside
+    /// too, up to `core` (inner itself, or inner with its top cut off).
+    void roundedBand(const Rounded& inner, const Rounded& outer, unsigned innerColor, unsigned outerColor, int segments,
+                     const Rounded* core);
+    void writeOutline(const Rounded& shape, int segments, unsigned color);
+    /// An anti-aliased rounded rectangle, window pixels.
+    void fillRounded(glm::vec2 min, glm::vec2 max, float radius, unsigned color);
+    /// Does a window-pixel box reach into the current clip rectangle?
+    bool visible(glm::vec2 min, glm::vec2 max) const;
+
     struct Line {
         std::string_view text;
         float width = 0.0f;  // window pixels

@@ -335,6 +335,8 @@ void UiSystem::paint(UiPainter& painter, int width, int height) {
                 painter.translate(decoration.childOffset);
                 painter.multiplyAlpha(decoration.childAlpha);
             }
+            // Children faded out entirely cost nothing: not one of them is visited.
+            if (painter.state().alpha <= 0.0f) i = node.end - 1;
         }
         while (!saved.empty()) {
             painter.restore(saved.back().state);

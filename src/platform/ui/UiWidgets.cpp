@@ -36,7 +36,7 @@ Frame fit(const UiBox& box, float halfWidth, float halfHeight, float degrees) {
 }
 
 void designRoundedBox(UiPainter& p, const Frame& f, UiBox design, float radius, UiColor color) {
-    std::vector<glm::vec2> pts = UiPainter::roundedRectPoints(design, radius, 6);
+    std::vector<glm::vec2> pts = UiPainter::roundedRectPoints(design, radius, p.cornerSegments(radius * f.unit));
     for (glm::vec2& q : pts) q = f(q);
     p.fillConvex(pts, color);
 }
@@ -130,15 +130,20 @@ void Panel::paint(UiPainter& painter, const UiBox& box, const UiDecoration& deco
     const float r = nonNegative(cornerRadius);
     const float d = std::min(nonNegative(depth), box.height() * 0.5f);
     const float press = std::clamp(finiteOr(decoration.press, 0.0f), 0.0f, 1.0f);
+    const float sink = d * 0.6f * press;
+    const UiBox faceBox = d > 0.0f ? UiBox{box.min + glm::vec2(0.0f, sink), box.max - glm::vec2(0.0f, d - sink)} : box;
+    // An opaque face hides the lip but for a strip at the bottom (while not
+    // pressed): the lip need not be painted where the face covers it.
+    const bool lipStrip = d > 0.0f && sink == 0.0f && face.a >= 1.0f && painter.state().alpha >= 1.0f &&
+                          faceBox.height() >= 3.0f * r;
+    // An opaque face (over a lip of the same alpha) hides the shadow's core.
     if (shadow)
         painter.softShadow(box, r, nonNegative(shadowSize), {0.0f, finiteOr(shadowOffset, 0.0f) * (1.0f - 0.5f * press)},
-                           shadowColor.withAlpha(shadowColor.a * face.a));
-    UiBox faceBox = box;
+                           shadowColor.withAlpha(shadowColor.a * face.a), face.a >= 1.0f ? &box : nullptr);
     if (d > 0.0f) {
         // A raised face over a darker lip; pressed, the face sinks most of the way.
-        const float sink = d * 0.6f * press;
-        painter.fillRoundedRect(box, r, face.darker(0.32f));
-        faceBox = {box.min + glm::vec2(0.0f, sink), box.max - glm::vec2(0.0f, d - sink)};
+        const UiBox lipBox = lipStrip ? UiBox{{box.min.x, faceBox.max.y - 2.0f * r}, box.max} : box;
+        painter.fillRoundedRect(lipBox, r, face.darker(0.32f));
         painter.fillRoundedRect(faceBox, r, face);
         // A faint sheen on the upper part of the face.
         const float inset = std::min(6.0f, faceBox.height() * 0.1f);

@@ -248,7 +248,11 @@ void CarController::measureSlip(const VehiclePreset& preset, const Chassis& c, f
     slipAngle_ = slipAt(rearAxle_);
     slipRate_ = std::clamp((slipAngle_ - last) / dt, -2000.0f, 2000.0f);
     // The front tyres against their own heading: past the peak they slide wide.
-    frontSlide_ = std::max(0.0f, std::fabs(slipAt(frontAxle_) - steer_) - frontPeak_);
+    // Rolling backwards the folded angle meets the mirrored steer; standing, nothing slides.
+    const glm::vec3 front = c.pointVelocity(c.toWorld(frontAxle_));
+    const float heading = glm::dot(front, c.forward()) < 0.0f ? -steer_ : steer_;
+    const float slip = slipAt(frontAxle_);
+    frontSlide_ = glm::dot(front, front) < 0.25f ? 0.0f : std::max(0.0f, std::fabs(slip - heading) - frontPeak_);
     const glm::vec3 planar = c.velocity - c.up() * glm::dot(c.velocity, c.up());
     bool rearDown = false;
     for (std::size_t i = 0; i < wheels_.size(); ++i) rearDown = rearDown || (rear_[i] && wheels_[i].grounded());

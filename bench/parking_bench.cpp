@@ -7,6 +7,8 @@
 //   --benchmark_filter=Parking
 #include <benchmark/benchmark.h>
 
+#include "FrameTimes.h"
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -55,16 +57,6 @@ struct ParkingRun {
     }
 };
 
-void percentiles(benchmark::State& state, std::vector<double>& seconds) {
-    if (seconds.empty()) return;
-    std::sort(seconds.begin(), seconds.end());
-    auto at = [&](double q) {
-        return seconds[std::min(seconds.size() - 1, static_cast<std::size_t>(q * double(seconds.size())))];
-    };
-    state.counters["p50_ms"] = at(0.50) * 1e3;
-    state.counters["p99_ms"] = at(0.99) * 1e3;
-}
-
 void BM_ParkingLevelLoad(benchmark::State& state) {
     ParkingRun run(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -87,7 +79,7 @@ void BM_ParkingFrameHeadless(benchmark::State& state) {
         state.SetIterationTime(took);
         frames.push_back(took);
     }
-    percentiles(state, frames);
+    frameTimeCounters(state, frames);
 }
 BENCHMARK(BM_ParkingFrameHeadless)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
@@ -119,7 +111,7 @@ void BM_ParkingFrameDrawn(benchmark::State& state) {
         frames.push_back(took);
     }
     state.counters["quality"] = graphics.quality();
-    percentiles(state, frames);
+    frameTimeCounters(state, frames);
 }
 BENCHMARK(BM_ParkingFrameDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 

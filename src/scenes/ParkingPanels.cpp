@@ -3,11 +3,12 @@
 #include <string>
 
 #include "parking/GameManager.h"
-#include "scenes/BlinkingMark.h"
-#include "scenes/LoadingPanel.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiLayout.h"
+#include "scenes/BlinkingMark.h"
+#include "scenes/LoadingPanel.h"
+#include "scenes/PanelKit.h"
 
 namespace blinker {
 
@@ -25,53 +26,21 @@ const char* const RuleTexts[8] = {
     "Slow down for the speed breaker",
 };
 
-Text& label(GameObject& parent, const char* name, const UiLayout& layout, const std::string& text, float size,
-            bool bold = true) {
-    Text& t = makeText(parent, name, layout, text, size, bold);
-    t.outlineWidth = 3.0f;
-    t.shadow = true;
-    return t;
-}
-
 /// A notice: a rounded banner with a line of bold text, hidden until shown.
 GameObject& notice(GameObject& parent, const char* name, const UiLayout& layout, const std::string& text,
                    UiColor colour) {
     Panel& panel = makePanel(parent, name, layout, colour);
     panel.raycastTarget = false;
-    label(panel.gameObject(), "Text", UiLayout::fill(24, 8, 24, 8), text, metrics::labelFont);
+    hudLabel(panel.gameObject(), "Text", UiLayout::fill(24, 8, 24, 8), text, metrics::labelFont);
     panel.gameObject().setActive(false);
     return panel.gameObject();
 }
 
 /// A text over a shared frame (the rule and touch notices), hidden until shown.
 GameObject& overlayText(GameObject& parent, const char* name, const UiLayout& layout, const std::string& text) {
-    Text& t = label(parent, name, layout, text, metrics::labelFont);
+    Text& t = hudLabel(parent, name, layout, text, metrics::labelFont);
     t.gameObject().setActive(false);
     return t.gameObject();
-}
-
-GameObject& modal(GameObject& canvas, const char* name, float height, const char* title, UiColor titleColour) {
-    Panel& dim = makePanel(canvas, name, UiLayout::fill(), palette::backdrop);
-    dim.cornerRadius = 0;
-    dim.shadow = false;
-    Panel& card = makePanel(dim.gameObject(), "Card", UiLayout::at(anchors::center, {0, 0}, {1000, height}));
-    card.borderWidth = 3;
-    Text& heading =
-        label(card.gameObject(), "Title", UiLayout::at(anchors::top, {0, 30}, {940, 90}), title, metrics::titleFont);
-    heading.color = titleColour;
-    dim.gameObject().setActive(false);
-    return card.gameObject();
-}
-
-/// One "name ..... value" row of the win panel; returns the value text.
-Text& payRow(GameObject& card, const char* name, float y, const char* what, const char* value) {
-    Text& left = label(card, name, UiLayout::at(anchors::top, {-170, y}, {560, 64}), what, metrics::bodyFont, false);
-    left.align = TextAlign::Left;
-    Text& right = label(card, (std::string(name) + "Value").c_str(), UiLayout::at(anchors::top, {300, y}, {300, 64}),
-                        value, metrics::labelFont);
-    right.align = TextAlign::Right;
-    right.color = palette::coin;
-    return right;
 }
 
 void bind(Scene& scene, Button& button, GameManager& gm, const char* method) { button.onClick.add(scene, gm, method); }
@@ -141,7 +110,8 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     bar.trackHeight = 40;
     bar.trackColor = rgb(0x0B1426, 0.85f);
     bar.fillColor = palette::go;
-    label(bar.gameObject(), "Label", UiLayout::at(anchors::top, {0, -46}, {700, 50}), "Hold still: parking...", metrics::bodyFont);
+    hudLabel(bar.gameObject(), "Label", UiLayout::at(anchors::top, {0, -46}, {700, 50}), "Hold still: parking...",
+             metrics::bodyFont);
     bar.gameObject().setActive(false);
     Panel& shield = makePanel(hud, "ParkingBarShield", barBox, rgb(0x000000, 0.0f));
     shield.shadow = false;
@@ -230,11 +200,11 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     Panel& winNotice =
         makePanel(panels, "WinNotification", UiLayout::at(anchors::center, {0, -140}, {1000, 190}), palette::go);
     winNotice.raycastTarget = false;
-    label(winNotice.gameObject(), "Text", UiLayout::fill(20), "Parked! Well done", metrics::titleFont);
+    hudLabel(winNotice.gameObject(), "Text", UiLayout::fill(20), "Parked! Well done", metrics::titleFont);
     winNotice.gameObject().setActive(false);
     gm.WinNotification = &winNotice.gameObject();
 
-    GameObject& pauseCard = modal(panels, "PausePanel", 620, "Paused", palette::white);
+    GameObject& pauseCard = modalCard(panels, "PausePanel", 620, "Paused", palette::white);
     bind(scene,
          makeButton(pauseCard, "Resume", UiLayout::at(anchors::top, {0, 170}, {520, 120}), "RESUME", ButtonStyle::Go),
          gm, "ResumeBtn");
@@ -248,7 +218,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
         gm, "HomeFn");
     gm.PasuedPanel = pauseCard.parent();
 
-    GameObject& winCard = modal(panels, "WinPanel", 860, "Level complete!", palette::coin);
+    GameObject& winCard = modalCard(panels, "WinPanel", 860, "Level complete!", palette::coin);
     gm.RulesFollowedReward = &payRow(winCard, "RulesRow", 150, "Rules followed", "300");
     gm.LevelScore = &payRow(winCard, "LevelRow", 225, "Level reward", "200");
     gm.AvoidCollisionReward = &payRow(winCard, "NoCollisionRow", 300, "No collisions", "200");
@@ -276,12 +246,12 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
          gm, "HomeFn");
     gm.WinPanel = winCard.parent();
 
-    GameObject& failCard = modal(panels, "FailPanel", 600, "Level failed", palette::fail);
-    label(failCard, "CoinsCaption", UiLayout::at(anchors::top, {-120, 150}, {300, 70}), "Coins", metrics::bodyFont,
-          false)
+    GameObject& failCard = modalCard(panels, "FailPanel", 600, "Level failed", palette::fail);
+    hudLabel(failCard, "CoinsCaption", UiLayout::at(anchors::top, {-120, 150}, {300, 70}), "Coins", metrics::bodyFont,
+             false)
         .align = TextAlign::Right;
     Text& failCoins =
-        label(failCard, "Coins", UiLayout::at(anchors::top, {130, 150}, {300, 70}), "0", metrics::headingFont);
+        hudLabel(failCard, "Coins", UiLayout::at(anchors::top, {130, 150}, {300, 70}), "0", metrics::headingFont);
     failCoins.align = TextAlign::Left;
     failCoins.color = palette::coin;
     gm.TotalScoreFail = &failCoins;
@@ -293,7 +263,8 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
          gm, "HomeFn");
     gm.FailPanel = failCard.parent();
 
-    gm.LoadingPanel = &buildLoadingPanel(panels, "Tip: slow down before a speed breaker, and stop on the line at a red light.");
+    gm.LoadingPanel =
+        &buildLoadingPanel(panels, "Tip: slow down before a speed breaker, and stop on the line at a red light.");
     return parts;
 }
 

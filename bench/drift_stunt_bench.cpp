@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DrawnLevelFrames.h"
 #include "FrameTimes.h"
 #include "app/GameView.h"
 #include "drift_stunt/GamePlay2.h"
@@ -99,32 +100,7 @@ BENCHMARK(BM_DriftStuntFrameHeadless)
 
 void BM_DriftStuntFrameDrawn(benchmark::State& state) {
     DriftStuntRun run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    run.engine.device().systemMemoryMB = 2048;  // the low branch: quality 0
-    WindowOptions window;
-    window.width = 1280;
-    window.height = 720;
-    window.hidden = true;
-    std::string error;
-    std::unique_ptr<GameView> view = GameView::open(run.engine, window, error);
-    if (!view) {
-        state.SkipWithError(("no display: " + error).c_str());
-        return;
-    }
-    GraphicsSettings& graphics = run.engine.service<GraphicsSettings>();
-    graphics.setVsync(false);
-    run.start();
-    graphics.setTargetFrameRate(0);
-    std::vector<double> frames;
-    for (auto _ : state) {
-        const Clock::time_point begin = Clock::now();
-        run.engine.frame(Frame);
-        view->present();
-        const double took = std::chrono::duration<double>(Clock::now() - begin).count();
-        state.SetIterationTime(took);
-        frames.push_back(took);
-    }
-    state.counters["quality"] = graphics.quality();
-    frameTimeCounters(state, frames);
+    drawnLevelFrames(state, run, Frame);
 }
 BENCHMARK(BM_DriftStuntFrameDrawn)
     ->Args({1, HeaviestDrift})

@@ -7,6 +7,7 @@
 //   --benchmark_filter=Parking
 #include <benchmark/benchmark.h>
 
+#include "DrawnLevelFrames.h"
 #include "FrameTimes.h"
 
 #include <algorithm>
@@ -85,33 +86,7 @@ BENCHMARK(BM_ParkingFrameHeadless)->UseManualTime()->Unit(benchmark::kMicrosecon
 
 void BM_ParkingFrameDrawn(benchmark::State& state) {
     ParkingRun run(HeaviestLevel);
-    run.engine.device().systemMemoryMB = 2048;  // the low branch: quality 0
-    WindowOptions window;
-    window.width = 1280;
-    window.height = 720;
-    window.hidden = true;
-    std::string error;
-    std::unique_ptr<GameView> view = GameView::open(run.engine, window, error);
-    if (!view) {
-        state.SkipWithError(("no display: " + error).c_str());
-        return;
-    }
-    GraphicsSettings& graphics = run.engine.service<GraphicsSettings>();
-    graphics.setVsync(false);
-    graphics.setTargetFrameRate(0);
-    run.start();
-    graphics.setTargetFrameRate(0);
-    std::vector<double> frames;
-    for (auto _ : state) {
-        const Clock::time_point begin = Clock::now();
-        run.engine.frame(Frame);
-        view->present();
-        const double took = std::chrono::duration<double>(Clock::now() - begin).count();
-        state.SetIterationTime(took);
-        frames.push_back(took);
-    }
-    state.counters["quality"] = graphics.quality();
-    frameTimeCounters(state, frames);
+    drawnLevelFrames(state, run, Frame);
 }
 BENCHMARK(BM_ParkingFrameDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 

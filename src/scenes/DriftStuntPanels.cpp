@@ -11,6 +11,7 @@
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiLayout.h"
 #include "scenes/CinemaBar.h"
+#include "scenes/LoadingPanel.h"
 #include "scenes/PanelKit.h"
 #include "scenes/ScreenFade.h"
 #include "state/StoreKeys.h"
@@ -261,12 +262,7 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
            ButtonStyle::Secondary, "HomeFn");
     gp.FailPanel = failCard.parent();
 
-    Panel& loading = makePanel(panels, "LoadingPanel", UiLayout::fill(), rgb(0x0B1426));
-    loading.cornerRadius = 0;
-    hudLabel(loading.gameObject(), "Text", UiLayout::at(anchors::center, {0, 0}, {1200, 120}), "Loading...",
-             metrics::titleFont);
-    loading.gameObject().setActive(false);
-    gp.LoadingPanel = &loading.gameObject();
+    gp.LoadingPanel = &buildLoadingPanel(panels, "Tip: counter-steer and hold the throttle to keep a drift going.");
     return parts;
 }
 

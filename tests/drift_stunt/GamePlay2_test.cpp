@@ -8,10 +8,12 @@
 #include <glm/geometric.hpp>
 
 #include "DriftStuntSceneSupport.h"
+#include "ads/GP_LOADING.h"
 #include "platform/animation/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/VehicleSettings.h"
 
 namespace blinker {
@@ -191,6 +193,11 @@ TEST_F(GamePlay2Test, SceneChangesWaitThreeSecondsBehindTheLoadingPanel) {
         EXPECT_TRUE(controller.LoadingPanel->activeSelf());
         if (c.key) EXPECT_EQ(store().getInt(c.key), c.stored);
         advance(2.9f);
+        // The loading panel every scene shares: its bar fills and its adverts swap.
+        const GameObject* bar = controller.LoadingPanel->findChild("Bar");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_GT(bar->getComponent<Slider>()->value, 0.9f);
+        EXPECT_NE(controller.LoadingPanel->getComponent<GP_LOADING>(), nullptr);
         EXPECT_EQ(sceneNumber(), 3) << "nothing loads before 3 s";
         advance(0.2f);
         EXPECT_EQ(sceneNumber(), c.scene);

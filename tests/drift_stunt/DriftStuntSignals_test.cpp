@@ -3,6 +3,7 @@
 #include "DriftStuntSceneSupport.h"
 #include "platform/animation/Animator.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/vehicle/CarLook.h"
 
 namespace blinker {
@@ -111,6 +112,91 @@ TEST_F(DriftStuntSignalsTest, DesktopKeysPressTheButtonsTheyName) {
     EXPECT_FALSE(gp().DrvCanvas->activeSelf()) << "and again";
     press(Key::Escape);
     EXPECT_TRUE(gp().PasuedPanel->activeSelf());
+}
+
+// The pause, win and fail panels work with keys and a pad as the menus do:
+// arrows move the focus, Enter / A presses, Escape / B goes back.
+class DriftStuntPanelKeysTest : public DriftStuntSceneTest {
+protected:
+    void SetUp() override {
+        DriftStuntSceneTest::SetUp();
+        engine().service<Input>().setWindowSize(1280, 720);  // the panels are laid out, as on a screen
+    }
+    void press(Key key) {
+        for (bool down : {true, false}) {
+            Input& input = engine().service<Input>();
+            input.beginFrame();
+            down ? input.keyDown(key) : input.keyUp(key);
+            engine().frame(Frame);
+        }
+    }
+    void padB() {
+        engine().service<Input>().padConnected(0);
+        for (bool down : {true, false}) {
+            Input& input = engine().service<Input>();
+            input.beginFrame();
+            input.padButton(0, PadButton::B, down);
+            engine().frame(Frame);
+        }
+    }
+    /// Frames with no key held, each a new input frame as on a screen.
+    void wait(float seconds) {
+        for (float t = 0.0f; t < seconds; t += Frame) {
+            engine().service<Input>().beginFrame();
+            engine().frame(Frame);
+        }
+    }
+    std::string focusedName() {
+        const Component* focused = engine().scene()->system<UiSystem>().focused();
+        return focused ? focused->gameObject().name() : std::string("(none)");
+    }
+};
+
+TEST_F(DriftStuntPanelKeysTest, ThePanelsTakeArrowsEnterAndEscape) {
+    struct Step {
+        Key key;
+        const char* focused;  // the focused button after it, or null: not checked
+        bool padB = false;    // the pad's B instead of the key
+    };
+    struct Case {
+        const char* name;
+        Ref<GameObject> GamePlay2::*panel;
+        std::vector<Step> steps;
+        bool closes;   // the last key hid the panel
+        bool loading;  // a scene change began
+    };
+    const Case cases[] = {
+        {"pause, back resumes", &GamePlay2::PasuedPanel,
+         {{Key::Down, "Resume"}, {Key::Down, "Retry"}, {Key::Down, "Home"}, {Key::Up, "Retry"}, {Key::Escape, nullptr}},
+         true, false},
+        {"pause, Enter on resume", &GamePlay2::PasuedPanel, {{Key::Tab, "Resume"}, {Key::Enter, nullptr}}, true, false},
+        {"pause, Enter on retry", &GamePlay2::PasuedPanel,
+         {{Key::Down, "Resume"}, {Key::Down, "Retry"}, {Key::Enter, nullptr}}, true, true},
+        {"win, Enter on next", &GamePlay2::WinPanel,
+         {{Key::Down, "Next"}, {Key::Down, "DoubleReward"}, {Key::Up, "Next"}, {Key::Enter, nullptr}}, true, true},
+        {"win, pad B goes home", &GamePlay2::WinPanel, {{Key::Escape, nullptr, true}}, false, true},
+        {"fail, Enter on retry", &GamePlay2::FailPanel, {{Key::Down, "Retry"}, {Key::Enter, nullptr}}, false, true},
+        {"fail, Escape goes home", &GamePlay2::FailPanel,
+         {{Key::Down, "Retry"}, {Key::Down, "Home"}, {Key::Escape, nullptr}}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadDriving(Drift, 2);
+        GameObject& panel = *(gp().*c.panel);
+        if (c.panel == &GamePlay2::PasuedPanel) {
+            press(Key::Escape);  // the desktop key opens it; the same press does not close it again
+        } else {
+            panel.setActive(true);
+        }
+        wait(0.5f);  // the panel settles on the screen
+        ASSERT_TRUE(panel.activeSelf());
+        for (const Step& step : c.steps) {
+            step.padB ? padB() : press(step.key);
+            if (step.focused) EXPECT_EQ(focusedName(), step.focused);
+        }
+        if (c.closes) EXPECT_FALSE(panel.activeSelf());
+        EXPECT_EQ(gp().LoadingPanel->activeSelf(), c.loading);
+    }
 }
 
 }  // namespace

@@ -220,7 +220,7 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     Button& resume = button(scene, gp, pauseCard, "Resume", UiLayout::at(anchors::top, {0, 170}, {520, 120}), "RESUME",
                             ButtonStyle::Go, "ResumeBtn");
     parts.resumeButton = &resume.gameObject();
-    focusKeys(pauseCard, resume, gp, "ResumeBtn");
+    focusKeys(pauseCard, "Resume", gp, "ResumeBtn");
     button(scene, gp, pauseCard, "Retry", UiLayout::at(anchors::top, {0, 320}, {520, 120}), "RETRY",
            ButtonStyle::Secondary, "RetryLevel");
     button(scene, gp, pauseCard, "Home", UiLayout::at(anchors::top, {0, 470}, {520, 120}), "HOME",
@@ -237,7 +237,7 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     Button& next = button(scene, gp, winCard, "Next", UiLayout::at(anchors::top, {0, 440}, {560, 130}), "NEXT LEVEL",
                           ButtonStyle::Go, "NextLevel");
     gp.NextBtn = &next.gameObject();
-    focusKeys(winCard, next, gp, "HomeFn");
+    focusKeys(winCard, "Next", gp, "HomeFn");
     Button& last = button(scene, gp, winCard, "Finish", UiLayout::at(anchors::top, {0, 440}, {560, 130}),
                           "BACK TO MENU", ButtonStyle::Go, "NextFinalbtn");
     last.gameObject().setActive(false);
@@ -258,9 +258,9 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
         hudLabel(failCard, "Coins", UiLayout::at(anchors::top, {0, 180}, {900, 70}), "0", metrics::headingFont);
     failCoins.color = palette::coin;
     gp.TotalScoreFail = &failCoins;
-    Button& failRetry = button(scene, gp, failCard, "Retry", UiLayout::at(anchors::top, {0, 285}, {520, 130}), "RETRY",
-                               ButtonStyle::Go, "RetryLevel");
-    focusKeys(failCard, failRetry, gp, "HomeFn");
+    button(scene, gp, failCard, "Retry", UiLayout::at(anchors::top, {0, 285}, {520, 130}), "RETRY", ButtonStyle::Go,
+           "RetryLevel");
+    focusKeys(failCard, "Retry", gp, "HomeFn");
     button(scene, gp, failCard, "Home", UiLayout::at(anchors::top, {0, 440}, {520, 120}), "HOME",
            ButtonStyle::Secondary, "HomeFn");
     gp.FailPanel = failCard.parent();

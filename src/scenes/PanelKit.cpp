@@ -28,11 +28,11 @@ GameObject& modalCard(GameObject& canvas, const char* name, float height, const 
     return card.gameObject();
 }
 
-void focusKeys(GameObject& card, Component& first, Component& target, const char* back) {
+void focusKeys(GameObject& card, const char* first, Component& target, const char* back) {
     GameObject* panel = card.parent();
     if (!panel) return;
     FocusScope& scope = panel->addComponent<FocusScope>();
-    scope.first = &first;
+    if (GameObject* button = card.findChild(first)) scope.first = button->getComponent<Button>();
     scope.onBack.add(*panel->scene(), target, back);
 }
 

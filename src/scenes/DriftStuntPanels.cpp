@@ -92,15 +92,15 @@ void buildTimer(Scene& scene, GamePlay2& gp, GameObject& hud) {
 DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject& drvCanvas) {
     DriftStuntUiParts parts;
     GameObject& hud = makeCanvas(scene, "HudCanvas", 0);
-    Button& pause =
-        makeIconButton(hud, "PauseButton", UiLayout::at(anchors::topRight, {-40, 36}, {112, 112}), ImageShape::Pause);
-    pause.onClick.add(scene, gp, "PasuedBtn");
-    parts.pauseButton = &pause.gameObject();
-
-    // The score and the hint wait for the driving camera (the scene shows the group with it).
+    // The pause button, score and hint wait for the driving camera and the end of the
+    // opening's overlays (the scene shows the group with them).
     GameObject& hudGroup = makeUiObject(hud, "HudGroup", UiLayout::fill());
     hudGroup.setActive(false);
     parts.hudGroup = &hudGroup;
+    Button& pause = makeIconButton(hudGroup, "PauseButton", UiLayout::at(anchors::topRight, {-40, 36}, {112, 112}),
+                                   ImageShape::Pause);
+    pause.onClick.add(scene, gp, "PasuedBtn");
+    parts.pauseButton = &pause.gameObject();
     // Drift points of the level, top left; it shows 0 until the first drift.
     Panel& score =
         makePanel(hudGroup, "DriftScorePanel", UiLayout::at(anchors::topLeft, {40, 36}, {420, 112}), palette::panel);

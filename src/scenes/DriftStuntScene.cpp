@@ -250,6 +250,7 @@ void buildDriftStuntScene(Scene& scene) {
     drvCanvas.setActive(false);
     ShowWith& hudWithCamera = controllerObject.addComponent<ShowWith>();
     hudWithCamera.source = &rig;
+    hudWithCamera.hiddenBy = gp.FadeGameobject;
     hudWithCamera.targets.push_back(ui.hudGroup);
 
     // The opening's two camera groups, over the level that will play.

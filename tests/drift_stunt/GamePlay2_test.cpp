@@ -106,16 +106,24 @@ TEST_F(GamePlay2Test, TheOpeningRunsItsStepsOnTimeAndEndsWithTheEngineStartButto
         const char* camera1;  // "1" shown, "0" hidden
         const char* camera2;
         bool fadeIn, fadeOut, drvCamera, engineStart;
+        bool hud;  // the driving HUD (drift points, hint, pause): not under the wide-screen bars
     };
     const Row rows[] = {
-        {0.1f, "1", "0", false, false, false, false}, {1.6f, "1", "0", true, false, false, false},  // step 1 at 1.5 s
-        {2.6f, "0", "1", false, true, false, false},                                                // step 2 at 2.5 s
-        {4.6f, "0", "1", false, false, false, false},                                               // step 3 at 4.5 s
-        {6.6f, "0", "1", true, false, false, false},                                                // step 4 at 6.5 s
-        {7.6f, "0", "0", true, false, true, false},                                                 // step 5 at 7.5 s
-        {8.1f, "0", "0", false, true, true, false},                                                 // step 6 at 8 s
-        {13.9f, "0", "0", false, true, true, false},  {14.1f, "0", "0", false, true, true, true},   // step 10 at 14 s
+        {0.1f, "1", "0", false, false, false, false, false},
+        {1.6f, "1", "0", true, false, false, false, false},   // step 1 at 1.5 s
+        {2.6f, "0", "1", false, true, false, false, false},   // step 2 at 2.5 s
+        {4.6f, "0", "1", false, false, false, false, false},  // step 3 at 4.5 s
+        {6.6f, "0", "1", true, false, false, false, false},   // step 4 at 6.5 s
+        {7.6f, "0", "0", true, false, true, false, false},    // step 5 at 7.5 s
+        {8.1f, "0", "0", false, true, true, false, false},    // step 6 at 8 s
+        {13.4f, "0", "0", false, true, true, false, false},   // the bars still leaving
+        {13.6f, "0", "0", false, true, true, false, true},    // step 9 at 13.5 s: the overlays are gone
+        {14.1f, "0", "0", false, true, true, true, true},     // step 10 at 14 s
     };
+    const GameObject* hudCanvas = engine().scene()->find("HudCanvas");
+    ASSERT_NE(hudCanvas, nullptr);
+    const GameObject* hud = hudCanvas->findChild("HudGroup");
+    ASSERT_NE(hud, nullptr);
     EXPECT_NEAR(car().driverInput().throttle, 0.17f, 1e-6) << "car 2's throttle of the first shot";
     float now = 0.0f;
     for (const Row& row : rows) {
@@ -128,6 +136,7 @@ TEST_F(GamePlay2Test, TheOpeningRunsItsStepsOnTimeAndEndsWithTheEngineStartButto
         EXPECT_EQ(gp().FadeOut->activeSelf(), row.fadeOut);
         EXPECT_EQ(gp().DrvCamera->activeSelf(), row.drvCamera);
         EXPECT_EQ(gp().EngineStart->activeSelf(), row.engineStart);
+        EXPECT_EQ(hud->activeInHierarchy(), row.hud);
         if (row.at > 1.5f && row.at < 7.5f) EXPECT_FLOAT_EQ(car().driverInput().throttle, 0.0f);
         if (row.at > 7.5f) EXPECT_FLOAT_EQ(car().driverInput().handbrake, 1.0f);
     }

@@ -28,6 +28,7 @@
 #include "scenes/DriftStuntPanels.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelFaultScreen.h"
+#include "scenes/LevelLighting.h"
 #include "scenes/ShowWith.h"
 #include "state/StoreKeys.h"
 
@@ -210,9 +211,7 @@ void buildDriftStuntScene(Scene& scene) {
     RenderSettings& look = RenderSettings::of(scene);
     look.fogStart = 120.0f;
     look.fogEnd = 300.0f;
-    GameObject& sun = scene.create("Sun");
-    sun.transform().setEulerAngles({52.0f, -40.0f, 0.0f});
-    sun.addComponent<Light>();
+    Light& sun = scene.create("Sun").addComponent<Light>();
 
     GameObject& controllerObject = scene.create("GamePlay2");
     GamePlay2& gp = controllerObject.addComponent<GamePlay2>();
@@ -258,6 +257,8 @@ void buildDriftStuntScene(Scene& scene) {
     const ModeContent& content = drift ? driftContent : stuntContent;
     const LevelFile* level = levelInRange ? &set.level(static_cast<int>(storedLevel)) : nullptr;
     const GameObject* start = levelInRange ? content.built[storedLevel].start : nullptr;
+    applyLevelLighting(scene, level ? level->light : LevelLight::Day, sun,
+                       levelInRange ? content.built[storedLevel].root : nullptr);
     gp.Camera1.push_back(&openingCamera(scene, "Camera1", level, start, viewed, false));
     gp.Camera2.push_back(&openingCamera(scene, "Camera2", level, start, viewed, true));
 

@@ -13,6 +13,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Light.h"
 #include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/VehicleSettings.h"
 
@@ -162,6 +164,56 @@ TEST_F(GamePlay2Test, TheOpeningsCameraJumpsEasesBackStopsTheEngineAndClearsTheO
     EXPECT_FALSE(gp().FadeGameobject->activeSelf());
     gp().Enginestart();
     EXPECT_TRUE(car().engineRunning());
+}
+
+TEST_F(GamePlay2Test, ALevelIsLitByItsFilesLightAndItsHillsAreSolid) {
+    struct Case {
+        int mode, level;
+        bool dusk;
+        bool hills;  // the level's file has hills at its edge
+    };
+    const Case cases[] = {{Drift, 8, true, true}, {Drift, 0, false, false}, {Drift, 7, false, false},
+                          {Stunt, 1, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.mode == Drift ? "drift " : "stunt ") + std::to_string(c.level));
+        load(c.mode, c.level);
+        Scene& scene = *engine().scene();
+        const Light& sun = *scene.find("Sun")->getComponent<Light>();
+        const RenderSettings& look = RenderSettings::of(scene);
+        if (c.dusk) {
+            EXPECT_LT(sun.direction().y, 0.0f);
+            EXPECT_GT(sun.direction().y, -0.25f) << "a low sun";
+            EXPECT_GT(sun.colour.r, 1.5f * sun.colour.b) << "an orange one";
+            EXPECT_LT(look.skyColour.b, 0.5f) << "a darker sky";
+            EXPECT_LT(look.fogColour.g, 0.5f);
+        } else {
+            EXPECT_LT(sun.direction().y, -0.7f) << "the day's high sun";
+            EXPECT_FLOAT_EQ(look.skyColour.b, 0.92f);
+        }
+        // A street light's lamp glows twice as strongly at dusk.
+        for (GameObject* light : scene.findAllWithTag("Lights")) {
+            if (!light->activeInHierarchy()) continue;
+            const MeshRenderer* lamp = light->findChild("Lamp")->getComponent<MeshRenderer>();
+            EXPECT_NEAR(lamp->material().emission.r, c.dusk ? 2.4f : 1.2f, 1e-4f);
+            break;
+        }
+        // A hill stands solid to 60 % of its height over its core.
+        int hills = 0;
+        PhysicsWorld& physics = PhysicsWorld::of(scene);
+        for (GameObject* root : {gp().DriftLevels[c.level].get(), gp().StuntLevels[c.level].get()}) {
+            if (!root->activeInHierarchy()) continue;
+            for (GameObject* child : root->children()) {
+                if (child->name() != "Hill") continue;
+                ++hills;
+                const glm::vec3 at = child->transform().position();
+                const auto top = physics.raycast(at + glm::vec3(0, 100, 0), {0, -1, 0}, 200.0f);
+                ASSERT_TRUE(top.has_value());
+                EXPECT_EQ(top->object->name(), "Hill") << "hills overlap: this one or its neighbour";
+                EXPECT_GT(top->point.y, 4.0f);
+            }
+        }
+        EXPECT_EQ(hills > 0, c.hills);
+    }
 }
 
 TEST_F(GamePlay2Test, PauseSilencesOnlyTheListenerWhileTimeAndTheCountdownGoOn) {

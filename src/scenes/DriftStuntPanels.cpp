@@ -117,7 +117,7 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
 
     // The streak: its count, its rating label and, from step 100, the bonus.
     GameObject& streak = makeUiObject(hud, "DriftScoregameobject", UiLayout::at(anchors::top, {0, 215}, {900, 260}));
-    Text& count = hudLabel(streak, "DriftScoretext", UiLayout::at(anchors::top, {0, 0}, {600, 100}), "0",
+    Text& count = hudLabel(streak, "DriftScoretext", UiLayout::at(anchors::top, {0, 0}, {440, 100}), "0",
                            metrics::titleFont * 1.2f);
     count.color = palette::white;
     const char* ratings[3] = {"DRIFT!", "GREAT DRIFT!", "INSANE DRIFT!!"};
@@ -134,7 +134,8 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     parts.streakDisplay = &streak;
     gp.DriftScoregameobject = &streak;
 
-    Panel& bonus = makePanel(hud, "Bonusgameobject", UiLayout::at(anchors::top, {0, 460}, {420, 90}), palette::go);
+    // Beside the streak's count, clear of the car and of the rating label under the count.
+    Panel& bonus = makePanel(hud, "Bonusgameobject", UiLayout::at(anchors::top, {450, 222}, {400, 84}), palette::go);
     bonus.raycastTarget = false;
     Text& bonusText = hudLabel(bonus.gameObject(), "BonusText", UiLayout::fill(10), "0", metrics::labelFont);
     bonus.gameObject().addComponent<Animator>();
@@ -164,7 +165,7 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     const bool drift = gp.store().getInt(keys::Modes) == 1;
     Text& hint = hudLabel(hudGroup, "Beep", UiLayout::at(anchors::top, {0, 160}, {1000, 50}),
                           drift ? "Follow the yellow arrows - drift for points" : "Hit the boost, take the jump",
-                          metrics::bodyFont * 0.85f, false);
+                          metrics::bodyFont);
     hint.raycastTarget = false;
     gp.Beep = &hint.gameObject();
 
@@ -232,8 +233,10 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     gp.DriftScore = &driftRow;
     gp.DriftRewardTextCoinsHide.push_back(&driftRow.gameObject());
     gp.DriftRewardTextCoinsHide.push_back(winCard.findChild("DriftRow"));
-    gp.LevelReward = &payRow(winCard, "LevelRow", 225, "Level reward", "500");
-    gp.TotalScore = &payRow(winCard, "TotalRow", 325, "Coins", "0");
+    // A stunt level hides the drift row: the other rows move up into its place.
+    const float rowsUp = gp.store().getInt(keys::Modes) == 1 ? 0.0f : 50.0f;
+    gp.LevelReward = &payRow(winCard, "LevelRow", 225 - rowsUp, "Level reward", "500");
+    gp.TotalScore = &payRow(winCard, "TotalRow", 325 - rowsUp, "Coins", "0");
     Button& next = button(scene, gp, winCard, "Next", UiLayout::at(anchors::top, {0, 440}, {560, 130}), "NEXT LEVEL",
                           ButtonStyle::Go, "NextLevel");
     gp.NextBtn = &next.gameObject();

@@ -15,10 +15,8 @@ namespace {
 class DriftStuntHudTest : public DriftStuntSceneTest {
 protected:
     void layOut(int width, int height) {
-        Input& input = engine().service<Input>();
-        input.setWindowSize(width, height);
-        input.beginFrame();
-        frames(1);
+        engine().service<Input>().setWindowSize(width, height);
+        inputFrame();
     }
     std::optional<UiBox> box(const GameObject& object) {
         return engine().scene()->system<UiSystem>().windowBoxOf(object);

@@ -85,32 +85,24 @@ namespace {
 TEST_F(DriftStuntSignalsTest, DesktopKeysPressTheButtonsTheyName) {
     load(Stunt, 4);
     advance(14.05f);
-    auto press = [this](Key key) {
-        for (bool down : {true, false}) {
-            Input& input = engine().service<Input>();
-            input.beginFrame();
-            down ? input.keyDown(key) : input.keyUp(key);
-            engine().frame(Frame);
-        }
-    };
-    press(Key::Enter);
+    tapKey(Key::Enter);
     EXPECT_TRUE(car().engineRunning()) << "Enter: the engine-start button";
-    press(Key::Enter);
+    tapKey(Key::Enter);
     EXPECT_TRUE(gp().DrvCanvas->activeSelf()) << "then the seat belt";
-    press(Key::Digit1);
+    tapKey(Key::Digit1);
     EXPECT_TRUE(gp().leftPopup->activeSelf());
-    press(Key::R);
+    tapKey(Key::R);
     EXPECT_NE(body().drag(), 50.0f) << "no return before the first checkpoint: its button is hidden";
     EXPECT_TRUE(gp().DrvCanvas->activeSelf());
     enter("CHeckpointsPass");
     frames(1);
-    press(Key::R);
+    tapKey(Key::R);
     EXPECT_FALSE(gp().DrvCanvas->activeSelf()) << "R: the checkpoint return";
     EXPECT_FLOAT_EQ(body().drag(), 50.0f);
     advance(1.1f);
-    press(Key::R);
+    tapKey(Key::R);
     EXPECT_FALSE(gp().DrvCanvas->activeSelf()) << "and again";
-    press(Key::Escape);
+    tapKey(Key::Escape);
     EXPECT_TRUE(gp().PasuedPanel->activeSelf());
 }
 
@@ -122,29 +114,10 @@ protected:
         DriftStuntSceneTest::SetUp();
         engine().service<Input>().setWindowSize(1280, 720);  // the panels are laid out, as on a screen
     }
-    void press(Key key) {
-        for (bool down : {true, false}) {
-            Input& input = engine().service<Input>();
-            input.beginFrame();
-            down ? input.keyDown(key) : input.keyUp(key);
-            engine().frame(Frame);
-        }
-    }
     void padB() {
         engine().service<Input>().padConnected(0);
-        for (bool down : {true, false}) {
-            Input& input = engine().service<Input>();
-            input.beginFrame();
-            input.padButton(0, PadButton::B, down);
-            engine().frame(Frame);
-        }
-    }
-    /// Frames with no key held, each a new input frame as on a screen.
-    void wait(float seconds) {
-        for (float t = 0.0f; t < seconds; t += Frame) {
-            engine().service<Input>().beginFrame();
-            engine().frame(Frame);
-        }
+        inputFrame([](Input& in) { in.padButton(0, PadButton::B, true); });
+        inputFrame([](Input& in) { in.padButton(0, PadButton::B, false); });
     }
     std::string focusedName() {
         const Component* focused = engine().scene()->system<UiSystem>().focused();
@@ -184,14 +157,14 @@ TEST_F(DriftStuntPanelKeysTest, ThePanelsTakeArrowsEnterAndEscape) {
         loadDriving(Drift, 2);
         GameObject& panel = *(gp().*c.panel);
         if (c.panel == &GamePlay2::PasuedPanel) {
-            press(Key::Escape);  // the desktop key opens it; the same press does not close it again
+            tapKey(Key::Escape);  // the desktop key opens it; the same press does not close it again
         } else {
             panel.setActive(true);
         }
-        wait(0.5f);  // the panel settles on the screen
+        for (int i = 0; i < 25; ++i) inputFrame();  // the panel settles on the screen
         ASSERT_TRUE(panel.activeSelf());
         for (const Step& step : c.steps) {
-            step.padB ? padB() : press(step.key);
+            step.padB ? padB() : tapKey(step.key);
             if (step.focused) EXPECT_EQ(focusedName(), step.focused);
         }
         if (c.closes) EXPECT_FALSE(panel.activeSelf());

@@ -220,19 +220,15 @@ TEST_F(ParkingTouchTest, ThePanelsTakeArrowsEnterAndEscape) {
         SCOPED_TRACE(c.name);
         load(0);
         engine().service<Input>().setWindowSize(1280, 720);
-        auto press = [this](Key key) {
-            touchFrame([key](Input& in) { in.keyDown(key); });
-            touchFrame([key](Input& in) { in.keyUp(key); });
-        };
         GameObject& panel = *(gm().*c.panel);
-        if (c.panel == &GameManager::PasuedPanel) press(Key::Escape);
+        if (c.panel == &GameManager::PasuedPanel) tapKey(Key::Escape);
         else panel.setActive(true);
-        for (int i = 0; i < 25; ++i) touchFrame([](Input&) {});  // the panel settles on the screen
+        for (int i = 0; i < 25; ++i) inputFrame();  // the panel settles on the screen
         ASSERT_TRUE(panel.activeSelf());
-        for (std::size_t k = 0; k + 1 < c.keys.size(); ++k) press(c.keys[k]);
+        for (std::size_t k = 0; k + 1 < c.keys.size(); ++k) tapKey(c.keys[k]);
         const Component* focused = engine().scene()->system<UiSystem>().focused();
         EXPECT_EQ(focused ? focused->gameObject().name() : "(none)", c.focused);
-        press(c.keys.back());
+        tapKey(c.keys.back());
         EXPECT_EQ(panel.activeSelf(), c.after != Case::Resumed);
         EXPECT_EQ(gm().LoadingPanel->activeSelf(), c.after == Case::Retried);
         advance(3.1f);

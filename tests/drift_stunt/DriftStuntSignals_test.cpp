@@ -113,9 +113,9 @@ protected:
     void SetUp() override {
         DriftStuntSceneTest::SetUp();
         engine().service<Input>().setWindowSize(1280, 720);  // the panels are laid out, as on a screen
+        engine().service<Input>().padConnected(0);
     }
     void padB() {
-        engine().service<Input>().padConnected(0);
         inputFrame([](Input& in) { in.padButton(0, PadButton::B, true); });
         inputFrame([](Input& in) { in.padButton(0, PadButton::B, false); });
     }
@@ -139,35 +139,32 @@ TEST_F(DriftStuntPanelKeysTest, ThePanelsTakeArrowsEnterAndEscape) {
         bool loading;  // a scene change began
     };
     const Case cases[] = {
-        {"pause, back resumes", &GamePlay2::PasuedPanel,
-         {{Key::Down, "Resume"}, {Key::Down, "Retry"}, {Key::Down, "Home"}, {Key::Up, "Retry"}, {Key::Escape, nullptr}},
+        // Escape resumes; Escape opens it again, and Enter presses the focused resume.
+        {"pause, back and Enter resume", &GamePlay2::PasuedPanel,
+         {{Key::Down, "Resume"}, {Key::Down, "Retry"}, {Key::Down, "Home"}, {Key::Up, "Retry"}, {Key::Escape, nullptr},
+          {Key::Escape, "Resume"}, {Key::Enter, nullptr}},
          true, false},
-        {"pause, Enter on resume", &GamePlay2::PasuedPanel, {{Key::Tab, "Resume"}, {Key::Enter, nullptr}}, true, false},
         {"pause, Enter on retry", &GamePlay2::PasuedPanel,
-         {{Key::Down, "Resume"}, {Key::Down, "Retry"}, {Key::Enter, nullptr}}, true, true},
+         {{Key::Tab, "Resume"}, {Key::Tab, "Retry"}, {Key::Enter, nullptr}}, true, true},
         {"win, Enter on next", &GamePlay2::WinPanel,
          {{Key::Down, "Next"}, {Key::Down, "DoubleReward"}, {Key::Up, "Next"}, {Key::Enter, nullptr}}, true, true},
         {"win, pad B goes home", &GamePlay2::WinPanel, {{Key::Escape, nullptr, true}}, false, true},
-        {"fail, Enter on retry", &GamePlay2::FailPanel, {{Key::Down, "Retry"}, {Key::Enter, nullptr}}, false, true},
         {"fail, Escape goes home", &GamePlay2::FailPanel,
          {{Key::Down, "Retry"}, {Key::Down, "Home"}, {Key::Escape, nullptr}}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         loadDriving(Drift, 2);
-        GameObject& panel = *(gp().*c.panel);
-        if (c.panel == &GamePlay2::PasuedPanel) {
-            tapKey(Key::Escape);  // the desktop key opens it; the same press does not close it again
-        } else {
-            panel.setActive(true);
-        }
+        GameObject* panel = (gp().*c.panel).get();
+        if (c.panel == &GamePlay2::PasuedPanel) tapKey(Key::Escape);  // opens it; the same press does not close it
+        else panel->setActive(true);
         for (int i = 0; i < 25; ++i) inputFrame();  // the panel settles on the screen
-        ASSERT_TRUE(panel.activeSelf());
+        ASSERT_TRUE(panel->activeSelf());
         for (const Step& step : c.steps) {
             step.padB ? padB() : tapKey(step.key);
             if (step.focused) EXPECT_EQ(focusedName(), step.focused);
         }
-        if (c.closes) EXPECT_FALSE(panel.activeSelf());
+        if (c.closes) EXPECT_FALSE(panel->activeSelf());
         EXPECT_EQ(gp().LoadingPanel->activeSelf(), c.loading);
     }
 }

@@ -247,12 +247,11 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     gm.WinPanel = winCard.parent();
 
     GameObject& failCard = modalCard(panels, "FailPanel", 600, "Level failed", palette::fail);
-    hudLabel(failCard, "CoinsCaption", UiLayout::at(anchors::top, {-120, 150}, {300, 70}), "Coins", metrics::bodyFont,
-             false)
-        .align = TextAlign::Right;
+    // The caption over the balance, each centred across the card: a long balance never runs into the word.
+    hudLabel(failCard, "CoinsCaption", UiLayout::at(anchors::top, {0, 125}, {900, 50}), "Your coins", metrics::bodyFont,
+             false);
     Text& failCoins =
-        hudLabel(failCard, "Coins", UiLayout::at(anchors::top, {130, 150}, {300, 70}), "0", metrics::headingFont);
-    failCoins.align = TextAlign::Left;
+        hudLabel(failCard, "Coins", UiLayout::at(anchors::top, {0, 178}, {900, 70}), "0", metrics::headingFont);
     failCoins.color = palette::coin;
     gm.TotalScoreFail = &failCoins;
     bind(scene,

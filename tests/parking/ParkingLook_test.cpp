@@ -44,6 +44,34 @@ TEST_F(ParkingLookTest, TheTextsOfEachPanelStandApart) {
     }
 }
 
+TEST_F(ParkingLookTest, NoticesThatCanShowTogetherNeverCoverEachOther) {
+    load(0);
+    UiSystem& ui = engine().scene()->system<UiSystem>();
+    GameObject& bar = hit().FinishSlider->gameObject();
+    GameObject& touchFrame = *gm().BarrierCollideNoti[0];
+    GameObject& ruleFrame = *gm().RuleFollowNotification[0];
+    // The full bar stays up through the win notice; touches and rule notices come at any time.
+    const std::pair<GameObject*, GameObject*> together[] = {
+        {gm().WinNotification.get(), &bar},           {gm().WinNotification.get(), bar.findChild("Label")},
+        {gm().WinNotification.get(), &touchFrame},    {&ruleFrame, &touchFrame},
+        {&ruleFrame, bar.findChild("Label")},         {&touchFrame, bar.findChild("Label")},
+        {rules().Coins[0].get(), &touchFrame},        {rules().Coins[0].get(), &ruleFrame},
+        {rules().Coins[0].get(), bar.findChild("Label")}, {gm().BarrierCollideNoti[3].get(), &bar},
+        {gm().BarrierCollideNoti[3].get(), &touchFrame},
+    };
+    for (auto [a, b] : together) {
+        a->setActive(true);
+        b->setActive(true);
+    }
+    for (const ScreenSize size : Sizes) {
+        ui.layout(size.width, size.height);
+        for (auto [a, b] : together) {
+            SCOPED_TRACE(a->name() + " and " + b->name() + " at " + std::to_string(size.width));
+            EXPECT_FALSE(overlap(*ui.windowBoxOf(*a), *ui.windowBoxOf(*b)));
+        }
+    }
+}
+
 TEST_F(ParkingLookTest, TheStartPaintStaysClearOfTheEngineStartButton) {
     for (int level = 0; level < ParkingLevelSet::LevelCount; ++level) {
         load(level);

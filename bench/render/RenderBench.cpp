@@ -11,6 +11,8 @@
 // without its render call), submit (the renderer's and the interface's CPU
 // work, GL calls included), GPU wait (glFinish after the submit: the time the
 // GL still needed to draw it) and swap (presenting the finished picture).
+// The main thread's CPU time in submit is the same part timed on that
+// thread's clock: the figure a busy machine disturbs least.
 // Runs unpaced (no vsync, no frame-rate target) so it measures the renderer.
 #include <algorithm>
 #include <chrono>
@@ -50,11 +52,19 @@ double processCpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// CPU time of the calling thread: the main thread's share of a frame, which
+// other processes on the machine stretch far less than its wall-clock time.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
 /// Milliseconds of each part of each measured frame.
 struct FrameParts {
-    std::vector<double> total, update, submit, gpuWait, swap;
+    std::vector<double> total, update, submit, gpuWait, swap, submitCpu;
 };
 
 void usage(std::FILE* out) {
@@ -124,11 +134,13 @@ int main(int argc, char** argv) {
     engine.scenes().loadNow(0);
 
     // The view's own drawing, timed: its CPU side, then the wait for the GL to finish it.
-    double submitMs = 0, waitMs = 0;
-    engine.onRender = [draw = engine.onRender, &renderer, &submitMs, &waitMs] {
+    double submitMs = 0, waitMs = 0, submitCpuMs = 0;
+    engine.onRender = [draw = engine.onRender, &renderer, &submitMs, &waitMs, &submitCpuMs] {
         const auto start = Clock::now();
+        const double cpuStart = threadCpuMs();
         draw();
         submitMs = msSince(start);
+        submitCpuMs = threadCpuMs() - cpuStart;
         const auto submitted = Clock::now();
         renderer.finish();
         waitMs = msSince(submitted);
@@ -159,6 +171,7 @@ int main(int argc, char** argv) {
             parts.submit.push_back(submitMs);
             parts.gpuWait.push_back(waitMs);
             parts.swap.push_back(swapMs);
+            parts.submitCpu.push_back(submitCpuMs);
         }
         if (view->closeRequested()) return 1;
         const double cpuPerFrame = (processCpuMs() - cpuStart) / frames;
@@ -170,6 +183,7 @@ int main(int argc, char** argv) {
         std::printf("  median parts: update %.2f, submit %.2f, GPU wait %.2f, swap %.2f ms; CPU time %.2f ms a frame, all threads\n",
                     percentile(parts.update, 0.5), percentile(parts.submit, 0.5), percentile(parts.gpuWait, 0.5),
                     percentile(parts.swap, 0.5), cpuPerFrame);
+        std::printf("  main thread's CPU time in submit: median %.2f ms\n", percentile(parts.submitCpu, 0.5));
         std::printf("  %d objects drawn (%d triangles), %d culled, %d batches, %d shadow draws; shadow map %d, MSAA %dx\n",
                     stats.instances, stats.triangles, stats.culled, stats.batches, stats.shadowDraws,
                     features.shadows ? features.shadowMapSize : 0, stats.msaaSamples);

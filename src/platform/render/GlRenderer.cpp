@@ -100,7 +100,6 @@ constexpr int kHeapMapAbove = 16 << 20;  // blocks below this come from the heap
 
 constexpr GLuint kFirstInstanceAttribute = 3;
 constexpr GLuint kInstanceAttributes = 10;
-constexpr int kTextureSize = 256;
 // Room above the view's shadow volume for casters between it and the sun.
 constexpr float kShadowCasterMargin = 100.0f;
 
@@ -175,8 +174,8 @@ struct GlRenderer::Impl {
     RenderList viewList, shadowList;
 
     ~Impl();
-    bool init(std::string& error);
-    GLuint makeTexture(const Image& image);
+    bool init(std::string& error, std::future<SurfaceTextures> surfaceTextures);
+    GLuint makeTexture(const std::vector<Image>& chain);
     GpuMesh* gpuMesh(const MeshPtr& mesh);
     void sweepMeshes();
     void upload(const std::vector<Instance>& instances);
@@ -260,19 +259,16 @@ GlRenderer::Impl::~Impl() {
     for (GLuint p : {shadowProgram, blurProgram, copyProgram}) glDeleteProgram(p);
 }
 
-GLuint GlRenderer::Impl::makeTexture(const Image& image) {
+GLuint GlRenderer::Impl::makeTexture(const std::vector<Image>& chain) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Mipmaps made here rather than by glGenerateMipmap: a software GL would
-    // compile a shader for it and draw every level, a tenth of a second at start-up.
-    Image level = image;
-    for (GLint n = 0;; ++n) {
-        glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
-        if (level.width <= 1 && level.height <= 1) break;
-        level = halveImage(level);
-    }
+    // Mipmaps made on the CPU rather than by glGenerateMipmap: a software GL
+    // would compile a shader for it and draw every level, a tenth of a second at start-up.
+    for (std::size_t n = 0; n < chain.size(); ++n)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(n), GL_RGBA8, chain[n].width, chain[n].height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, chain[n].rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -280,7 +276,7 @@ GLuint GlRenderer::Impl::makeTexture(const Image& image) {
     return t;
 }
 
-bool GlRenderer::Impl::init(std::string& error) {
+bool GlRenderer::Impl::init(std::string& error, std::future<SurfaceTextures> surfaceTextures) {
     const bool es = !epoxy_is_desktop_gl();
     const int version = epoxy_gl_version();
     if (version == 0) {
@@ -322,16 +318,8 @@ bool GlRenderer::Impl::init(std::string& error) {
     blurWeights = at(blurProgram, "uWeights");
     copySource = at(copyProgram, "uSource");
 
-    // Made side by side on the CPU's cores, uploaded one by one.
-    std::array<std::future<Image>, kTextureKindCount> images;
-    for (int k = 0; k < kTextureKindCount; ++k) {
-        const auto kind = static_cast<TextureKind>(k);
-        // Either policy: with no thread to be had, the texture is made here when asked for.
-        images[static_cast<std::size_t>(k)] = std::async(std::launch::async | std::launch::deferred, generateTexture, kind,
-                                                         kind == TextureKind::None ? 4 : kTextureSize);
-    }
-    for (int k = 0; k < kTextureKindCount; ++k)
-        textures[static_cast<std::size_t>(k)] = makeTexture(images[static_cast<std::size_t>(k)].get());
+    SurfaceTextures images = surfaceTextures.get();
+    for (std::size_t k = 0; k < images.size(); ++k) textures[k] = makeTexture(images[k]);
     glGenVertexArrays(1, &screenVao);
     glGenBuffers(static_cast<GLsizei>(instanceBuffers.size()), instanceBuffers.data());
     return true;
@@ -775,9 +763,10 @@ GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 
 GlRenderer::~GlRenderer() = default;
 
-std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
+std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error, std::future<SurfaceTextures> textures) {
+    if (!textures.valid()) textures = makeSurfaceTextures();
     std::unique_ptr<GlRenderer> renderer(new GlRenderer());
-    if (!renderer->impl_->init(error)) return nullptr;
+    if (!renderer->impl_->init(error, std::move(textures))) return nullptr;
     return renderer;
 }
 

@@ -99,7 +99,7 @@ constexpr int kKeptHeap = 64 << 20;
 constexpr int kHeapMapAbove = 16 << 20;  // blocks below this come from the heap, not fresh mappings
 
 constexpr GLuint kFirstInstanceAttribute = 3;
-constexpr GLuint kInstanceAttributes = 10;
+constexpr GLuint kInstanceAttributes = 7;
 // Room above the view's shadow volume for casters between it and the sun.
 constexpr float kShadowCasterMargin = 100.0f;
 
@@ -390,12 +390,9 @@ void GlRenderer::Impl::pointInstances(std::size_t firstInstance) const {
         glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offset));
     };
     for (GLuint c = 0; c < 4; ++c) point(3 + c, offsetof(Instance, model) + c * sizeof(glm::vec4));
-    point(7, offsetof(Instance, normal0));
-    point(8, offsetof(Instance, normal1));
-    point(9, offsetof(Instance, normal2));
-    point(10, offsetof(Instance, colour));
-    point(11, offsetof(Instance, uvTransform));
-    point(12, offsetof(Instance, emission));
+    point(7, offsetof(Instance, colour));
+    point(8, offsetof(Instance, uvTransform));
+    point(9, offsetof(Instance, emission));
 }
 
 void GlRenderer::Impl::destroy(Target& t) {

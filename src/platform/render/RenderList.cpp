@@ -26,9 +26,6 @@ Instance instanceOf(const MeshRenderer& renderer) {
     const Material& m = renderer.material();
     Instance out;
     out.model = pose.model;
-    out.normal0 = glm::vec4(pose.normal[0], 0);
-    out.normal1 = glm::vec4(pose.normal[1], 0);
-    out.normal2 = glm::vec4(pose.normal[2], 0);
     for (int i = 0; i < 4; ++i) out.colour[i] = std::clamp(finiteOr(m.colour[i], 1.0f), 0.0f, 64.0f);
     const glm::vec2 offset = m.textureOffset(kMainTexture), scale = m.textureScale(kMainTexture);
     out.uvTransform = {wrap(offset.x), wrap(offset.y), finiteOr(scale.x, 1.0f), finiteOr(scale.y, 1.0f)};

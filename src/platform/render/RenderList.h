@@ -29,8 +29,7 @@ struct Frustum {
 
 /// One drawn copy of a mesh, laid out as the instanced vertex attributes read it.
 struct Instance {
-    glm::mat4 model{1.0f};
-    glm::vec4 normal0{1, 0, 0, 0}, normal1{0, 1, 0, 0}, normal2{0, 0, 1, 0};  // normal matrix columns
+    glm::mat4 model{1.0f};  ///< the shader derives the normals' turn from it, as WorldPose::normal
     glm::vec4 colour{1.0f};
     glm::vec4 uvTransform{0, 0, 1, 1};  ///< offset (xy) and scale (zw) of "_MainTex"
     glm::vec4 emission{0.0f};

@@ -1,5 +1,6 @@
 // Render bench: opens the game's window, loads one scene (--scene, the town of
-// 2,000 props by default), draws N frames at each quality level asked for (0
+// 2,000 props by default, or a level such as parking:6, drift:8, stunt:9,
+// brought to driving with the car rolling), draws N frames at each quality level asked for (0
 // and 2 by default) and prints the median, p95 and p99 frame time, the median
 // of each part of the frame, and the time from process start to the first
 // presented frame. The CPU time a frame costs, summed over all threads (the
@@ -35,6 +36,7 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/ui/UiOverlay.h"
+#include "LevelRuns.h"
 #include "render/BenchScenes.h"
 
 using namespace blinker;
@@ -70,6 +72,8 @@ struct FrameParts {
 void usage(std::FILE* out) {
     std::fprintf(out, "usage: render_bench [--scene NAME] [--frames N] [--size WxH] [--quality N]... [--screenshots DIR]\nscenes:\n");
     for (const BenchScene& s : benchScenes()) std::fprintf(out, "  %-11s %s\n", s.name, s.description);
+    std::fprintf(out, "  %-11s a level of scene 2 or 3 (N 0-9), the car driving: parking:6, drift:8, stunt:9\n",
+                 "MODE:N");
 }
 
 }  // namespace
@@ -83,6 +87,8 @@ int main(int argc, char** argv) {
     std::string screenshots;
     std::vector<int> qualities;
     const BenchScene* scene = &benchScenes().front();
+    std::unique_ptr<LevelRun> level;  // brings its own engine
+    std::string sceneName = scene->name;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--frames" && i + 1 < argc) {
@@ -98,8 +104,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--quality" && i + 1 < argc) {
             qualities.push_back(std::clamp(std::atoi(argv[++i]), 0, 2));
         } else if (arg == "--scene" && i + 1 < argc) {
-            scene = findBenchScene(argv[++i]);
-            if (!scene) {
+            sceneName = argv[++i];
+            level = findBenchLevel(sceneName);
+            scene = level ? nullptr : findBenchScene(sceneName);
+            if (!scene && !level) {
                 std::fprintf(stderr, "render_bench: no scene called \"%s\"\n", argv[i]);
                 usage(stderr);
                 return 2;
@@ -115,9 +123,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    Log::get().setEcho(true);
-    Engine engine;
-    engine.service<AudioSystem>().setHeadless(true);
+    std::unique_ptr<Engine> ownEngine;
+    if (!level) {
+        Log::get().setEcho(true);
+        ownEngine = std::make_unique<Engine>();
+        ownEngine->service<AudioSystem>().setHeadless(true);
+    }
+    Engine& engine = level ? level->engine : *ownEngine;
     GraphicsSettings& settings = engine.service<GraphicsSettings>();
     settings.setVsync(false);
     settings.setTargetFrameRate(0);
@@ -130,8 +142,14 @@ int main(int argc, char** argv) {
         return 3;
     }
     GlRenderer& renderer = view->renderer();
-    engine.scenes().registerScene(0, scene->build);
-    engine.scenes().loadNow(0);
+    if (level) {
+        level->start();
+        settings.setVsync(false);  // the scene sets its own pace
+        settings.setTargetFrameRate(0);
+    } else {
+        engine.scenes().registerScene(0, scene->build);
+        engine.scenes().loadNow(0);
+    }
 
     // The view's own drawing, timed: its CPU side, then the wait for the GL to finish it.
     double submitMs = 0, waitMs = 0, submitCpuMs = 0;
@@ -150,9 +168,12 @@ int main(int argc, char** argv) {
     view->present();
     const double firstFrame = secondsSinceProcessStart();
     std::printf("renderer: %s\n", renderer.describeContext().c_str());
-    std::printf("scene %s; first frame presented %.0f ms after process start\n", scene->name, firstFrame * 1000.0);
+    std::printf("scene %s; first frame presented %.0f ms after process start%s\n", sceneName.c_str(), firstFrame * 1000.0,
+                level ? " (the level driving)" : "");
 
     if (qualities.empty()) qualities = {0, 2};
+    std::string fileName = sceneName;
+    std::replace(fileName.begin(), fileName.end(), ':', '-');
     for (int quality : qualities) {
         settings.setQuality(quality);
         FrameParts parts;
@@ -190,7 +211,7 @@ int main(int argc, char** argv) {
         const UiOverlay::Counts& ui = engine.service<UiOverlay>().counts();
         std::printf("  interface: %d vertices, %d indices, %d draw calls\n", ui.vertices, ui.indices, ui.commands);
         if (!screenshots.empty()) {
-            const std::string path = screenshots + "/render_bench_" + scene->name + "_q" + std::to_string(quality) + ".png";
+            const std::string path = screenshots + "/render_bench_" + fileName + "_q" + std::to_string(quality) + ".png";
             if (view->capture(path, error))
                 std::printf("screenshot: %s\n", path.c_str());
             else

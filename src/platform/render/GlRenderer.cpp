@@ -163,6 +163,7 @@ struct GlRenderer::Impl {
     bool canTime = false;
     int timedLevel = -1;
     float anisotropy = -1;  // what the textures have now
+    bool blendsMipmaps = true;
 
     RenderStats stats;
     std::uint64_t frame = 0;
@@ -189,7 +190,7 @@ struct GlRenderer::Impl {
     void drawBatches(const RenderList& list, bool lit);
     void blur(GLuint target, int width, int height, const ScreenBlur& settings);
     void blit(GLuint from, GLuint to, int width, int height, int toWidth, int toHeight, GLenum filter) const;
-    void setAnisotropy(float wanted);
+    void setFiltering(float anisotropy, bool trilinear);
     GpuKind effectiveGpu() const { return gpu == GpuKind::Hardware && budget.overBudget() ? GpuKind::SlowHardware : gpu; }
     bool beginTiming(int level);
     void endTiming();
@@ -230,15 +231,18 @@ void GlRenderer::Impl::collectTimings() {
     }
 }
 
-void GlRenderer::Impl::setAnisotropy(float wanted) {
+void GlRenderer::Impl::setFiltering(float wanted, bool trilinear) {
     // Roads seen at a grazing angle stay crisp with anisotropic filtering; it
     // costs fill rate, so it grows with the quality level.
     wanted = std::clamp(wanted, 1.0f, std::max(maxAnisotropy, 1.0f));
-    if (wanted == anisotropy || maxAnisotropy <= 1.0f) return;
+    const bool anisotropyChanges = wanted != anisotropy && maxAnisotropy > 1.0f;
+    if (!anisotropyChanges && trilinear == blendsMipmaps) return;
     anisotropy = wanted;
+    blendsMipmaps = trilinear;
     for (GLuint t : textures) {
         glBindTexture(GL_TEXTURE_2D, t);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, wanted);
+        if (maxAnisotropy > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, wanted);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 }
@@ -798,7 +802,7 @@ void GlRenderer::render(Scene* scene, const GraphicsSettings& settings, int widt
     r.collectTimings();
     const QualityFeatures quality = settings.features(r.effectiveGpu());
     const bool timed = r.beginTiming(settings.quality());
-    r.setAnisotropy(static_cast<float>(quality.anisotropy));
+    r.setFiltering(static_cast<float>(quality.anisotropy), quality.trilinear);
 
     GLuint final = window;
     // Should the driver refuse the offscreen buffer, the window still gets the frame.

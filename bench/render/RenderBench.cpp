@@ -22,6 +22,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -143,7 +144,10 @@ int main(int argc, char** argv) {
     }
     GlRenderer& renderer = view->renderer();
     if (level) {
+        // Brought to driving undrawn: scene 3's opening alone is 900 frames.
+        const auto draw = std::exchange(engine.onRender, nullptr);
         level->start();
+        engine.onRender = draw;
         settings.setVsync(false);  // the scene sets its own pace
         settings.setTargetFrameRate(0);
     } else {

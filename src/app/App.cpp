@@ -12,6 +12,7 @@
 #include "app/DeviceNames.h"
 #include "app/GameView.h"
 #include "app/RenderNames.h"
+#include "app/ReplayRun.h"
 #include "app/VehicleNames.h"
 #include "app/UiNames.h"
 #include "app/ScenarioNames.h"
@@ -33,6 +34,7 @@
 #include "state/StoreKeys.h"
 #include "levels/LevelChecker.h"
 #include "levels/LevelLoader.h"
+#include "replay/ReplayRecorder.h"
 
 namespace blinker {
 
@@ -57,6 +59,14 @@ constexpr double LongestFrame = 0.1;  // after a stall the game slows down rathe
 // A fast time scale or a long hitch would ask for more physics steps than a frame
 // can take: in the window, game time slows for a moment instead of the window freezing.
 constexpr int MostPhysicsStepsPerFrame = 16;
+
+/// "parking:3" for --play parking:3.
+std::string playChoice(const CliOptions& options) {
+    if (options.playParking) return "parking:" + std::to_string(*options.playParking);
+    if (options.playDrift) return "drift:" + std::to_string(*options.playDrift);
+    if (options.playStunt) return "stunt:" + std::to_string(*options.playStunt);
+    return {};
+}
 
 }  // namespace
 
@@ -132,6 +142,10 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
     }
     // --play keeps the player's progress out of it: a private store, unless a folder is named.
     const bool playing = options.playParking || options.playDrift || options.playStunt;
+    if (options.record && !playing) {
+        err << "blinker: --record needs --play MODE:N (or --autoplay)\n";
+        return 2;
+    }
     const bool privateStore = playing && !options.dataDir;
     SettingsStore::OpenResult opened = privateStore ? SettingsStore::OpenResult{SettingsStore::inMemory(), SettingsStore::OpenStatus::Ok, {}}
                                                     : SettingsStore::open(defaultStorePath(options.dataDir));
@@ -197,6 +211,10 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
                            : options.playParking ? ParkingSceneNumber
                            : options.playDrift || options.playStunt ? DriftStuntSceneNumber
                                                  : 0;
+    std::optional<ReplayRecorder> recorder;
+    if (options.record) recorder.emplace(engine, "play " + playChoice(options), firstScene);
+    // The run's end: the recording, when one is made, is written then.
+    const auto finish = [&](int exitCode) { return recorder ? finishRecording(*recorder, *options.record, err, exitCode) : exitCode; };
     // A first scene that cannot be built leaves the menu in its place (logged); only no scene at all stops here.
     if (!engine.scenes().loadNow(firstScene) && !engine.scene()) {
         err << "blinker: the first scene could not be loaded\n";
@@ -218,7 +236,7 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
             return 1;
         }
         out << "blinker: saved " << *options.screenshot << "\n";
-        return 0;
+        return finish(0);
     }
 
     using Clock = std::chrono::steady_clock;
@@ -233,7 +251,7 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
             engine.frame(static_cast<float>(seconds));
             view->present();
         }
-        return 0;
+        return finish(0);
     }
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / FramesPerSecond));
     auto next = last + period;
@@ -246,7 +264,7 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
         next += period;
         if (next < Clock::now()) next = Clock::now() + period;  // a stall is not caught up frame by frame
     }
-    return 0;
+    return finish(0);
 }
 
 int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -260,6 +278,7 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 0;
     }
     if (!parse.options.scenarios.empty()) return runScenarios(parse.options, out, err);
+    if (parse.options.replay) return runReplay(parse.options, out, err);
     if (parse.options.checkLevels) {
         const std::filesystem::path dir =
             parse.options.checkLevels->empty() ? LevelLoader::defaultDir() : std::filesystem::path(*parse.options.checkLevels);

@@ -70,6 +70,10 @@ const OptionInfo options[] = {
          }
          return "--play wants parking:N, drift:N or stunt:N with N from 0 to 9, got \"" + text + "\"";
      }},
+    {"--record", "FILE", "with --play or --autoplay: record the run's inputs to FILE (a replay) and print how it ended",
+     [](CliOptions& o, const std::vector<std::string>& v) { o.record = v.front(); return std::string(); }},
+    {"--replay", "FILE", "play a recorded run back (headless unless --window is given) and check it ends as recorded",
+     [](CliOptions& o, const std::vector<std::string>& v) { o.replay = v.front(); return std::string(); }},
     {"--check-levels", "[DIR]", "check every level file under DIR (default: the game's own), print each fault, exit 1 on any",
      [](CliOptions& o, const std::vector<std::string>& v) {
          o.checkLevels = v.empty() ? std::string() : v.front();

@@ -26,6 +26,8 @@ struct CliOptions {
     std::optional<int> playDrift;            ///< --play drift:N
     std::optional<int> playStunt;            ///< --play stunt:N
     std::optional<std::string> checkLevels;  ///< --check-levels: the folder, empty for the game's own
+    std::optional<std::filesystem::path> record;  ///< --record: the replay file to write when the run ends
+    std::optional<std::filesystem::path> replay;  ///< --replay: the replay file to play back
     int preset = 4;          ///< with --testdrive: behaviour preset 0..4
     bool noAds = false;  ///< adverts are asked for and recorded, never shown
     std::optional<std::filesystem::path> assets;  ///< the data folder, instead of the one found

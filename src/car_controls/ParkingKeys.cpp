@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiCallTap.h"
 #include "platform/ui/UiWidgets.h"
 
 namespace blinker {
@@ -14,6 +15,7 @@ bool click(const Ref<GameObject>& object) {
     if (!o || !o->activeInHierarchy()) return false;
     Button* button = o->getComponent<Button>();
     if (!button || !button->interactable) return false;
+    DriverActionScope player(Engine::get());  // a key press is the player's, so a recording keeps it
     button->onClick.invoke();
     return true;
 }

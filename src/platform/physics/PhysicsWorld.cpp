@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -1104,6 +1105,26 @@ void PhysicsWorld::holdTrigger(GameObject& a, GameObject& b, int steps) {
 }
 
 std::uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+
+std::uint64_t PhysicsWorld::poseHash() const {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](float value) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int i = 0; i < 4; ++i, bits >>= 8) hash = (hash ^ (bits & 0xffu)) * 1099511628211ull;
+    };
+    for (const auto& entry : impl_->bodies) {
+        if (entry->dead || !entry->body) continue;
+        const btTransform& pose = entry->body->getWorldTransform();
+        const btQuaternion rotation = pose.getRotation();
+        for (int i = 0; i < 3; ++i) mix(static_cast<float>(pose.getOrigin()[i]));
+        mix(static_cast<float>(rotation.x()));
+        mix(static_cast<float>(rotation.y()));
+        mix(static_cast<float>(rotation.z()));
+        mix(static_cast<float>(rotation.w()));
+    }
+    return hash;
+}
 
 const PhysicsWorld::Stats& PhysicsWorld::stats() const { return impl_->stats; }
 

@@ -15,6 +15,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/DriverInputTap.h"
 #include "platform/vehicle/VehicleSettings.h"
 
 namespace blinker {
@@ -451,6 +452,10 @@ void CarController::FixedUpdate() {
     const float dt = time().fixedDeltaTime();
     if (!std::isfinite(dt) || dt <= 0.0f) return;
     if (feed_) feed_();
+    if (DriverInputTap* tap = engine().findService<DriverInputTap>(); tap && tap->onStep) {
+        tap->onStep(*this, input_);
+        input_ = input_.clamped();
+    }
     const VehiclePreset& preset = shared().preset();
     updatePedals(preset, dt);
 

@@ -1,0 +1,100 @@
+#include "app/ReplayRun.h"
+
+#include <ostream>
+
+#include "app/App.h"
+#include "app/GameView.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/UiSystem.h"
+#include "replay/ReplayFile.h"
+#include "replay/ReplayPlayer.h"
+#include "replay/ReplayRecorder.h"
+#include "scenes/Scenes.h"
+
+namespace blinker {
+
+int finishRecording(const ReplayRecorder& recorder, const std::filesystem::path& file, std::ostream& err, int exitCode) {
+    const ReplayRecord record = recorder.finish();
+    std::string error;
+    if (!ReplayFile::write(file, record, error)) {
+        err << "blinker: " << error << "\n";
+        return 1;
+    }
+    RunEnd end;
+    end.outcome = record.outcome;
+    end.poseHash = record.poseHash;
+    end.gameTime = record.gameTime;
+    err << "blinker: recorded " << file.string() << ": " << end.describe() << "\n";
+    return exitCode;
+}
+
+int runReplay(const CliOptions& options, std::ostream& out, std::ostream& err) {
+    std::string error;
+    std::optional<ReplayRecord> record = ReplayFile::read(*options.replay, error);
+    if (!record) {
+        err << "blinker: " << error << "\n";
+        return 2;
+    }
+    Engine engine;
+    engine.setStore(ReplayPlayer::storeFor(*record));
+    applyEngineOptions(engine, options);
+    ReplayPlayer::setUpEngine(engine, *record);  // after the options: the recording's adverts switch holds
+    if (!checkDataFiles(engine, error)) {
+        err << "blinker: " << error << "\n";
+        return 1;
+    }
+    registerGameScenes(engine.scenes());
+
+    std::unique_ptr<GameView> view;
+    if (options.window) {
+        WindowOptions window;
+        window.width = options.window->width;
+        window.height = options.window->height;
+        view = GameView::open(engine, window, error);
+        if (!view) {
+            err << "blinker: " << error << "\n(leave out --window to replay headless)\n";
+            return 1;
+        }
+        view->setPlayerInput(false);
+    } else {
+        engine.service<AudioSystem>().setHeadless(true);
+        engine.onInput = [&engine] {
+            engine.service<Input>().beginFrame();
+            runUiInput(engine);
+        };
+    }
+
+    ReplayPlayer player(engine, std::move(*record));
+    if (!player.start()) {
+        err << "blinker: " << options.replay->string() << ": its first scene could not be built: "
+            << engine.scenes().buildError() << "\n";
+        return 1;
+    }
+    while (player.playFrame()) {
+        if (!view) continue;
+        view->present();
+        if (view->closeRequested()) break;
+    }
+    const std::size_t frames = player.record().frames.size();
+    const RunEnd end = player.end();
+    const RunEnd wanted = player.recordedEnd();
+    err << "blinker: replayed " << options.replay->string() << ": " << end.describe();
+    if (player.framesPlayed() < frames) {
+        err << ", stopped after " << player.framesPlayed() << " of " << frames << " frames\n";
+        return 1;
+    }
+    const std::string fault = player.fault();
+    if (end.sameAs(wanted) && fault.empty()) {
+        err << ", as recorded\n";
+        return 0;
+    }
+    err << ", but the recording ended with " << wanted.describe();
+    if (!fault.empty()) err << " (" << fault << ")";
+    err << "\n";
+    return 1;
+}
+
+}  // namespace blinker

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/AudioNames.h"
+#include "app/Autoplay.h"
 #include "app/FrontendNames.h"
 #include "app/DeviceNames.h"
 #include "app/GameView.h"
@@ -69,6 +70,9 @@ std::string playChoice(const CliOptions& options) {
 }
 
 }  // namespace
+
+void listenForStopSignals() { catchStopSignals(); }
+bool stopSignalled() { return stopRequested != 0; }
 
 void registerGameNames(Engine& engine, ScenarioNames& names) {
     // The engine's own names (store, scene, time, log, ads) come with ScenarioNames.
@@ -278,6 +282,7 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 0;
     }
     if (!parse.options.scenarios.empty()) return runScenarios(parse.options, out, err);
+    if (parse.options.autoplay) return runAutoplay(parse.options, out, err);
     if (parse.options.replay) return runReplay(parse.options, out, err);
     if (parse.options.checkLevels) {
         const std::filesystem::path dir =

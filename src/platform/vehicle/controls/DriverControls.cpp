@@ -1,4 +1,5 @@
 #include "platform/vehicle/controls/DriverControls.h"
+#include "platform/vehicle/controls/SeatedDriver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,6 +175,12 @@ void DriverInputSource::feed() {
     if (!shown && !keyboardWhileHidden) {
         // Hidden controls let go of the car once, then leave it to whoever drives it now.
         if (driving_) release();
+        return;
+    }
+    if (const SeatedDriver* seat = engine().findService<SeatedDriver>(); seat && seat->fill) {
+        last_ = seat->fill(*target).clamped();
+        driving_ = true;
+        target->setDriverInput(last_);
         return;
     }
     const DriverInput keys = keysAndPad();

@@ -1,0 +1,42 @@
+#include "autopilot/CoursePilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "platform/vehicle/CarController.h"
+
+namespace blinker {
+
+namespace {
+
+constexpr float PassRadius = 12.0f;    ///< (m) a waypoint on the way counts as met this near
+constexpr float FinishRadius = 2.0f;   ///< (m) the last one
+constexpr float HandbrakePull = 0.5f;  ///< (s) the pull that starts a drift
+constexpr float FullLockAngle = 0.5f;  ///< (rad) off the line at which the wheel is at full lock
+
+}  // namespace
+
+DriverInput CoursePilot::step(CarController& car, Cockpit&, float dt) {
+    if (done()) return standStill();
+    const RouteWaypoint& w = route_[next_];
+    const glm::vec2 to = ground(w) - groundPosition(car);
+    if (glm::length(to) < (next_ + 1 == route_.size() ? FinishRadius : PassRadius)) {
+        ++next_;
+        if (!done() && route_[next_].drift) handbrakeLeft_ = HandbrakePull;
+        return last_;
+    }
+    const float angle = angleTo(groundForward(car), to);
+    const float speed = car.forwardSpeed();
+    handbrakeLeft_ -= dt;
+    DriverInput in;
+    in.steer = std::clamp(-angle / FullLockAngle, -1.0f, 1.0f);
+    in.throttle = speed < w.speed ? 0.8f : 0.0f;
+    in.brake = speed > w.speed + 8 ? 0.5f : 0.0f;
+    in.handbrake = handbrakeLeft_ > 0 ? 1.0f : 0.0f;
+    last_ = in;
+    return in;
+}
+
+}  // namespace blinker

@@ -215,10 +215,9 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
                            : options.playParking ? ParkingSceneNumber
                            : options.playDrift || options.playStunt ? DriftStuntSceneNumber
                                                  : 0;
-    std::optional<ReplayRecorder> recorder;
-    if (options.record) recorder.emplace(engine, "play " + playChoice(options), firstScene);
+    const std::unique_ptr<ReplayRecorder> recorder = startRecording(engine, options, "play " + playChoice(options), firstScene);
     // The run's end: the recording, when one is made, is written then.
-    const auto finish = [&](int exitCode) { return recorder ? finishRecording(*recorder, *options.record, err, exitCode) : exitCode; };
+    const auto finish = [&](int exitCode) { return finishRecording(recorder.get(), options, err, exitCode); };
     // A first scene that cannot be built leaves the menu in its place (logged); only no scene at all stops here.
     if (!engine.scenes().loadNow(firstScene) && !engine.scene()) {
         err << "blinker: the first scene could not be loaded\n";

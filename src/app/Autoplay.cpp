@@ -14,7 +14,9 @@
 
 #include "app/App.h"
 #include "app/GameView.h"
+#include "app/ReplayRun.h"
 #include "autopilot/Autopilot.h"
+#include "replay/ReplayRecorder.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -179,6 +181,7 @@ int runAutoplay(const CliOptions& options, std::ostream& out, std::ostream& err)
             runUiInput(engine);
         };
     }
+    const std::unique_ptr<ReplayRecorder> recorder = startRecording(engine, options, "autoplay", MenuSceneNumber);
     if (!engine.scenes().loadNow(MenuSceneNumber)) {
         err << "blinker: the menu could not be loaded: " << engine.scenes().buildError() << "\n";
         return 1;
@@ -210,14 +213,14 @@ int runAutoplay(const CliOptions& options, std::ostream& out, std::ostream& err)
         }
         if (!running) {
             autopilot.stop();
-            return 1;
+            return finishRecording(recorder.get(), options, err, 1);
         }
         const AutopilotResult& result = *autopilot.result();
         out << autoplayLine(result) << "\n";
         out.flush();
         allWon = allWon && result.outcome == AutopilotOutcome::Won;
     }
-    return allWon ? 0 : 1;
+    return finishRecording(recorder.get(), options, err, allWon ? 0 : 1);
 }
 
 }  // namespace blinker

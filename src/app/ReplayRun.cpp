@@ -4,10 +4,12 @@
 
 #include "app/App.h"
 #include "app/GameView.h"
+#include "autopilot/Autopilot.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/UiCallTap.h"
 #include "platform/ui/UiSystem.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayPlayer.h"
@@ -16,8 +18,19 @@
 
 namespace blinker {
 
-int finishRecording(const ReplayRecorder& recorder, const std::filesystem::path& file, std::ostream& err, int exitCode) {
-    const ReplayRecord record = recorder.finish();
+std::unique_ptr<ReplayRecorder> startRecording(Engine& engine, const CliOptions& options, std::string source, int firstScene) {
+    if (!options.record) return nullptr;
+    auto recorder = std::make_unique<ReplayRecorder>(engine, std::move(source), firstScene);
+    // The autopilot says which button it presses just before its three calls
+    // (onPress, onRelease, onClick), from its Update.
+    engine.service<Autopilot>().onPress = [&engine](const std::string&) { engine.service<UiCallTap>().driverCallsNext(3); };
+    return recorder;
+}
+
+int finishRecording(const ReplayRecorder* recorder, const CliOptions& options, std::ostream& err, int exitCode) {
+    if (!recorder) return exitCode;
+    const std::filesystem::path& file = *options.record;
+    const ReplayRecord record = recorder->finish();
     std::string error;
     if (!ReplayFile::write(file, record, error)) {
         err << "blinker: " << error << "\n";

@@ -7,16 +7,22 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
+#include <string>
 
 #include "app/Cli.h"
 
 namespace blinker {
 
+class Engine;
 class ReplayRecorder;
 
-/// Writes the recording to `file` and prints its line; `exitCode` is returned
-/// unless the file cannot be written (1).
-int finishRecording(const ReplayRecorder& recorder, const std::filesystem::path& file, std::ostream& err, int exitCode);
+/// The recorder of --record (null without it), made before the first scene
+/// loads; it also catches the autopilot's button presses.
+std::unique_ptr<ReplayRecorder> startRecording(Engine& engine, const CliOptions& options, std::string source, int firstScene);
+/// With a recorder, writes the recording to options.record and prints its line;
+/// `exitCode` is returned unless the file cannot be written (1).
+int finishRecording(const ReplayRecorder* recorder, const CliOptions& options, std::ostream& err, int exitCode);
 
 /// Plays options.replay back: 0 when it ends as recorded, 1 when it does not
 /// (the line says how), 2 when the file is bad (one line naming it and the fault).

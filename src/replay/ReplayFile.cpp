@@ -1,5 +1,7 @@
 #include "replay/ReplayFile.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -145,43 +147,92 @@ private:
     std::string error_;
 };
 
-bool sameBits(const DriverInput& a, const DriverInput& b) {
-    return std::bit_cast<std::uint32_t>(a.steer) == std::bit_cast<std::uint32_t>(b.steer) &&
-           std::bit_cast<std::uint32_t>(a.throttle) == std::bit_cast<std::uint32_t>(b.throttle) &&
-           std::bit_cast<std::uint32_t>(a.brake) == std::bit_cast<std::uint32_t>(b.brake) &&
-           std::bit_cast<std::uint32_t>(a.handbrake) == std::bit_cast<std::uint32_t>(b.handbrake);
-}
-
-/// Runs of equal items: (count, item) pairs.
-template <class T, class Same, class Put>
-void writeRuns(Writer& w, const std::vector<T>& items, Same same, Put put) {
-    std::vector<std::pair<std::uint64_t, std::size_t>> runs;  // (count, first index)
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!runs.empty() && same(items[runs.back().second], items[i]))
+// Frame times: runs of one time, (count << 1 | 1) then an f32 when the time is
+// exactly a float (the window's loop gives floats), else (count << 1) and an f64.
+void writeFrames(Writer& w, const std::vector<double>& frames) {
+    std::vector<std::pair<std::uint64_t, double>> runs;
+    for (double f : frames) {
+        if (!runs.empty() && std::bit_cast<std::uint64_t>(runs.back().second) == std::bit_cast<std::uint64_t>(f))
             ++runs.back().first;
         else
-            runs.emplace_back(1, i);
+            runs.emplace_back(1, f);
     }
     w.varint(runs.size());
-    for (const auto& [n, first] : runs) {
-        w.varint(n);
-        put(items[first]);
+    for (const auto& [n, f] : runs) {
+        const bool single = static_cast<double>(static_cast<float>(f)) == f;
+        w.varint(n << 1 | (single ? 1 : 0));
+        if (single)
+            w.f32(static_cast<float>(f));
+        else
+            w.f64(f);
     }
 }
 
-template <class T, class Get>
-void readRuns(Reader& r, std::vector<T>& items, std::string_view field, std::uint64_t most, std::size_t itemBytes,
-              Get get) {
-    const std::size_t runs = r.count(field, 1 + itemBytes);
+void readFrames(Reader& r, std::vector<double>& frames) {
+    const std::size_t runs = r.count("the frame time runs", 5);
     for (std::size_t i = 0; i < runs && !r.failed(); ++i) {
-        const std::uint64_t n = static_cast<std::uint64_t>(r.ranged(field, 1, static_cast<std::int64_t>(most)));
-        const T item = get();
+        const std::uint64_t head = r.ranged("a frame time run", 2, static_cast<std::int64_t>(MostFrames << 1 | 1));
+        const double f = (head & 1) ? r.f32("a frame time (s)", 0.0f, 3600.0f) : r.f64("a frame time (s)", 0.0, 3600.0);
+        const std::uint64_t n = head >> 1;
         if (r.failed()) return;
-        if (items.size() + n > most) {
-            r.fail(std::string(field) + " hold more than " + std::to_string(most) + " entries");
+        if (frames.size() + n > MostFrames) {
+            r.fail("the frame times hold more than " + std::to_string(MostFrames) + " frames");
             return;
         }
-        items.insert(items.end(), n, item);
+        frames.insert(frames.end(), n, f);
+    }
+}
+
+// Car inputs: each entry is (count << 4 | changed channels) and the changed
+// channels' f32s (steer, throttle, brake, handbrake), against the entry before
+// it (all zero at first); the input then holds for `count` steps. A steering
+// hand costs five bytes a step, a held pedal next to nothing.
+constexpr int Channels = 4;
+
+std::array<float, Channels> channelsOf(const DriverInput& in) { return {in.steer, in.throttle, in.brake, in.handbrake}; }
+
+void writeInputs(Writer& w, const std::vector<DriverInput>& inputs) {
+    struct Entry {
+        std::uint64_t count;
+        unsigned mask;
+        std::array<float, Channels> value;
+    };
+    std::vector<Entry> entries;
+    std::array<float, Channels> last{};
+    for (const DriverInput& in : inputs) {
+        const std::array<float, Channels> now = channelsOf(in);
+        unsigned mask = 0;
+        for (int c = 0; c < Channels; ++c)
+            if (std::bit_cast<std::uint32_t>(now[c]) != std::bit_cast<std::uint32_t>(last[c])) mask |= 1u << c;
+        if (mask == 0 && !entries.empty())
+            ++entries.back().count;
+        else
+            entries.push_back({1, mask, now});
+        last = now;
+    }
+    w.varint(entries.size());
+    for (const Entry& e : entries) {
+        w.varint(e.count << 4 | e.mask);
+        for (int c = 0; c < Channels; ++c)
+            if (e.mask & (1u << c)) w.f32(e.value[c]);
+    }
+}
+
+void readInputs(Reader& r, std::vector<DriverInput>& inputs) {
+    static const char* const names[Channels] = {"a steer input", "a throttle input", "a brake input", "a handbrake input"};
+    const std::size_t entries = r.count("the car input entries", 1);
+    std::array<float, Channels> value{};
+    for (std::size_t i = 0; i < entries && !r.failed(); ++i) {
+        const std::uint64_t head = r.ranged("a car input entry", 16, static_cast<std::int64_t>(MostStepInputs << 4 | 15));
+        for (int c = 0; c < Channels; ++c)
+            if (head & (1u << c)) value[c] = r.f32(names[c], c == 0 ? -1.0f : 0.0f, 1.0f);
+        const std::uint64_t n = head >> 4;
+        if (r.failed()) return;
+        if (inputs.size() + n > MostStepInputs) {
+            r.fail("the car inputs hold more than " + std::to_string(MostStepInputs) + " steps");
+            return;
+        }
+        inputs.insert(inputs.end(), n, DriverInput{value[0], value[1], value[2], value[3]});
     }
 }
 
@@ -209,15 +260,8 @@ std::string ReplayFile::encode(const ReplayRecord& record) {
     w.varint(static_cast<std::uint64_t>(record.systemMemoryMB));
     w.varint(static_cast<std::uint64_t>(record.maxStepsPerFrame));
     w.f32(record.fixedStep);
-    writeRuns(
-        w, record.frames, [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); },
-        [&w](double v) { w.f64(v); });
-    writeRuns(w, record.inputs, sameBits, [&w](const DriverInput& in) {
-        w.f32(in.steer);
-        w.f32(in.throttle);
-        w.f32(in.brake);
-        w.f32(in.handbrake);
-    });
+    writeFrames(w, record.frames);
+    writeInputs(w, record.inputs);
     w.varint(record.calls.size());
     for (const ReplayCall& call : record.calls) {
         w.varint(call.frame);
@@ -228,6 +272,16 @@ std::string ReplayFile::encode(const ReplayRecord& record) {
         w.text(call.method);
         w.signedVarint(call.intArg);
         w.f64(call.floatArg);
+    }
+    w.varint(record.storeWrites.size());
+    for (const ReplayStoreWrite& write : record.storeWrites) {
+        w.varint(write.frame);
+        w.text(write.key);
+        w.byte(write.isFloat ? 1 : 0);
+        if (write.isFloat)
+            w.f32(write.floatValue);
+        else
+            w.signedVarint(write.intValue);
     }
     w.text(record.outcome);
     w.u64(record.poseHash);
@@ -264,15 +318,8 @@ std::optional<ReplayRecord> ReplayFile::decode(std::string_view bytes, std::stri
     record.systemMemoryMB = static_cast<int>(r.ranged("the device memory (MB)", 1, 1 << 24));
     record.maxStepsPerFrame = static_cast<int>(r.ranged("the physics step cap", 0, 1000));
     record.fixedStep = r.f32("the physics step (s)", 0.001f, 0.5f);
-    readRuns(r, record.frames, "the frame times", MostFrames, 8, [&r] { return r.f64("a frame time (s)", 0.0, 3600.0); });
-    readRuns(r, record.inputs, "the car inputs", MostStepInputs, 16, [&r] {
-        DriverInput in;
-        in.steer = r.f32("a steer input", -1.0f, 1.0f);
-        in.throttle = r.f32("a throttle input", 0.0f, 1.0f);
-        in.brake = r.f32("a brake input", 0.0f, 1.0f);
-        in.handbrake = r.f32("a handbrake input", 0.0f, 1.0f);
-        return in;
-    });
+    readFrames(r, record.frames);
+    readInputs(r, record.inputs);
     const std::size_t calls = r.count("the call count", 14);
     for (std::size_t i = 0; i < calls && !r.failed(); ++i) {
         ReplayCall call;
@@ -291,6 +338,24 @@ std::optional<ReplayRecord> ReplayFile::decode(std::string_view bytes, std::stri
         else if (!record.calls.empty() && call.frame < record.calls.back().frame)
             r.fail("the calls are out of frame order at call " + std::to_string(i));
         record.calls.push_back(std::move(call));
+    }
+    const std::size_t writes = r.count("the store write count", 4);
+    for (std::size_t i = 0; i < writes && !r.failed(); ++i) {
+        ReplayStoreWrite write;
+        write.frame = static_cast<std::uint32_t>(r.ranged("a store write's frame", 0, MostFrames));
+        write.key = r.text("a store write's key", false);
+        write.isFloat = r.ranged("a store write's kind", 0, 1) == 1;
+        if (write.isFloat)
+            write.floatValue = r.f32("a store write's float", -1e30f, 1e30f);
+        else
+            write.intValue = r.signedVarint("a store write's integer");
+        if (r.failed()) break;
+        if (write.frame >= record.frames.size())
+            r.fail("a store write before frame " + std::to_string(write.frame) + ", wanted one of the " +
+                   std::to_string(record.frames.size()) + " frames");
+        else if (!record.storeWrites.empty() && write.frame < record.storeWrites.back().frame)
+            r.fail("the store writes are out of frame order at write " + std::to_string(i));
+        record.storeWrites.push_back(std::move(write));
     }
     record.outcome = r.text("the outcome");
     if (!r.failed() && std::find(std::begin(Outcomes), std::end(Outcomes), record.outcome) == std::end(Outcomes))

@@ -3,8 +3,10 @@
 //   "BLINKRPL", u8 version,
 //   the run's set-up (source text, first scene, the store's entries, adverts,
 //   device memory, step cap, fixed step),
-//   frame times as runs of (count, f64), car inputs as runs of (count, 4 x f32),
-//   the handler calls, then the end (outcome, pose hash, game time).
+//   frame times as runs of one time, car inputs as changes against the step
+//   before (see ReplayFile.cpp),
+//   the handler calls, the store writes made between frames, then the end
+//   (outcome, pose hash, game time).
 // Counts and small integers are LEB128 varints (signed ones zigzagged); numbers
 // keep their exact bits, so a replay feeds the game what the run fed it.
 #pragma once

@@ -47,6 +47,7 @@ void ReplayPlayer::setUpEngine(Engine& engine, const ReplayRecord& record) {
 ReplayPlayer::ReplayPlayer(Engine& engine, ReplayRecord record) : engine_(engine), record_(std::move(record)) {
     input_ = std::move(engine.onInput);
     engine.onInput = [this] {
+        applyStoreWrites();
         if (input_) input_();
         beginFrame();
         performDue(ReplayPhase::Input);
@@ -88,6 +89,16 @@ void ReplayPlayer::beginFrame() {
         const ReplayCall& missed = record_.calls[nextCall_++];
         noteFault("the call " + missed.className + "." + missed.method + " of frame " + std::to_string(missed.frame) +
                   " (" + phaseName(missed.phase) + ") found no moment to be made");
+    }
+}
+
+void ReplayPlayer::applyStoreWrites() {
+    while (nextWrite_ < record_.storeWrites.size() && record_.storeWrites[nextWrite_].frame <= frame_) {
+        const ReplayStoreWrite& write = record_.storeWrites[nextWrite_++];
+        if (write.isFloat)
+            engine_.store().setFloat(write.key, write.floatValue);
+        else
+            engine_.store().setInt(write.key, write.intValue);
     }
 }
 

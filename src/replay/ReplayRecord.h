@@ -34,6 +34,18 @@ struct ReplayCall {
     bool operator==(const ReplayCall&) const = default;
 };
 
+/// A store entry written between frames by what runs the game (an autoplay
+/// opening the next level), not by the game itself.
+struct ReplayStoreWrite {
+    std::uint32_t frame = 0;  ///< written before this frame
+    std::string key;
+    bool isFloat = false;
+    std::int64_t intValue = 0;
+    float floatValue = 0.0f;
+
+    bool operator==(const ReplayStoreWrite&) const = default;
+};
+
 struct ReplayRecord {
     std::string source;  ///< what was recorded, for messages: "play parking:3", "autoplay drift:0"
     int firstScene = 0;  ///< the scene the run started on (0-4)
@@ -46,6 +58,7 @@ struct ReplayRecord {
     std::vector<double> frames;      ///< each frame's unscaled seconds, in order
     std::vector<DriverInput> inputs; ///< each car's input per physics step, in the order the cars asked
     std::vector<ReplayCall> calls;   ///< in the order they were made
+    std::vector<ReplayStoreWrite> storeWrites;  ///< in frame order
 
     // How the run ended: a replay must end the same.
     std::string outcome = "unfinished";  ///< "won", "failed" or "unfinished"

@@ -1,5 +1,8 @@
 #include "replay/ReplayRecorder.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -31,6 +34,14 @@ ReplayRecorder::ReplayRecorder(Engine& engine, std::string source, int firstScen
     record_.maxStepsPerFrame = engine.maxFixedStepsPerFrame();
     record_.fixedStep = engine.time().fixedDeltaTime();
 
+    ints_ = record_.storeInts;
+    floats_ = record_.storeFloats;
+    render_ = std::move(engine.onRender);
+    engine.onRender = [this] {
+        if (render_) render_();
+        ints_ = engine_.store().ints();
+        floats_ = engine_.store().floats();
+    };
     input_ = std::move(engine.onInput);
     engine.onInput = [this] {
         beginFrame();
@@ -49,6 +60,7 @@ ReplayRecorder::ReplayRecorder(Engine& engine, std::string source, int firstScen
 
 ReplayRecorder::~ReplayRecorder() {
     engine_.onInput = std::move(input_);
+    engine_.onRender = std::move(render_);
     engine_.service<DriverInputTap>().onStep = nullptr;
     engine_.service<UiCallTap>().onDriverCall = nullptr;
 }
@@ -56,6 +68,26 @@ ReplayRecorder::~ReplayRecorder() {
 void ReplayRecorder::beginFrame() {
     record_.frames.push_back(engine_.time().preciseUnscaledDeltaTime());
     stepsAtFrameStart_ = stepsOf(engine_);
+    noteStoreWrites();
+}
+
+void ReplayRecorder::noteStoreWrites() {
+    // What changed since the last frame's end. Writes the game itself made then (a
+    // scene's start) come along too: the replay makes them anyway, so setting them
+    // again changes nothing.
+    const std::uint32_t frame = static_cast<std::uint32_t>(record_.frames.size() - 1);
+    const Ints ints = engine_.store().ints();
+    for (const auto& entry : ints)
+        if (std::find(ints_.begin(), ints_.end(), entry) == ints_.end())
+            record_.storeWrites.push_back({frame, entry.first, false, entry.second, 0.0f});
+    const Floats floats = engine_.store().floats();
+    for (const auto& entry : floats)
+        if (std::find_if(floats_.begin(), floats_.end(), [&](const auto& e) {
+                return e.first == entry.first && std::bit_cast<std::uint32_t>(e.second) == std::bit_cast<std::uint32_t>(entry.second);
+            }) == floats_.end())
+            record_.storeWrites.push_back({frame, entry.first, true, 0, entry.second});
+    ints_ = ints;
+    floats_ = floats;
 }
 
 void ReplayRecorder::addCall(const Binding& handler, double value) {

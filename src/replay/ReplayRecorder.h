@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "replay/ReplayRecord.h"
 
@@ -29,10 +31,17 @@ public:
 private:
     void beginFrame();
     void addCall(const Binding& handler, double value);
+    void noteStoreWrites();
+
+    using Ints = std::vector<std::pair<std::string, std::int64_t>>;
+    using Floats = std::vector<std::pair<std::string, float>>;
 
     Engine& engine_;
     ReplayRecord record_;
-    std::function<void()> input_;  // the frame loop's own input hook, called inside ours
+    std::function<void()> input_;  // the frame loop's own input hooks, called inside ours
+    std::function<void()> render_;
+    Ints ints_;  // the store as the last frame left it
+    Floats floats_;
     std::uint64_t stepsAtFrameStart_ = 0;
     bool inInput_ = false;
 };

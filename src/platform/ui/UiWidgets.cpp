@@ -122,7 +122,9 @@ void UiEvent::invoke(double value) const {
         for (const Binding& b : calls) b(value);
         return;
     }
-    const bool report = tap->reportsNow() && tap->onDriverCall;
+    const bool outermost = tap->events_ == 0;
+    const bool report = outermost && (tap->drivers_ > 0 || tap->announced_ > 0) && tap->onDriverCall;
+    if (outermost && tap->announced_ > 0) --tap->announced_;
     ++tap->events_;
     struct Leave {
         UiCallTap& tap;

@@ -31,10 +31,7 @@ const char* phaseName(ReplayPhase phase) {
 }  // namespace
 
 std::unique_ptr<SettingsStore> ReplayPlayer::storeFor(const ReplayRecord& record) {
-    std::unique_ptr<SettingsStore> store = SettingsStore::inMemory();
-    for (const auto& [key, value] : record.storeInts) store->setInt(key, value);
-    for (const auto& [key, value] : record.storeFloats) store->setFloat(key, value);
-    return store;
+    return SettingsStore::inMemory(record.storeInts, record.storeFloats);
 }
 
 void ReplayPlayer::setUpEngine(Engine& engine, const ReplayRecord& record) {

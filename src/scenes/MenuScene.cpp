@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/MM_ADS.h"
+#include "demo/MenuIdle.h"
 #include "frontend/MenuManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -71,11 +72,17 @@ GameObject& buildMainMenu(Scene& scene, GameObject& canvas, MenuManager& menu) {
         {"RateUs", ImageShape::Star, "RATE US", "Rateus", ButtonStyle::Secondary},
         {"Exit", ImageShape::Cross, "EXIT", "ExitBtn", ButtonStyle::Fail},
     };
-    float x = -480.0f;
+    // The demo leads the row: the autopilot drives a level for whoever watches.
+    MenuIdle& idle = menu.gameObject().addComponent<MenuIdle>();
+    idle.menu = &menu;
+    float x = -600.0f;
+    Button& demo = makeCaptionedIcon(screen, "Demo", anchors::bottom, {x, -250.0f}, ImageShape::Arrow, "DEMO");
+    demo.onClick.add(scene, idle, "Demo");
+    if (GameObject* icon = demo.gameObject().findChild("Icon")) icon->getComponent<UiImage>()->color = menulook::amber;
     for (const Entry& e : entries) {
+        x += 240.0f;
         makeCaptionedIcon(screen, e.name, anchors::bottom, {x, -250.0f}, e.icon, e.caption, e.style)
             .onClick.add(scene, menu, e.handler);
-        x += 240.0f;
     }
     screen.getComponent<FocusScope>()->onBack.add(scene, menu, "ExitBtn");
     return screen;

@@ -11,6 +11,7 @@
 #include "app/Autoplay.h"
 #include "app/FrontendNames.h"
 #include "app/DeviceNames.h"
+#include "app/DemoNames.h"
 #include "app/GameView.h"
 #include "app/RenderNames.h"
 #include "app/ReplayRun.h"
@@ -83,6 +84,7 @@ void registerGameNames(Engine& engine, ScenarioNames& names) {
     registerVehicleNames(engine, names);
     registerFrontendNames(engine, names);
     registerDeviceNames(engine, names);
+    registerDemoNames(engine, names);
 }
 
 void applyEngineOptions(Engine& engine, const CliOptions& options) {

@@ -76,7 +76,7 @@ void DemoMode::handBack() {
 void DemoMode::watch(Scene& scene) {
     if (DemoWatch* old = watch_.get())
         if (Scene* oldScene = old->gameObject().scene(); oldScene == &scene) return;
-    watch_ = &scene.create("DemoWatch").addComponent<DemoWatch>();
+    watch_ = &DemoWatch::build(scene);
 }
 
 }  // namespace blinker

@@ -4,8 +4,27 @@
 #include "demo/DemoMode.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiBuild.h"
+#include "platform/ui/UiFocus.h"
+#include "scenes/MenuLook.h"
 
 namespace blinker {
+
+namespace {
+constexpr int OverEverything = 100;  // the demo canvas's sort order
+}  // namespace
+
+DemoWatch& DemoWatch::build(Scene& scene) {
+    GameObject& canvas = makeCanvas(scene, "DemoCanvas", OverEverything);
+    canvas.addComponent<FocusScope>();
+    Panel& sheet = makePanel(canvas, "DemoSheet", UiLayout::fill(), palette::white.withAlpha(0.0f));
+    sheet.shadow = false;
+    Panel& tag = makeGoldPill(canvas, "DemoTag", UiLayout::at(anchors::bottom, {0.0f, -36.0f}, {560.0f, 84.0f}));
+    Text& text = makeText(tag.gameObject(), "DemoText", UiLayout::fill(), "DEMO  \xC2\xB7  TOUCH TO PLAY",
+                          metrics::labelFont, true);
+    text.color = menulook::amber;
+    return canvas.addComponent<DemoWatch>();
+}
 
 bool DemoWatch::handsBack(const Input& input) {
     for (const PointerEvent& event : input.pointerEvents())

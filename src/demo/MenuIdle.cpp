@@ -18,9 +18,12 @@ void MenuIdle::reflect(Reflect<MenuIdle, ClassInfo>& r) {
 bool MenuIdle::anyInput(const Input& input) {
     if (input.touchCount() > 0 || !input.pointerEvents().empty()) return true;
     for (int k = 0; k < static_cast<int>(Key::Count); ++k)
-        if (input.keyHeld(static_cast<Key>(k)) || input.keyPressed(static_cast<Key>(k))) return true;
-    for (int b = 0; b < static_cast<int>(PadButton::Count); ++b)
-        if (input.padHeld(static_cast<PadButton>(b)) || input.padPressed(static_cast<PadButton>(b))) return true;
+        if (input.keyHeld(static_cast<Key>(k)) || input.keyPressed(static_cast<Key>(k)) || input.keyReleased(static_cast<Key>(k)))
+            return true;
+    for (int b = 0; b < static_cast<int>(PadButton::Count); ++b) {
+        const auto button = static_cast<PadButton>(b);
+        if (input.padHeld(button) || input.padPressed(button) || input.padReleased(button)) return true;
+    }
     return glm::length(input.leftStick()) > 0.0f || input.leftTrigger() > 0.0f || input.rightTrigger() > 0.0f;
 }
 
@@ -42,7 +45,11 @@ void MenuIdle::Update() {
     const Input* input = engine().findService<Input>();
     // Only a player left alone with the main menu is idle: not one in another
     // screen, nor while the autopilot (a demo, an autoplay) drives the menu.
-    if (demo.running() || (autopilot && autopilot->active()) || !onMainMenu() || (input && anyInput(*input))) {
+    // The mouse hovering somewhere new is someone there, though it sends no press.
+    const std::optional<glm::vec2> hover = input ? input->hoverPosition() : std::nullopt;
+    const bool moved = hover != lastHover_;
+    lastHover_ = hover;
+    if (demo.running() || (autopilot && autopilot->active()) || !onMainMenu() || moved || (input && anyInput(*input))) {
         idleTime = 0.0;
         return;
     }

@@ -3,6 +3,10 @@
 // showing (no other menu screen over or instead of it) and no input at all.
 #pragma once
 
+#include <optional>
+
+#include <glm/vec2.hpp>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -18,7 +22,9 @@ public:
     Ref<MenuManager> menu;
     double idleTime = 0.0;  ///< (s) game time the main menu has shown with no input
 
-    /// Anything the player does: a touch or the mouse moving, a key or pad button held or pressed, a stick moved.
+    /// Anything the player does this frame: a touch or click, a key or pad button
+    /// pressed, held or let go, a stick or trigger off its rest. (Mouse hover moves
+    /// are seen in Update.)
     static bool anyInput(const Input& input);
     /// The main menu shows, and no other screen of the menu does.
     bool onMainMenu() const;
@@ -28,6 +34,9 @@ public:
     void Demo();
 
     static void reflect(Reflect<MenuIdle, ClassInfo>& r);
+
+private:
+    std::optional<glm::vec2> lastHover_;
 };
 
 }  // namespace blinker

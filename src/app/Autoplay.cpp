@@ -208,7 +208,7 @@ int runAutoplay(const CliOptions& options, std::ostream& out, std::ostream& err)
                     return 1;
                 }
                 err << "blinker: saved " << *options.screenshot << "\n";
-                return 0;
+                return finishRecording(recorder.get(), options, err, 0);
             }
         }
         if (!running) {

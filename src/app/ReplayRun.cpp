@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/GameView.h"
 #include "autopilot/Autopilot.h"
+#include "demo/DemoMode.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -21,6 +22,7 @@ namespace blinker {
 std::unique_ptr<ReplayRecorder> startRecording(Engine& engine, const CliOptions& options, std::string source, int firstScene) {
     if (!options.record) return nullptr;
     auto recorder = std::make_unique<ReplayRecorder>(engine, std::move(source), firstScene);
+    engine.service<DemoMode>().allowed = false;
     // The autopilot says which button it presses just before its three calls
     // (onPress, onRelease, onClick), from its Update.
     engine.service<Autopilot>().onPress = [&engine](const std::string&) { engine.service<UiCallTap>().driverCallsNext(3); };
@@ -60,6 +62,7 @@ int runReplay(const CliOptions& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
     registerGameScenes(engine.scenes());
+    engine.service<DemoMode>().allowed = false;  // as in the recording
 
     std::unique_ptr<GameView> view;
     if (options.window) {

@@ -50,7 +50,7 @@ AutopilotLevel DemoMode::chooseLevel(const SettingsStore& store) {
 
 void DemoMode::start() {
     Autopilot& autopilot = engine_.service<Autopilot>();
-    if (running_ || autopilot.active()) return;  // a demo, or an autoplay, drives already
+    if (running_ || autopilot.active() || !allowed) return;  // a demo, or an autoplay, drives already
     level_ = chooseLevel(engine_.store());
     Log::get().write("demo: " + std::string(playModeName(level_->mode)) + " level " + std::to_string(level_->level));
     const SettingsStore& player = engine_.store();

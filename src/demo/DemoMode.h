@@ -32,6 +32,9 @@ public:
 
     double idleSeconds = 30.0;   ///< (s) game time on the main menu with no input before a demo starts
     double resultSeconds = 4.0;  ///< (s) the demo's level shows its end before the menu comes back
+    /// Off while a run is recorded or replayed: the idle start hangs on input a
+    /// replay does not have, and the autopilot would drive beside the recording.
+    bool allowed = true;
 
     /// Every level the store lets the player choose, mode by mode.
     static std::vector<AutopilotLevel> unlockedLevels(const SettingsStore& store);
@@ -40,7 +43,8 @@ public:
     /// The level choice repeats from here (tests).
     void seed(std::uint32_t value) { random_.seed(value); }
 
-    /// Starts the autopilot on a random unlocked level; nothing while a demo runs.
+    /// Starts the autopilot on a random unlocked level; nothing while a demo or
+    /// an autoplay runs, or when not allowed.
     void start();
     /// Ends the demo: the autopilot lets go, the player's store is back, the menu loads.
     void handBack();

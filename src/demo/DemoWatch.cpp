@@ -20,7 +20,7 @@ DemoWatch& DemoWatch::build(Scene& scene) {
     Panel& sheet = makePanel(canvas, "DemoSheet", UiLayout::fill(), palette::white.withAlpha(0.0f));
     sheet.shadow = false;
     // Top centre, under the banner's place and a level's hint, clear of the driving controls.
-    Panel& tag = makeGoldPill(canvas, "DemoTag", UiLayout::at(anchors::top, {0.0f, 200.0f}, {560.0f, 76.0f}));
+    Panel& tag = makeGoldPill(canvas, "DemoTag", UiLayout::at(anchors::top, {0.0f, 250.0f}, {560.0f, 76.0f}));
     Text& text = makeText(tag.gameObject(), "DemoText", UiLayout::fill(24.0f, 0.0f, 24.0f, 0.0f),
                           "DEMO  \xC2\xB7  TOUCH TO PLAY", 34.0f, true);
     text.color = menulook::amber;

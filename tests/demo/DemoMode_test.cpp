@@ -116,6 +116,13 @@ TEST_F(DemoModeTest, AnyInputStartsTheCountAgain) {
     EXPECT_FALSE(demo().running());
 }
 
+TEST_F(DemoModeTest, NotWhileARunIsRecordedOrReplayed) {
+    demo().allowed = false;
+    advance(31.0);
+    engine_->scene()->findComponent<MenuIdle>()->Demo();
+    EXPECT_FALSE(demo().running());
+}
+
 TEST_F(DemoModeTest, OnlyTheMainMenuCounts) {
     engine_->scene()->findComponent<MenuManager>()->SettingBtn();
     advance(40.0);

@@ -31,8 +31,6 @@ ReplayRecorder::ReplayRecorder(Engine& engine, std::string source, int firstScen
     record_.storeFloats = engine.store().floats();
     record_.adsShown = engine.service<AdService>().enabled();
     record_.systemMemoryMB = engine.device().systemMemoryMB;
-    record_.maxStepsPerFrame = engine.maxFixedStepsPerFrame();
-    record_.fixedStep = engine.time().fixedDeltaTime();
 
     ints_ = record_.storeInts;
     floats_ = record_.storeFloats;
@@ -66,6 +64,11 @@ ReplayRecorder::~ReplayRecorder() {
 }
 
 void ReplayRecorder::beginFrame() {
+    if (record_.frames.empty()) {
+        // As the frame loop runs them: its step cap is set once it starts.
+        record_.maxStepsPerFrame = engine_.maxFixedStepsPerFrame();
+        record_.fixedStep = engine_.time().fixedDeltaTime();
+    }
     record_.frames.push_back(engine_.time().preciseUnscaledDeltaTime());
     stepsAtFrameStart_ = stepsOf(engine_);
     noteStoreWrites();

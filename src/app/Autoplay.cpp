@@ -32,7 +32,7 @@ namespace blinker {
 namespace {
 
 constexpr int MenuSceneNumber = 1;
-constexpr double HeadlessFrame = 0.02;  ///< (s) one physics step a frame: every press lands on its step
+constexpr double HeadlessFrame = 0.1;  ///< (s) five physics steps a frame; the pilot decides each step
 constexpr double LongestFrame = 0.1;    ///< (s) in the window, as the game's own loop
 constexpr int MostPhysicsStepsPerFrame = 16;
 

@@ -18,15 +18,24 @@ constexpr float FullLockAngle = 0.5f;  ///< (rad) off the line at which the whee
 
 }  // namespace
 
+bool CoursePilot::passed(const CarController& car) const {
+    const glm::vec2 at = groundPosition(car), b = ground(route_[next_]);
+    if (glm::length(b - at) < (next_ + 1 == route_.size() ? FinishRadius : PassRadius)) return true;
+    // Beyond the line across the leg's end: the car has gone by, however wide.
+    const glm::vec2 leg = b - ground(route_[next_ - 1]);
+    return next_ + 1 < route_.size() && glm::dot(at - b, leg) > 0.0f;
+}
+
 DriverInput CoursePilot::step(CarController& car, Cockpit&, float dt) {
     if (done()) return standStill();
-    const RouteWaypoint& w = route_[next_];
-    const glm::vec2 to = ground(w) - groundPosition(car);
-    if (glm::length(to) < (next_ + 1 == route_.size() ? FinishRadius : PassRadius)) {
-        ++next_;
+    if (passed(car)) {
+        // Also the ones flown past while the controls were hidden (a boost, a jump).
+        while (!done() && passed(car)) ++next_;
         if (!done() && route_[next_].drift) handbrakeLeft_ = HandbrakePull;
         return last_;
     }
+    const RouteWaypoint& w = route_[next_];
+    const glm::vec2 to = ground(w) - groundPosition(car);
     const float angle = angleTo(groundForward(car), to);
     const float speed = car.forwardSpeed();
     handbrakeLeft_ -= dt;

@@ -15,6 +15,9 @@ public:
     DriverInput step(CarController& car, Cockpit& cockpit, float dt) override;
 
 private:
+    /// The car has met the waypoint it drives to, or gone past it.
+    bool passed(const CarController& car) const;
+
     float handbrakeLeft_ = 0.0f;  // (s) of the handbrake pull into a drift leg
     DriverInput last_;            // held over the step a waypoint is passed
 };

@@ -467,6 +467,7 @@ void CarController::FixedUpdate() {
         idle(dt);
         return;
     }
+    bt->activate(true);  // its wheels push on the ground every step: a car never sleeps
     PhysicsWorld& world = PhysicsWorld::of(*sc);
 
     // The body as the world will step it: its own pose, unless game code moved the

@@ -84,7 +84,9 @@ void DriverControls::lightControls() {
     // A key or the pad doing a control's job shows that control pressed: the
     // button wears its pressed colour as its resting one until the key is up.
     const DriverInputSource* from = source.get();
-    const DriverInput keys = from ? from->keysAndPad() : DriverInput{};
+    // A seated driver (the autopilot, a replay) shows its pedals the same way.
+    const SeatedDriver* seat = engine().findService<SeatedDriver>();
+    const DriverInput keys = !from ? DriverInput{} : seat && seat->fill ? from->lastInput() : from->keysAndPad();
     const std::array<std::pair<const Ref<Button>*, bool>, 5> wanted{{
         {&left, keys.steer < -0.3f},
         {&right, keys.steer > 0.3f},

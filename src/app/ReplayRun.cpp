@@ -38,11 +38,7 @@ int finishRecording(const ReplayRecorder* recorder, const CliOptions& options, s
         err << "blinker: " << error << "\n";
         return 1;
     }
-    RunEnd end;
-    end.outcome = record.outcome;
-    end.poseHash = record.poseHash;
-    end.gameTime = record.gameTime;
-    err << "blinker: recorded " << file.string() << ": " << end.describe() << "\n";
+    err << "blinker: recorded " << file.string() << ": " << RunEnd::recorded(record).describe() << "\n";
     return exitCode;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace blinker {
 
@@ -50,6 +51,12 @@ bool ReplayCallSite::perform(Engine& engine, const ReplayCall& call, std::string
     SceneCodeScope busy(engine);
     method->call(*target, call.intArg, call.floatArg);
     return true;
+}
+
+std::uint64_t ReplayCallSite::stepsTaken(Engine& engine) {
+    Scene* scene = engine.scene();
+    const PhysicsWorld* world = scene ? PhysicsWorld::find(*scene) : nullptr;
+    return world ? world->stepCount() : 0;
 }
 
 std::uint32_t ReplayCallSite::instanceOf(const Component& component) {

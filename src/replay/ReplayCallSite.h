@@ -22,6 +22,9 @@ public:
     /// Makes the call on the current scene, exactly as its button did; false with
     /// the reason when the scene has no such component or method.
     static bool perform(Engine& engine, const ReplayCall& call, std::string& fault);
+    /// Physics steps the current scene has taken (0 without physics): a Step call's
+    /// step is this, counted from the frame's start.
+    static std::uint64_t stepsTaken(Engine& engine);
 
 private:
     static std::uint32_t instanceOf(const Component& component);

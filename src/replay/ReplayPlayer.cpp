@@ -3,7 +3,6 @@
 #include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/DriverInputTap.h"
 #include "replay/ReplayCallSite.h"
@@ -12,12 +11,6 @@
 namespace blinker {
 
 namespace {
-
-std::uint64_t stepsOf(Engine& engine) {
-    Scene* scene = engine.scene();
-    const PhysicsWorld* world = scene ? PhysicsWorld::find(*scene) : nullptr;
-    return world ? world->stepCount() : 0;
-}
 
 const char* phaseName(ReplayPhase phase) {
     switch (phase) {
@@ -80,7 +73,7 @@ bool ReplayPlayer::playFrame() {
 }
 
 void ReplayPlayer::beginFrame() {
-    stepsAtFrameStart_ = stepsOf(engine_);
+    stepsAtFrameStart_ = ReplayCallSite::stepsTaken(engine_);
     // A call whose moment went by unmet (its step never came) is a fault; it is skipped.
     while (nextCall_ < record_.calls.size() && record_.calls[nextCall_].frame < frame_) {
         const ReplayCall& missed = record_.calls[nextCall_++];
@@ -100,7 +93,7 @@ void ReplayPlayer::applyStoreWrites() {
 }
 
 void ReplayPlayer::performDue(ReplayPhase phase) {
-    const std::uint32_t step = static_cast<std::uint32_t>(stepsOf(engine_) - stepsAtFrameStart_);
+    const std::uint32_t step = static_cast<std::uint32_t>(ReplayCallSite::stepsTaken(engine_) - stepsAtFrameStart_);
     while (nextCall_ < record_.calls.size()) {
         const ReplayCall& call = record_.calls[nextCall_];
         if (call.frame != frame_ || call.phase != phase || (phase == ReplayPhase::Step && call.step != step)) return;
@@ -116,13 +109,7 @@ void ReplayPlayer::noteFault(const std::string& fault) {
 
 RunEnd ReplayPlayer::end() const { return RunEnd::of(engine_); }
 
-RunEnd ReplayPlayer::recordedEnd() const {
-    RunEnd end;
-    end.outcome = record_.outcome;
-    end.poseHash = record_.poseHash;
-    end.gameTime = record_.gameTime;
-    return end;
-}
+RunEnd ReplayPlayer::recordedEnd() const { return RunEnd::recorded(record_); }
 
 std::string ReplayPlayer::fault() const {
     if (!fault_.empty()) return fault_;

@@ -5,7 +5,6 @@
 
 #include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/UiCallTap.h"
 #include "platform/vehicle/DriverInputTap.h"
@@ -13,16 +12,6 @@
 #include "replay/RunEnd.h"
 
 namespace blinker {
-
-namespace {
-
-std::uint64_t stepsOf(Engine& engine) {
-    Scene* scene = engine.scene();
-    const PhysicsWorld* world = scene ? PhysicsWorld::find(*scene) : nullptr;
-    return world ? world->stepCount() : 0;
-}
-
-}  // namespace
 
 ReplayRecorder::ReplayRecorder(Engine& engine, std::string source, int firstScene) : engine_(engine) {
     record_.source = std::move(source);
@@ -70,7 +59,7 @@ void ReplayRecorder::beginFrame() {
         record_.fixedStep = engine_.time().fixedDeltaTime();
     }
     record_.frames.push_back(engine_.time().preciseUnscaledDeltaTime());
-    stepsAtFrameStart_ = stepsOf(engine_);
+    stepsAtFrameStart_ = ReplayCallSite::stepsTaken(engine_);
     noteStoreWrites();
 }
 
@@ -101,7 +90,7 @@ void ReplayRecorder::addCall(const Binding& handler, double value) {
         call.phase = ReplayPhase::Input;
     } else if (engine_.time().inFixedStep()) {
         call.phase = ReplayPhase::Step;
-        call.step = static_cast<std::uint32_t>(stepsOf(engine_) - stepsAtFrameStart_);
+        call.step = static_cast<std::uint32_t>(ReplayCallSite::stepsTaken(engine_) - stepsAtFrameStart_);
     } else {
         call.phase = ReplayPhase::Frame;
     }

@@ -6,6 +6,7 @@
 #include "parking/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "replay/ReplayRecord.h"
 #include "scenes/DriftStuntScene.h"
 #include "scenes/ParkingScene.h"
 
@@ -34,6 +35,14 @@ RunEnd RunEnd::of(Engine& engine) {
     if (const PhysicsWorld* world = PhysicsWorld::find(*scene)) end.poseHash = world->poseHash();
     if (scene->number() == ParkingSceneNumber) end.outcome = outcomeOf<GameManager>();
     if (scene->number() == DriftStuntSceneNumber) end.outcome = outcomeOf<GamePlay2>();
+    return end;
+}
+
+RunEnd RunEnd::recorded(const ReplayRecord& record) {
+    RunEnd end;
+    end.outcome = record.outcome;
+    end.poseHash = record.poseHash;
+    end.gameTime = record.gameTime;
     return end;
 }
 

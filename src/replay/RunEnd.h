@@ -8,6 +8,7 @@
 namespace blinker {
 
 class Engine;
+struct ReplayRecord;
 
 struct RunEnd {
     std::string outcome = "unfinished";  ///< "won" or "failed" once a driving scene shows its panel
@@ -16,6 +17,8 @@ struct RunEnd {
 
     /// Reads the engine's current scene.
     static RunEnd of(Engine& engine);
+    /// How a recording says its run ended.
+    static RunEnd recorded(const ReplayRecord& record);
     /// "outcome won, hash 0123456789abcdef, game time 61.20 s"
     std::string describe() const;
     bool sameAs(const RunEnd& other) const { return outcome == other.outcome && poseHash == other.poseHash; }

@@ -200,13 +200,19 @@ void buildParkingMarks(Scene& scene, const BuiltLevel& built, const LevelFile& l
     }
 }
 
-/// A painted start line just behind where the car starts.
+/// A painted start slot round where the car starts: a line across its nose and one down
+/// each side, open behind, where the follow camera would show a line as a bar under the HUD's
+/// bottom buttons.
 void buildStartLine(Scene& scene, const BuiltLevel& built) {
     if (!built.start) return;
     GameObject& line = scene.create("StartLine", built.root);
     line.transform().setPositionAndRotation(built.start->transform().position(), built.start->transform().rotation());
-    drawnPart(scene, &line, "Paint", meshes::plane(), {0, 0.0f, -2.8f}, {3.0f, 1, 0.35f}, {0.95f, 0.95f, 0.92f})
-        .setCastShadows(false);
+    const glm::vec3 white{0.95f, 0.95f, 0.92f};
+    const glm::vec3 pieces[3][2] = {{{0, 0, 3.0f}, {3.1f, 1, 0.3f}},
+                                    {{-1.45f, 0, 0.7f}, {0.2f, 1, 4.6f}},
+                                    {{1.45f, 0, 0.7f}, {0.2f, 1, 4.6f}}};
+    for (const auto& piece : pieces)
+        drawnPart(scene, &line, "Paint", meshes::plane(), piece[0], piece[1], white).setCastShadows(false);
 }
 
 /// One player car, inactive until GameManager picks it; its indicator lamps go to

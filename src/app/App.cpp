@@ -8,10 +8,13 @@
 #include <thread>
 
 #include "app/AudioNames.h"
+#include "app/Autoplay.h"
 #include "app/FrontendNames.h"
 #include "app/DeviceNames.h"
+#include "app/DemoNames.h"
 #include "app/GameView.h"
 #include "app/RenderNames.h"
+#include "app/ReplayRun.h"
 #include "app/VehicleNames.h"
 #include "app/UiNames.h"
 #include "app/ScenarioNames.h"
@@ -33,6 +36,7 @@
 #include "state/StoreKeys.h"
 #include "levels/LevelChecker.h"
 #include "levels/LevelLoader.h"
+#include "replay/ReplayRecorder.h"
 
 namespace blinker {
 
@@ -58,7 +62,18 @@ constexpr double LongestFrame = 0.1;  // after a stall the game slows down rathe
 // can take: in the window, game time slows for a moment instead of the window freezing.
 constexpr int MostPhysicsStepsPerFrame = 16;
 
+/// "parking:3" for --play parking:3.
+std::string playChoice(const CliOptions& options) {
+    if (options.playParking) return "parking:" + std::to_string(*options.playParking);
+    if (options.playDrift) return "drift:" + std::to_string(*options.playDrift);
+    if (options.playStunt) return "stunt:" + std::to_string(*options.playStunt);
+    return {};
+}
+
 }  // namespace
+
+void listenForStopSignals() { catchStopSignals(); }
+bool stopSignalled() { return stopRequested != 0; }
 
 void registerGameNames(Engine& engine, ScenarioNames& names) {
     // The engine's own names (store, scene, time, log, ads) come with ScenarioNames.
@@ -69,6 +84,7 @@ void registerGameNames(Engine& engine, ScenarioNames& names) {
     registerVehicleNames(engine, names);
     registerFrontendNames(engine, names);
     registerDeviceNames(engine, names);
+    registerDemoNames(engine, names);
 }
 
 void applyEngineOptions(Engine& engine, const CliOptions& options) {
@@ -132,6 +148,10 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
     }
     // --play keeps the player's progress out of it: a private store, unless a folder is named.
     const bool playing = options.playParking || options.playDrift || options.playStunt;
+    if (options.record && !playing) {
+        err << "blinker: --record needs --play MODE:N (or --autoplay)\n";
+        return 2;
+    }
     const bool privateStore = playing && !options.dataDir;
     SettingsStore::OpenResult opened = privateStore ? SettingsStore::OpenResult{SettingsStore::inMemory(), SettingsStore::OpenStatus::Ok, {}}
                                                     : SettingsStore::open(defaultStorePath(options.dataDir));
@@ -197,6 +217,9 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
                            : options.playParking ? ParkingSceneNumber
                            : options.playDrift || options.playStunt ? DriftStuntSceneNumber
                                                  : 0;
+    const std::unique_ptr<ReplayRecorder> recorder = startRecording(engine, options, "play " + playChoice(options), firstScene);
+    // The run's end: the recording, when one is made, is written then.
+    const auto finish = [&](int exitCode) { return finishRecording(recorder.get(), options, err, exitCode); };
     // A first scene that cannot be built leaves the menu in its place (logged); only no scene at all stops here.
     if (!engine.scenes().loadNow(firstScene) && !engine.scene()) {
         err << "blinker: the first scene could not be loaded\n";
@@ -218,7 +241,7 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
             return 1;
         }
         out << "blinker: saved " << *options.screenshot << "\n";
-        return 0;
+        return finish(0);
     }
 
     using Clock = std::chrono::steady_clock;
@@ -233,7 +256,7 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
             engine.frame(static_cast<float>(seconds));
             view->present();
         }
-        return 0;
+        return finish(0);
     }
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / FramesPerSecond));
     auto next = last + period;
@@ -246,7 +269,7 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
         next += period;
         if (next < Clock::now()) next = Clock::now() + period;  // a stall is not caught up frame by frame
     }
-    return 0;
+    return finish(0);
 }
 
 int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -260,6 +283,8 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 0;
     }
     if (!parse.options.scenarios.empty()) return runScenarios(parse.options, out, err);
+    if (parse.options.autoplay) return runAutoplay(parse.options, out, err);
+    if (parse.options.replay) return runReplay(parse.options, out, err);
     if (parse.options.checkLevels) {
         const std::filesystem::path dir =
             parse.options.checkLevels->empty() ? LevelLoader::defaultDir() : std::filesystem::path(*parse.options.checkLevels);

@@ -35,6 +35,10 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
 /// Plays the game on the player's store until it quits or SIGINT/SIGTERM.
 int runGame(const CliOptions& options, std::ostream& out, std::ostream& err);
 
+/// SIGINT and SIGTERM from now on end the frame loops, which poll stopSignalled().
+void listenForStopSignals();
+bool stopSignalled();
+
 /// Runs the scenario files; 0 when every expectation held, 1 when one failed,
 /// 2 when a file was malformed.
 int runScenarios(const std::vector<std::string>& files, std::ostream& out, std::ostream& err);

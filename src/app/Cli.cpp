@@ -70,6 +70,35 @@ const OptionInfo options[] = {
          }
          return "--play wants parking:N, drift:N or stunt:N with N from 0 to 9, got \"" + text + "\"";
      }},
+    {"--autoplay", "WHAT",
+     "let the autopilot play from the menu, headless unless --window is given, and print one JSON line per level: "
+     "MODE:N (MODE parking, drift or stunt; N 0 to 9; the mode is unlocked up to N first), MODE:all, or all "
+     "(in order, each win unlocking the next); on a fresh private store unless --data-dir is given; exit 0 only when every level was won",
+     [](CliOptions& o, const std::vector<std::string>& v) {
+         const std::string& text = v.front();
+         if (text == "all") {
+             o.autoplay = AutoplayChoice{};
+             return std::string();
+         }
+         const char* modes[] = {"parking:", "drift:", "stunt:"};
+         for (int m = 0; m < 3; ++m) {
+             if (!text.starts_with(modes[m])) continue;
+             const std::string level = text.substr(std::string_view(modes[m]).size());
+             if (level == "all") {
+                 o.autoplay = AutoplayChoice{m, -1};
+                 return std::string();
+             }
+             const auto n = smallNumber(level, 0, 9);
+             if (!n) break;
+             o.autoplay = AutoplayChoice{m, *n};
+             return std::string();
+         }
+         return "--autoplay wants MODE:N, MODE:all or all (MODE parking, drift or stunt; N 0 to 9), got \"" + text + "\"";
+     }},
+    {"--record", "FILE", "with --play or --autoplay: record the run's inputs to FILE (a replay) and print how it ended",
+     [](CliOptions& o, const std::vector<std::string>& v) { o.record = v.front(); return std::string(); }},
+    {"--replay", "FILE", "play a recorded run back (headless unless --window is given) and check it ends as recorded",
+     [](CliOptions& o, const std::vector<std::string>& v) { o.replay = v.front(); return std::string(); }},
     {"--check-levels", "[DIR]", "check every level file under DIR (default: the game's own), print each fault, exit 1 on any",
      [](CliOptions& o, const std::vector<std::string>& v) {
          o.checkLevels = v.empty() ? std::string() : v.front();

@@ -12,6 +12,12 @@
 
 namespace blinker {
 
+/// What --autoplay plays: one level, one mode's ten, or all thirty.
+struct AutoplayChoice {
+    int mode = -1;   ///< 0 parking, 1 drift, 2 stunt; -1 every mode
+    int level = -1;  ///< 0..9; -1 every level of the mode
+};
+
 struct CliOptions {
     bool help = false;
     bool headless = false;
@@ -26,6 +32,9 @@ struct CliOptions {
     std::optional<int> playDrift;            ///< --play drift:N
     std::optional<int> playStunt;            ///< --play stunt:N
     std::optional<std::string> checkLevels;  ///< --check-levels: the folder, empty for the game's own
+    std::optional<AutoplayChoice> autoplay;  ///< --autoplay
+    std::optional<std::filesystem::path> record;  ///< --record: the replay file to write when the run ends
+    std::optional<std::filesystem::path> replay;  ///< --replay: the replay file to play back
     int preset = 4;          ///< with --testdrive: behaviour preset 0..4
     bool noAds = false;  ///< adverts are asked for and recorded, never shown
     std::optional<std::filesystem::path> assets;  ///< the data folder, instead of the one found

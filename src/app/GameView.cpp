@@ -47,7 +47,9 @@ std::unique_ptr<GameView> GameView::open(Engine& engine, const WindowOptions& op
     engine.service<Vibration>().rumble = [self](float seconds) { self->input_->rumble(seconds); };
     engine.onInput = [self, &input] {
         input.beginFrame();
-        self->window_->pollEvents([self](const SDL_Event& event) { self->input_->handleEvent(event); });
+        self->window_->pollEvents([self](const SDL_Event& event) {
+            if (self->playerInput_ || SdlInput::isWindowEvent(event)) self->input_->handleEvent(event);
+        });
         // Before Update, so the driving code knows which touches the interface took this frame.
         runUiInput(self->engine_);
     };

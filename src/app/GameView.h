@@ -38,6 +38,10 @@ public:
     /// Writes the frame drawn by the last engine frame as a PNG.
     bool saveLastFrame(const std::string& path, std::string& error);
 
+    /// Off, the player's touches, clicks, keys and pads reach nothing (a replay
+    /// being watched); the window itself still answers (close, resize, F11).
+    void setPlayerInput(bool on) { playerInput_ = on; }
+
     Window& window() { return *window_; }
     GlRenderer& renderer() { return *renderer_; }
 
@@ -50,6 +54,7 @@ private:
     std::unique_ptr<ImGuiGlRenderer> ui_;
     std::unique_ptr<SdlInput> input_;
     bool drives_ = false;
+    bool playerInput_ = true;
 };
 
 }  // namespace blinker

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiCallTap.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiWidgets.h"
 
@@ -16,6 +17,7 @@ bool click(const Ref<GameObject>& object) {
     if (!o || !o->activeInHierarchy()) return false;
     Button* button = o->getComponent<Button>();
     if (!button || !button->interactable) return false;
+    DriverActionScope player(Engine::get());  // a key press is the player's, so a recording keeps it
     button->onClick.invoke();
     return true;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/MM_ADS.h"
+#include "demo/MenuIdle.h"
 #include "frontend/MenuManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -77,6 +78,18 @@ GameObject& buildMainMenu(Scene& scene, GameObject& canvas, MenuManager& menu) {
             .onClick.add(scene, menu, e.handler);
         x += 240.0f;
     }
+    // Top left, across from the coins: the autopilot drives a level for whoever watches.
+    MenuIdle& idle = menu.gameObject().addComponent<MenuIdle>();
+    idle.menu = &menu;
+    Button& demo = makeButton(screen, "Demo", UiLayout::at(anchors::topLeft, {40.0f, 44.0f}, {300.0f, 104.0f}), "DEMO",
+                              ButtonStyle::Secondary);
+    demo.gameObject().getComponent<Panel>()->cornerRadius = 52.0f;
+    demo.onClick.add(scene, idle, "Demo");
+    if (GameObject* label = demo.gameObject().findChild("Label"))
+        label->getComponent<UiRect>()->set(UiLayout::fill(96.0f, 0.0f, 24.0f, metrics::buttonDepth));
+    makeImage(demo.gameObject(), "Icon", UiLayout::at(anchors::left, {30.0f, -4.0f}, {64.0f, 52.0f}), ImageShape::Arrow,
+              menulook::amber)
+        .raycastTarget = false;
     screen.getComponent<FocusScope>()->onBack.add(scene, menu, "ExitBtn");
     return screen;
 }

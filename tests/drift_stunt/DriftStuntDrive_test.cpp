@@ -1,9 +1,12 @@
-// Real drives on real physics: drift level 0's course through its first
-// checkpoints with a handbrake drift in the first corner, and stunt level 0's
-// boost and jump, which lands on the track on four wheels and reaches the finish.
+// Real drives on real physics: every level's own route driven to the finish by
+// the autopilot through the player's controls, drift level 0's course through
+// its first checkpoints with a handbrake drift in the first corner, and stunt
+// level 0's boost and jump, which lands on the track on four wheels and reaches
+// the finish.
 #include <glm/geometric.hpp>
 
 #include "DriftStuntSceneSupport.h"
+#include "autopilot/Autopilot.h"
 #include "levels/DriftStuntLevelSet.h"
 
 namespace blinker {
@@ -11,36 +14,16 @@ namespace {
 
 using DriftStuntDrive = DriftStuntSceneTest;
 
-/// Steers toward the next waypoint of a route at its speed; pulls the handbrake
-/// briefly as it turns into a leg marked for a drift.
-struct CourseDriver {
-    const std::vector<RouteWaypoint>& route;
-    std::size_t next = 1;
-    float handbrakeLeft = 0.0f;
-
-    void drive(CarController& car, float dt) {
-        if (next >= route.size()) return hold(car, 0, 0, 1, 0);
-        const RouteWaypoint& w = route[next];
-        const glm::vec3 to = w.at - car.transform().position();
-        if (glm::length(glm::vec2(to.x, to.z)) < (next + 1 == route.size() ? 2.0f : 12.0f)) {
-            ++next;
-            if (next < route.size() && route[next].drift) handbrakeLeft = 0.5f;
-            return;
-        }
-        const glm::vec3 f = car.transform().forward();
-        const float angle = std::atan2(f.x * to.z - f.z * to.x, f.x * to.x + f.z * to.z);
-        const float speed = car.forwardSpeed();
-        handbrakeLeft -= dt;
-        hold(car, std::clamp(-angle / 0.5f, -1.0f, 1.0f), speed < w.speed ? 0.8f : 0.0f,
-             speed > w.speed + 8 ? 0.5f : 0.0f, handbrakeLeft > 0 ? 1.0f : 0.0f);
-    }
-    static void hold(CarController& car, float steer, float throttle, float brake, float handbrake) {
-        car.holdInput(InputChannel::Steer, steer);
-        car.holdInput(InputChannel::Throttle, throttle);
-        car.holdInput(InputChannel::Brake, brake);
-        car.holdInput(InputChannel::Handbrake, handbrake);
-    }
-};
+/// Lets a loaded level's opening run out and hands it to the autopilot, which
+/// presses engine start and seat belt itself once they show, then drives the
+/// level's route.
+void startAutopilot(Engine& engine, double seconds) {
+    // The opening in coarse frames: the same physics steps and timings, fewer frames.
+    for (int i = 0; i < 139; ++i) engine.frame(0.1f);
+    Autopilot& autopilot = engine.service<Autopilot>();
+    autopilot.timeLimit = seconds;
+    autopilot.drive();
+}
 
 /// One level of one mode: (mode 1 drift / 2 stunt, level).
 class EveryLevel : public DriftStuntSceneTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
@@ -50,12 +33,12 @@ TEST_P(EveryLevel, ItsOwnRouteWinsItWithTimeToSpare) {
     const DriftStuntMode which = mode == Drift ? DriftStuntMode::Drift : DriftStuntMode::Stunt;
     const DriftStuntLevelSet set = DriftStuntLevelSet::load(DriftStuntLevelSet::defaultDir(which), which);
     ASSERT_TRUE(set.ok());
-    loadDriving(mode, level, 0);
-    CourseDriver driver{set.level(level).route};
+    ASSERT_GE(set.level(level).route.size(), 2u);
+    load(mode, level, 0);
+    startAutopilot(engine(), 180.0);
     float least = 1e9f;  // the countdown's lowest point
     auto racing = [&] { return mode == Drift ? drift().CheckFinalPoint : stunt().CheckFinal; };
-    for (int i = 0; i < 180 * 50 && racing() && !gp().FailPanel->activeSelf(); ++i) {
-        driver.drive(car(), Frame);
+    while (engine().service<Autopilot>().active() && racing()) {
         frames(1);
         if (gp().TimerCanvas->activeSelf()) least = std::min(least, timer().timeValue);
     }
@@ -80,13 +63,10 @@ TEST_F(DriftStuntDrive, DriftLevelZerosCourseReachesItsCheckpointsAndScoresADrif
     const DriftStuntLevelSet set =
         DriftStuntLevelSet::load(DriftStuntLevelSet::defaultDir(DriftStuntMode::Drift), DriftStuntMode::Drift);
     ASSERT_TRUE(set.ok());
-    loadDriving(Drift, 0, 0);
-    CourseDriver driver{set.level(0).route};
+    load(Drift, 0, 0);
+    startAutopilot(engine(), 80.0);
     log();
-    for (int i = 0; i < 60 * 50 && drift().ArrowCheck < 2; ++i) {
-        driver.drive(car(), Frame);
-        frames(1);
-    }
+    while (engine().service<Autopilot>().active() && drift().ArrowCheck < 2) frames(1);
     EXPECT_EQ(drift().ArrowCheck, 2) << "checkpoints 0 and 1 met by the car itself; the car is at "
                                      << carObject().transform().position().x << ", "
                                      << carObject().transform().position().z;
@@ -112,7 +92,7 @@ TEST_F(DriftStuntDrive, ADriftStartFacingEastPullsAwayAfterTheOpening) {
 
 TEST_F(DriftStuntDrive, StuntLevelZerosBoostJumpsAndLandsOnTheTrack) {
     loadDriving(Stunt, 0, 0);
-    CourseDriver::hold(car(), 0, 1, 0, 0);
+    car().holdInput(InputChannel::Throttle, 1.0f);
     bool boosted = false, flew = false;
     float highest = 0.0f;
     for (int i = 0; i < 30 * 50 && !gp().WinPanel->activeSelf(); ++i) {

@@ -1,14 +1,11 @@
-// A real drive: level 0's own route, followed by a simple steering and speed
-// controller on real physics, signals right before the turn, stands in the
-// final spot and wins the level.
+// A real drive: the autopilot follows level 0's own route on real physics,
+// presses engine start and seat belt, signals right before the turn, stands in
+// the final spot and wins the level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <glm/geometric.hpp>
 
-#include "RouteDriver.h"
-#include "levels/LevelLoader.h"
+#include "autopilot/Autopilot.h"
 #include "levels/ParkingLevelSet.h"
 #include "parking/GameManager.h"
 #include "parking/PlayerHit.h"
@@ -36,25 +33,19 @@ TEST(ParkingDrive, LevelZeroDrivenAlongItsRouteIntoTheSpotIsWon) {
     ASSERT_TRUE(engine.scenes().loadNow(ParkingSceneNumber));
     engine.frame(0.02f);
 
-    const LevelLoad level = LevelLoader::load(ParkingLevelSet::defaultDir() / "00.json");
-    ASSERT_TRUE(level.ok()) << level.firstError();
     GameManager& gm = *GameManager::instance;
     CarController& car = *gm.chosenController();
-    // The buttons a player presses: engine start (which also starts the car), seat belt.
-    gm.EngineStartFn();
-    car.startEngine();
-    gm.SeatBelts();
-    ASSERT_TRUE(car.engineRunning());
-
-    RouteDriver driver(level.level->route);
-    bool won = false;
-    int frame = 0;
-    for (; frame < 50 * 90 && !won; ++frame) {
-        driver.drive(car, gm, 0.02f);
-        engine.frame(0.02f);
-        won = gm.WinPanel->activeSelf();
-    }
+    Autopilot& autopilot = engine.service<Autopilot>();
+    autopilot.timeLimit = 90.0;
+    std::vector<std::string> pressed;
+    autopilot.onPress = [&pressed](const std::string& button) { pressed.push_back(button); };
+    autopilot.drive();
+    while (autopilot.active()) engine.frame(0.02f);
+    const bool won = autopilot.result() && autopilot.result()->outcome == AutopilotOutcome::Won;
     Log::get().setEcho(true);
+    // The buttons a player presses: engine start (which also starts the car), seat belt, the indicator.
+    const std::vector<std::string> firstPresses(pressed.begin(), pressed.begin() + std::min<std::size_t>(3, pressed.size()));
+    EXPECT_EQ(firstPresses, (std::vector<std::string>{"EngineStartButton", "SeatBeltButton", "RightIndicatorOn"}));
     ASSERT_TRUE(won) << "the car ended at " << car.transform().position().x << ", " << car.transform().position().z;
     EXPECT_EQ(PlayerHit::instance->HealthCounter, 0);
     EXPECT_EQ(engine.store().getInt(keys::UnlockParking), 1);
@@ -66,7 +57,9 @@ TEST(ParkingDrive, LevelZeroDrivenAlongItsRouteIntoTheSpotIsWon) {
     // The right turn was signalled and judged a gain; nothing was touched.
     EXPECT_NE(std::find(log.begin(), log.end(), "CoinsAdds"), log.end());
     EXPECT_EQ(std::find(log.begin(), log.end(), "coins deducted"), log.end());
-    EXPECT_GT(frame, 50 * 20) << "a 150 m drive takes more than 20 s";
+    EXPECT_GT(autopilot.result()->gameTime, 20.0) << "a 150 m drive takes more than 20 s";
+    EXPECT_EQ(autopilot.result()->coins, 300 + 200 + 200);
+    EXPECT_EQ(autopilot.result()->ruleGains, 1);
 }
 
 }  // namespace

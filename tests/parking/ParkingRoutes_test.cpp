@@ -1,20 +1,16 @@
-// Every parking level is won by its own route: a simple driver follows the
-// route of the level file on real physics (speeds, indicators, stops, waits for
-// green, reverse legs) and must park without a fault, a lost rule or a touch.
-// A level whose route cannot be driven, or whose volumes judge a careful
-// driver wrongly, fails here.
+// Every parking level is won by its own route: the autopilot drives the route
+// of the level file on real physics (speeds, indicators, stops, waits for
+// green, reverse legs) through the player's controls and buttons, and must park
+// without a fault, a lost rule or a touch. A level whose route cannot be
+// driven, or whose volumes judge a careful driver wrongly, fails here.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <optional>
 
-#include "RouteDriver.h"
-
+#include "autopilot/Autopilot.h"
 #include "levels/LevelLoader.h"
 #include "levels/ParkingLevelSet.h"
 #include "parking/GameManager.h"
-#include "parking/PlayerHit.h"
-#include "parking/RuleFollow.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -34,52 +30,42 @@ struct RouteCase {
     int car;
 };
 
+/// Loads scene 2 on `level` with `car`, lets the autopilot drive it (its own
+/// route, or `route`) for at most `seconds`, and returns how it went.
+std::optional<AutopilotResult> autopilotDrive(Engine& engine, int level, int car, float seconds,
+                                              std::optional<std::vector<RouteWaypoint>> route = std::nullopt) {
+    engine.setStore(SettingsStore::inMemory());
+    engine.service<AudioSystem>().setHeadless(true);
+    engine.service<ParkingLevelFolder>().dir = ParkingLevelSet::defaultDir();
+    engine.store().setInt(keys::ParkingRuleLevels, level);
+    engine.store().setInt(keys::Cars, car);
+    registerGameScenes(engine.scenes());
+    if (!engine.scenes().loadNow(ParkingSceneNumber)) return std::nullopt;
+    engine.frame(Frame);
+    Autopilot& autopilot = engine.service<Autopilot>();
+    autopilot.timeLimit = seconds;
+    autopilot.drive(std::move(route));
+    while (autopilot.active()) engine.frame(Frame);
+    return autopilot.result();
+}
+
 class ParkingRoutes : public ::testing::TestWithParam<RouteCase> {};
 
 TEST_P(ParkingRoutes, TheLevelsOwnRouteWinsItWithEveryRuleKept) {
     const auto [levelIndex, carIndex] = GetParam();
-    const bool trace = std::getenv("BLINKER_TRACE_ROUTE") != nullptr;
     Log::get().setEcho(false);
     Log::get().take();
     Engine engine;
-    engine.setStore(SettingsStore::inMemory());
-    engine.service<AudioSystem>().setHeadless(true);
-    engine.service<ParkingLevelFolder>().dir = ParkingLevelSet::defaultDir();
-    engine.store().setInt(keys::ParkingRuleLevels, levelIndex);
-    engine.store().setInt(keys::Cars, carIndex);
-    registerGameScenes(engine.scenes());
-    ASSERT_TRUE(engine.scenes().loadNow(ParkingSceneNumber));
-    engine.frame(Frame);
-
-    const LevelLoad level = LevelLoader::load(ParkingLevelSet::defaultDir() / ParkingLevelSet::levelFileName(levelIndex));
-    ASSERT_TRUE(level.ok()) << level.firstError();
-    GameManager& gm = *GameManager::instance;
-    CarController& car = *gm.chosenController();
-    gm.EngineStartFn();
-    car.startEngine();
-    gm.SeatBelts();
-
-    RouteDriver driver(level.level->route);
-    bool won = false, failed = false;
-    int frame = 0;
-    for (; frame < 50 * 240 && !won && !failed; ++frame) {
-        driver.drive(car, gm, Frame);
-        engine.frame(Frame);
-        won = gm.WinPanel->activeSelf();
-        failed = gm.FailPanel->activeSelf();
-        if (trace && frame % 25 == 0) {
-            const glm::vec3 p = car.transform().position();
-            std::printf("t=%5.1f next=%zu pos=(%.1f, %.1f) yaw=%.0f v=%.1f gear=%d green=%d hits=%lld\n", frame * Frame, driver.next(), p.x, p.z,
-                        car.transform().eulerAngles().y, car.forwardSpeed(), car.gearIndex(), RuleFollow::instance->greenSignal(),
-                        static_cast<long long>(PlayerHit::instance->HealthCounter));
-        }
-    }
+    const std::optional<AutopilotResult> result = autopilotDrive(engine, levelIndex, carIndex, 240.0f);
     const std::vector<std::string> log = Log::get().take();
     Log::get().setEcho(true);
-    const glm::vec3 end = car.transform().position();
-    ASSERT_TRUE(won) << "level " << levelIndex << ": not won; the car stopped at (" << end.x << ", " << end.z << ") before waypoint "
-                     << driver.next() << (failed ? ", the level failed" : "");
-    EXPECT_EQ(PlayerHit::instance->HealthCounter, 0) << "level " << levelIndex;
+    ASSERT_TRUE(result) << "level " << levelIndex << ": the scene did not load";
+    const glm::vec3 end = GameManager::instance->chosenController()->transform().position();
+    ASSERT_EQ(result->outcome, AutopilotOutcome::Won)
+        << "level " << levelIndex << ": " << outcomeName(result->outcome) << "; the car stopped at (" << end.x << ", "
+        << end.z << ")";
+    EXPECT_EQ(result->barrierTouches, 0) << "level " << levelIndex;
+    EXPECT_EQ(result->ruleLosses, 0) << "level " << levelIndex;
     for (const std::string& line : log) {
         EXPECT_EQ(line.find("set-up fault"), std::string::npos) << line;
         EXPECT_NE(line, "coins deducted") << "level " << levelIndex << ": a careful driver lost coins";
@@ -93,14 +79,6 @@ TEST(ParkingRoutesCareless, ADriverWhoDoesNotStopAtTheZebraHitsThePeopleAndFails
         for (const float kmh : {20.0f, 30.0f, 50.0f}) {
             SCOPED_TRACE(testing::Message() << "level " << levelIndex << " at " << kmh << " km/h");
             Log::get().setEcho(false);
-            Engine engine;
-            engine.setStore(SettingsStore::inMemory());
-            engine.service<AudioSystem>().setHeadless(true);
-            engine.service<ParkingLevelFolder>().dir = ParkingLevelSet::defaultDir();
-            engine.store().setInt(keys::ParkingRuleLevels, levelIndex);
-            registerGameScenes(engine.scenes());
-            ASSERT_TRUE(engine.scenes().loadNow(ParkingSceneNumber));
-            engine.frame(Frame);
             LevelLoad level = LevelLoader::load(ParkingLevelSet::defaultDir() / ParkingLevelSet::levelFileName(levelIndex));
             ASSERT_TRUE(level.ok()) << level.firstError();
             std::vector<RouteWaypoint> careless = level.level->route;
@@ -108,20 +86,11 @@ TEST(ParkingRoutesCareless, ADriverWhoDoesNotStopAtTheZebraHitsThePeopleAndFails
                 w.speed = kmh;
                 w.wait = 0;
             }
-            GameManager& gm = *GameManager::instance;
-            CarController& car = *gm.chosenController();
-            gm.EngineStartFn();
-            car.startEngine();
-            gm.SeatBelts();
-            RouteDriver driver(careless);
-            bool failed = false;
-            for (int frame = 0; frame < 50 * 40 && !failed; ++frame) {
-                driver.drive(car, gm, Frame);
-                engine.frame(Frame);
-                failed = gm.FailPanel->activeSelf();
-            }
+            Engine engine;
+            const std::optional<AutopilotResult> result = autopilotDrive(engine, levelIndex, 0, 40.0f, careless);
             Log::get().setEcho(true);
-            EXPECT_TRUE(failed);
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->outcome, AutopilotOutcome::Failed);
         }
     }
 }

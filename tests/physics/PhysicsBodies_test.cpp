@@ -2,6 +2,7 @@
 // added at run time, compound shapes, ray casts, and refused inputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -63,6 +64,12 @@ GameObject& box(Scene& s, const char* name, glm::vec3 position, glm::vec3 size =
     return o;
 }
 
+struct TriggerCount : public Behaviour<TriggerCount> {
+    static constexpr const char* typeName = "TriggerCount";
+    std::vector<std::string> entered;
+    void OnTriggerEnter(GameObject& other) override { entered.push_back(other.name()); }
+};
+
 Rigidbody& floating(GameObject& o, float mass = 1.0f) {
     auto& rb = o.addComponent<Rigidbody>();
     rb.setUseGravity(false);
@@ -72,6 +79,60 @@ Rigidbody& floating(GameObject& o, float mass = 1.0f) {
 }
 
 }  // namespace
+
+// ---- bodies at rest sleep, and wake to whatever moves them ------------------------
+
+// A crate that has come to rest on the floor is no longer simulated; each way game
+// code can move it, and a body sliding into it, brings it back at once.
+TEST(PhysicsSleep, ARestingBodyWakesToEveryWayGameCodeOrAnotherBodyMovesIt) {
+    struct Case {
+        const char* nudge;
+        std::function<void(Rig&)> apply;
+    };
+    const Case cases[] = {
+        {"impulse", [](Rig& r) { r.rb("Crate").addImpulse({3, 0, 0}); }},
+        {"force", [](Rig& r) { r.rb("Crate").addForce({300, 0, 0}); }},
+        {"velocity", [](Rig& r) { r.rb("Crate").setVelocity({2, 0, 0}); }},
+        {"teleport aside", [](Rig& r) { r.object("Crate").transform().setPosition({0, 3, 5}); }},
+        {"gravity off and a push", [](Rig& r) {
+             r.rb("Crate").setUseGravity(false);
+             r.rb("Crate").setVelocity({0, 1, 0});
+         }},
+        {"another body slides in", [](Rig& r) { r.rb("Slider").setVelocity({14, 0, 0}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nudge);
+        Rig rig([](Scene& s) {
+            box(s, "Floor", {0, -0.5f, 0}, {40, 1, 40});
+            box(s, "Crate", {0, 0.5f, 0}).addComponent<Rigidbody>();
+            box(s, "Slider", {-6, 0.5f, 0}).addComponent<Rigidbody>();
+        });
+        rig.run(50 * 4);  // well past Bullet's two seconds at rest
+        const glm::vec3 rest = rig.at("Crate");
+        c.apply(rig);
+        rig.run(10);
+        const glm::vec3 nudged = rig.at("Crate");
+        rig.run(40);
+        EXPECT_GT(glm::length(rig.at("Crate") - rest), 0.2f) << "the crate moved";
+        EXPECT_GT(glm::length(rig.at("Crate") - nudged), 0.01f) << "and is simulated, not only placed";
+    }
+}
+
+// A trigger riding on a body at rest sleeps with it, yet still meets what comes by.
+TEST(PhysicsSleep, ATriggerOnASleepingBodyStillMeetsAMovingOne) {
+    Rig rig([](Scene& s) {
+        box(s, "Floor", {0, -0.5f, 0}, {40, 1, 40});
+        GameObject& lamp = box(s, "Lamp", {0, 3.0f, 0}, {0.6f, 6.0f, 0.6f}, true);
+        floating(lamp, 80.0f);
+        lamp.addComponent<TriggerCount>();
+        box(s, "Car", {-8, 0.5f, 0}, {1.8f, 1, 4}).addComponent<Rigidbody>();
+    });
+    rig.run(50 * 4);
+    rig.rb("Car").setVelocity({8, 0, 0});
+    rig.run(100);
+    const std::vector<std::string>& entered = rig.object("Lamp").getComponent<TriggerCount>()->entered;
+    EXPECT_EQ(std::count(entered.begin(), entered.end(), "Car"), 1);
+}
 
 // ---- gravity, drag, forces ------------------------------------------------------
 

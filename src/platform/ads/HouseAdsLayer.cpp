@@ -15,7 +15,11 @@ HouseAds* HouseAdsLayer::backend() const {
 }
 
 bool HouseAdsLayer::driving() const {
-    const DriverControls* controls = scene_.findComponent<DriverControls>();
+    if (!lookedForControls_) {
+        controls_ = scene_.findComponent<DriverControls>();
+        lookedForControls_ = true;
+    }
+    const DriverControls* controls = controls_.get();
     return controls && controls->isActiveAndEnabled();
 }
 

@@ -9,6 +9,7 @@
 
 namespace blinker {
 
+class DriverControls;
 class HouseAds;
 
 class HouseAdsLayer : public SceneSystem {
@@ -26,6 +27,10 @@ private:
 
     Scene& scene_;
     Ref<HouseAdsView> view_;
+    // Looked up once: a scene builds its driving controls with itself, and a
+    // search of every component each frame costs more than the whole physics step.
+    mutable Ref<DriverControls> controls_;
+    mutable bool lookedForControls_ = false;
 };
 
 }  // namespace blinker

@@ -30,19 +30,19 @@ Binding Binding::make(Scene& scene, Component& target, std::string_view method, 
     return binding;
 }
 
+std::pair<std::int64_t, double> Binding::arguments(double eventValue) const {
+    if (auto* fixed = std::get_if<std::int64_t>(&arg_)) return {*fixed, static_cast<double>(*fixed)};
+    if (std::holds_alternative<EventValue>(arg_))
+        return {std::isfinite(eventValue) ? static_cast<std::int64_t>(std::llround(std::clamp(eventValue, -9e18, 9e18))) : 0,
+                eventValue};
+    return {0, 0.0};
+}
+
 void Binding::operator()(double eventValue) const {
     if (!method_) return;
     Component* target = target_.get();
     if (!target) return;
-    std::int64_t i = 0;
-    double f = 0;
-    if (auto* fixed = std::get_if<std::int64_t>(&arg_)) {
-        i = *fixed;
-        f = static_cast<double>(*fixed);
-    } else if (std::holds_alternative<EventValue>(arg_)) {
-        f = eventValue;
-        i = std::isfinite(eventValue) ? static_cast<std::int64_t>(std::llround(std::clamp(eventValue, -9e18, 9e18))) : 0;
-    }
+    const auto [i, f] = arguments(eventValue);
     // A handler is scene code: a scene change it asks for waits until it returns.
     SceneCodeScope busy(target->engine());
     method_->call(*target, i, f);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "platform/core/Component.h"
@@ -30,6 +31,8 @@ public:
     /// Calls the method; `eventValue` is what a slider or drag passes. A target
     /// destroyed since is skipped.
     void operator()(double eventValue = 0.0) const;
+    /// The integer and the number the method gets for an event of `eventValue`.
+    std::pair<std::int64_t, double> arguments(double eventValue = 0.0) const;
     const MethodInfo* method() const { return method_; }
     Component* target() const { return target_.get(); }
 

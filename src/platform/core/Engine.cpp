@@ -159,6 +159,12 @@ void Engine::setStore(std::unique_ptr<SettingsStore> store) {
     if (store) store_ = std::move(store);
 }
 
+std::unique_ptr<SettingsStore> Engine::exchangeStore(std::unique_ptr<SettingsStore> store) {
+    if (!store) return nullptr;
+    std::swap(store, store_);
+    return store;
+}
+
 void Engine::frame(double seconds) {
     {
         SceneCodeScope busy(*this);

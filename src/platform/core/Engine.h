@@ -106,6 +106,8 @@ public:
     Scene* scene() const { return scenes_.current(); }
     SettingsStore& store() { return *store_; }
     void setStore(std::unique_ptr<SettingsStore> store);
+    /// Puts `store` in place and hands back the one it replaces (null `store`: nothing changes).
+    std::unique_ptr<SettingsStore> exchangeStore(std::unique_ptr<SettingsStore> store);
     DeviceInfo& device() { return device_; }
 
     /// One frame of `seconds` of unscaled time: input, fixed steps (FixedUpdate,

@@ -11,6 +11,7 @@ Log& Log::get() {
 
 void Log::write(std::string line) {
     if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
+    if (onWrite) onWrite(line);
     // Keep the buffer bounded when nobody reads it (a long play session).
     if (lines_.size() >= 10000) lines_.erase(lines_.begin(), lines_.begin() + 5000);
     lines_.push_back(std::move(line));

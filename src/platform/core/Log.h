@@ -3,6 +3,7 @@
 // (the scenario runner's `log` name reads them that way).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -27,6 +28,9 @@ public:
     std::vector<std::string> take();
     /// Forget which set-up faults were already reported (a new scene starts).
     void clearOnce();
+
+    /// Hears every line as it is written (the autopilot counts the judges' notices).
+    std::function<void(const std::string& line)> onWrite;
 
     void setEcho(bool echo) { echo_ = echo; }
     bool echo() const { return echo_; }

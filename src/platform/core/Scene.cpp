@@ -51,6 +51,9 @@ void Scene::registerComponent(Component& component) {
     component.hasLateUpdate_ = info.hasLateUpdate;
     component.hasFixedUpdate_ = info.hasFixedUpdate;
     components_.push_back(&component);
+    if (info.hasUpdate) updaters_.push_back(&component);
+    if (info.hasLateUpdate) lateUpdaters_.push_back(&component);
+    if (info.hasFixedUpdate) fixedUpdaters_.push_back(&component);
     byClass_[info.name].push_back(&component);
 }
 
@@ -158,23 +161,23 @@ void Scene::runStarts() {
 }
 
 void Scene::fixedUpdate(float step) {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (std::size_t i = 0; i < fixedUpdaters_.size(); ++i) {
+        Component* c = fixedUpdaters_[i];
         if (c->started_ && c->hasFixedUpdate_ && c->isActiveAndEnabled()) c->FixedUpdate();
     }
     for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->afterFixedUpdate(step);
 }
 
 void Scene::update() {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (std::size_t i = 0; i < updaters_.size(); ++i) {
+        Component* c = updaters_[i];
         if (c->started_ && c->hasUpdate_ && c->isActiveAndEnabled()) c->Update();
     }
 }
 
 void Scene::lateUpdate(float deltaTime) {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (std::size_t i = 0; i < lateUpdaters_.size(); ++i) {
+        Component* c = lateUpdaters_[i];
         if (c->started_ && c->hasLateUpdate_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
     for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->afterLateUpdate(deltaTime);
@@ -263,7 +266,8 @@ void Scene::endFrame() {
     }
     if (!componentsDirty_) return;
     componentsDirty_ = false;
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    for (std::vector<Component*>* list : {&components_, &updaters_, &lateUpdaters_, &fixedUpdaters_})
+        std::erase_if(*list, [](Component* c) { return c->destroyed_; });
     for (auto& [name, list] : byClass_) std::erase_if(list, [](Component* c) { return c->destroyed_; });
     std::erase_if(byClass_, [](const auto& entry) { return entry.second.empty(); });
     for (auto& object : objects_) {
@@ -292,6 +296,9 @@ void Scene::unload() {
     // Anything the callbacks scheduled dies with the scene too.
     scheduler_.clear();
     components_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
+    fixedUpdaters_.clear();
     pendingStarts_.clear();
     pendingDestroy_.clear();
     byTag_.clear();

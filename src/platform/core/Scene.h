@@ -136,6 +136,8 @@ private:
     Scheduler scheduler_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
+    // Those of them with a per-frame callback, so the frame visits only them.
+    std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
     TextIndex<GameObject> byTag_;
     TextIndex<GameObject> byName_;
     TextIndex<Component> byClass_;

@@ -27,6 +27,7 @@ void Time::setFixedDeltaTime(float seconds) {
 void Time::beginFrame(double unscaledSeconds, double mostScaledSeconds) {
     if (!std::isfinite(unscaledSeconds) || unscaledSeconds < 0) unscaledSeconds = 0;
     unscaledDeltaTime_ = static_cast<float>(unscaledSeconds);
+    preciseUnscaledDeltaTime_ = unscaledSeconds;
     preciseDeltaTime_ = std::min(unscaledSeconds * static_cast<double>(timeScale_), std::max(0.0, mostScaledSeconds));
     deltaTime_ = static_cast<float>(preciseDeltaTime_);
     time_ += preciseDeltaTime_;

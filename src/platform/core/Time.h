@@ -17,6 +17,8 @@ public:
     double unscaledTime() const { return unscaledTime_; }
     /// This frame's scaled time in full precision: what the game clock adds up.
     double preciseDeltaTime() const { return preciseDeltaTime_; }
+    /// This frame's unscaled time exactly as the frame loop gave it (a replay keeps it).
+    double preciseUnscaledDeltaTime() const { return preciseUnscaledDeltaTime_; }
     float timeScale() const { return timeScale_; }
     std::uint64_t frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
@@ -34,6 +36,7 @@ private:
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;
     double preciseDeltaTime_ = 0;
+    double preciseUnscaledDeltaTime_ = 0;
     float fixedDeltaTime_ = 0.02f;  // 50 physics steps a second
     float timeScale_ = 1;
     double time_ = 0;

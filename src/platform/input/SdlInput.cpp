@@ -174,6 +174,8 @@ void SdlInput::rumble(float seconds) {
     for (const State::Controller& c : state_->controllers) SDL_GameControllerRumble(c.handle, 0xA000, 0xFFFF, ms);
 }
 
+bool SdlInput::isWindowEvent(const SDL_Event& event) { return event.type == SDL_WINDOWEVENT; }
+
 void SdlInput::handleEvent(const SDL_Event& event) {
     State& s = *state_;
     Input& in = s.input;

@@ -24,6 +24,8 @@ public:
     SdlInput& operator=(const SdlInput&) = delete;
 
     void handleEvent(const SDL_Event& event);
+    /// True for the window's own events (size, focus), as opposed to a player's input.
+    static bool isWindowEvent(const SDL_Event& event);
     /// Rumbles every open game controller for `seconds` (those that cannot, stay still).
     void rumble(float seconds);
     /// The window's size in SDL units (mouse coordinates) and in pixels.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -510,6 +511,7 @@ struct PhysicsWorld::Impl {
         btRigidBody& b = *e.body;
         b.setGravity(e.useGravity && !e.kinematic ? toBt(gravity) : btVector3(0, 0, 0));
         e.gravity = gravity;
+        b.activate(true);
     }
 
     void rebuildBody(BodyEntry& e) {
@@ -594,7 +596,10 @@ struct PhysicsWorld::Impl {
             e.version = root->transform().version();
         }
         world->addRigidBody(&b, group, mask);
-        b.forceActivationState(DISABLE_DEACTIVATION);
+        // A dynamic body at rest (a cone, a street light) sleeps until something
+        // meets it or game code moves or pushes it (pushBodies wakes it then);
+        // a kinematic one is moved by game code and stays awake.
+        b.forceActivationState(e.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         e.inWorld = true;
         e.shapeDirty = false;
         for (ColliderEntry* m : e.members)
@@ -638,6 +643,20 @@ struct PhysicsWorld::Impl {
     }
 
     // ---- per step -------------------------------------------------------
+
+    /// A box riding on a dynamic body sleeps while its body sleeps, so a resting
+    /// street light's trigger is not tested against the ground it stands on
+    /// each step; anything awake that meets it is still tested, and wakes nothing.
+    void sleepRiders() {
+        for (auto& owned : colliders) {
+            ColliderEntry& e = *owned;
+            if (e.dead || e.state != ColliderEntry::State::Standalone || !e.owner || !e.bullet || e.owner->dead ||
+                !e.owner->body || e.owner->kinematic)
+                continue;
+            const int wanted = e.owner->body->isActive() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
+            if (e.bullet->getActivationState() != wanted) e.bullet->forceActivationState(wanted);
+        }
+    }
 
     /// Finds what game code changed since the last step: moved boxes are pushed
     /// at once, anything that changes the structure is queued.
@@ -733,6 +752,14 @@ struct PhysicsWorld::Impl {
             const btTransform toBody(btQuaternion::getIdentity(), toBt(e.com));
             Transform& t = root->transform();
             const bool teleported = t.version() != e.version;
+            const auto pushed = [](const Rigidbody::Pending& p) {
+                return p.force != glm::vec3(0.0f) || p.acceleration != glm::vec3(0.0f) || p.impulse != glm::vec3(0.0f) ||
+                       p.velocityChange != glm::vec3(0.0f);
+            };
+            if (!e.kinematic && (teleported || rb->movePosition_ || rb->moveRotation_ || rb->velocitySet_ || rb->angularVelocitySet_ ||
+                                 rb->velocity_ != e.velocitySeen || rb->angularVelocity_ != e.angularSeen || pushed(rb->linear_) ||
+                                 pushed(rb->angular_)))
+                b.activate(true);
             if (rb->movePosition_ || rb->moveRotation_ || teleported) {
                 const glm::vec3 p = rb->movePosition_.value_or(t.position());
                 const glm::quat q = rb->moveRotation_.value_or(t.rotation());
@@ -988,6 +1015,7 @@ void PhysicsWorld::afterFixedUpdate(float step) {
     w.detectChanges();
     w.syncStructure();
     w.pushBodies(step);
+    w.sleepRiders();
     w.world->stepSimulation(step, 0);
     ++w.steps;
     w.pullBodies();
@@ -1104,6 +1132,26 @@ void PhysicsWorld::holdTrigger(GameObject& a, GameObject& b, int steps) {
 }
 
 std::uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+
+std::uint64_t PhysicsWorld::poseHash() const {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](float value) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int i = 0; i < 4; ++i, bits >>= 8) hash = (hash ^ (bits & 0xffu)) * 1099511628211ull;
+    };
+    for (const auto& entry : impl_->bodies) {
+        if (entry->dead || !entry->body) continue;
+        const btTransform& pose = entry->body->getWorldTransform();
+        const btQuaternion rotation = pose.getRotation();
+        for (int i = 0; i < 3; ++i) mix(static_cast<float>(pose.getOrigin()[i]));
+        mix(static_cast<float>(rotation.x()));
+        mix(static_cast<float>(rotation.y()));
+        mix(static_cast<float>(rotation.z()));
+        mix(static_cast<float>(rotation.w()));
+    }
+    return hash;
+}
 
 const PhysicsWorld::Stats& PhysicsWorld::stats() const { return impl_->stats; }
 

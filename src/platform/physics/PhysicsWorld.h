@@ -110,6 +110,9 @@ public:
 
     /// Physics steps taken so far.
     std::uint64_t stepCount() const;
+    /// A 64-bit FNV-1a hash of the exact bits of every body's pose (position and
+    /// rotation, in registration order): two runs with equal hashes ended alike.
+    std::uint64_t poseHash() const;
 
     /// What the last step had to do, to check that idle scenes stay cheap.
     struct Stats {

@@ -202,6 +202,14 @@ SettingsStore::~SettingsStore() = default;
 
 std::unique_ptr<SettingsStore> SettingsStore::inMemory() { return std::make_unique<SettingsStore>(Token{}); }
 
+std::unique_ptr<SettingsStore> SettingsStore::inMemory(const std::vector<std::pair<std::string, std::int64_t>>& ints,
+                                                       const std::vector<std::pair<std::string, float>>& floats) {
+    std::unique_ptr<SettingsStore> store = inMemory();
+    for (const auto& [key, value] : ints) store->setInt(key, value);
+    for (const auto& [key, value] : floats) store->setFloat(key, value);
+    return store;
+}
+
 SettingsStore::OpenResult SettingsStore::open(const fs::path& file) {
     OpenResult result;
     auto fail = [&](OpenStatus status, std::string message) {

@@ -47,6 +47,9 @@ public:
     static OpenResult open(const std::filesystem::path& file);
     /// A private store that lives only in memory.
     static std::unique_ptr<SettingsStore> inMemory();
+    /// A private in-memory store holding these entries (a copy of another store's, a replay's start).
+    static std::unique_ptr<SettingsStore> inMemory(const std::vector<std::pair<std::string, std::int64_t>>& ints,
+                                                   const std::vector<std::pair<std::string, float>>& floats);
 
     explicit SettingsStore(Token);  // use open() or inMemory()
     ~SettingsStore();

@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/UiCallTap.h"
 #include "platform/ui/UiFocus.h"
 #include "platform/ui/UiPainter.h"
 
@@ -490,6 +491,8 @@ void UiSystem::paint(UiPainter& painter, int width, int height) {
 }
 
 void runUiInput(Engine& engine) {
+    // What the interface does in answer to the player's input is the player's action.
+    DriverActionScope player(engine);
     if (Scene* scene = engine.scene()) scene->system<UiSystem>().processInput(engine.service<Input>());
 }
 

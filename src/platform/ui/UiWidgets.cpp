@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
+#include "platform/ui/UiCallTap.h"
 #include "platform/ui/UiPainter.h"
 
 namespace blinker {
@@ -115,8 +117,30 @@ void UiEvent::add(Scene& scene, Component& target, std::string_view method, Bind
 void UiEvent::invoke(double value) const {
     // A handler may add or clear handlers of this very event: call the list as it was.
     const std::vector<Binding> calls = bindings_;
-    for (const Binding& b : calls) b(value);
+    UiCallTap* tap = Engine::current() ? Engine::current()->findService<UiCallTap>() : nullptr;
+    if (!tap) {
+        for (const Binding& b : calls) b(value);
+        return;
+    }
+    const bool outermost = tap->events_ == 0;
+    const bool report = outermost && (tap->drivers_ > 0 || tap->announced_ > 0) && tap->onDriverCall;
+    if (outermost && tap->announced_ > 0) --tap->announced_;
+    ++tap->events_;
+    struct Leave {
+        UiCallTap& tap;
+        ~Leave() { --tap.events_; }
+    } leave{*tap};
+    for (const Binding& b : calls) {
+        if (report && b) tap->onDriverCall(b, value);
+        b(value);
+    }
 }
+
+// ---- DriverActionScope ----
+
+DriverActionScope::DriverActionScope(Engine& engine) : tap_(engine.service<UiCallTap>()) { ++tap_.drivers_; }
+
+DriverActionScope::~DriverActionScope() { --tap_.drivers_; }
 
 // ---- Panel ----
 

@@ -15,6 +15,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/DriverInputTap.h"
 #include "platform/vehicle/VehicleSettings.h"
 
 namespace blinker {
@@ -458,6 +459,10 @@ void CarController::FixedUpdate() {
     const float dt = time().fixedDeltaTime();
     if (!std::isfinite(dt) || dt <= 0.0f) return;
     if (feed_) feed_();
+    if (DriverInputTap* tap = engine().findService<DriverInputTap>(); tap && tap->onStep) {
+        tap->onStep(*this, input_);
+        input_ = input_.clamped();
+    }
     const VehiclePreset& preset = shared().preset();
     updatePedals(preset, dt);
 
@@ -469,6 +474,7 @@ void CarController::FixedUpdate() {
         idle(dt);
         return;
     }
+    bt->activate(true);  // its wheels push on the ground every step: a car never sleeps
     PhysicsWorld& world = PhysicsWorld::of(*sc);
 
     // The body as the world will step it: its own pose, unless game code moved the

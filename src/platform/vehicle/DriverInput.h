@@ -20,6 +20,8 @@ struct DriverInput {
                            clampUnit(handbrake, 0.0f)};
     }
 
+    bool operator==(const DriverInput&) const = default;
+
     /// Clamps to [low, 1]; NaN gives 0. Values above 1 mean full (the game writes 100).
     static float clampUnit(float value, float low) { return std::isnan(value) ? 0.0f : std::clamp(value, low, 1.0f); }
 };

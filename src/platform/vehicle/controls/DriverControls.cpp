@@ -1,4 +1,5 @@
 #include "platform/vehicle/controls/DriverControls.h"
+#include "platform/vehicle/controls/SeatedDriver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +87,9 @@ void DriverControls::lightControls() {
     // A key or the pad doing a control's job shows that control pressed: the
     // button wears its pressed colour as its resting one until the key is up.
     const DriverInputSource* from = source.get();
-    const DriverInput keys = from ? from->keysAndPad() : DriverInput{};
+    // A seated driver (the autopilot, a replay) shows its pedals the same way.
+    const SeatedDriver* seat = engine().findService<SeatedDriver>();
+    const DriverInput keys = !from ? DriverInput{} : seat && seat->fill ? from->lastInput() : from->keysAndPad();
     const std::array<std::pair<const Ref<Button>*, bool>, 5> wanted{{
         {&left, keys.steer < -0.3f},
         {&right, keys.steer > 0.3f},
@@ -196,6 +199,12 @@ void DriverInputSource::feed() {
     if (!shown && !keyboardWhileHidden) {
         // Hidden controls let go of the car once, then leave it to whoever drives it now.
         if (driving_) release();
+        return;
+    }
+    if (const SeatedDriver* seat = engine().findService<SeatedDriver>(); seat && seat->fill) {
+        last_ = seat->fill(*target).clamped();
+        driving_ = true;
+        target->setDriverInput(last_);
         return;
     }
     DriverInput keys = keysAndPad();

@@ -1,0 +1,226 @@
+#include "app/Autoplay.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/App.h"
+#include "app/GameView.h"
+#include "app/ReplayRun.h"
+#include "autopilot/Autopilot.h"
+#include "replay/ReplayRecorder.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/GraphicsSettings.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/UiSystem.h"
+#include "scenes/Scenes.h"
+#include "state/StoreKeys.h"
+
+namespace blinker {
+
+namespace {
+
+constexpr int MenuSceneNumber = 1;
+constexpr double HeadlessFrame = 0.1;  ///< (s) five physics steps a frame; the pilot decides each step
+constexpr double LongestFrame = 0.1;    ///< (s) in the window, as the game's own loop
+constexpr int MostPhysicsStepsPerFrame = 16;
+
+/// A settings store of its own in a fresh temporary folder, removed at the end.
+class PrivateFolder {
+public:
+    PrivateFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "blinker-autoplay-XXXXXX").string();
+        if (const char* made = mkdtemp(pattern.data())) path_ = made;
+    }
+    ~PrivateFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::vector<AutopilotLevel> levelsOf(const AutoplayChoice& choice) {
+    std::vector<AutopilotLevel> levels;
+    for (int m = 0; m < 3; ++m) {
+        if (choice.mode >= 0 && choice.mode != m) continue;
+        for (int l = 0; l < 10; ++l)
+            if (choice.level < 0 || choice.level == l) levels.push_back({static_cast<PlayMode>(m), l});
+    }
+    return levels;
+}
+
+std::string_view unlockKey(PlayMode mode) {
+    switch (mode) {
+        case PlayMode::Parking: return keys::UnlockParking;
+        case PlayMode::Drift: return keys::UnlockDrift;
+        case PlayMode::Stunt: return keys::UnlockStunt;
+    }
+    return keys::UnlockParking;
+}
+
+/// A level the run must reach is opened in the store first: a single level is
+/// played as on a store where its mode is open up to it, and after a lost level
+/// the run goes on to the next one.
+void openUpTo(SettingsStore& store, const AutopilotLevel& level) {
+    const std::string_view key = unlockKey(level.mode);
+    if (store.getInt(key) >= level.level) return;
+    Log::get().write("autoplay: " + std::string(playModeName(level.mode)) + " unlocked up to level " + std::to_string(level.level));
+    store.setInt(key, level.level);
+}
+
+/// Drives the engine's frames: fixed and as fast as it goes headless, paced
+/// to the clock in the window.
+class FrameLoop {
+public:
+    FrameLoop(Engine& engine, GameView* view) : engine_(engine), view_(view) {
+        if (view_) engine_.setMaxFixedStepsPerFrame(MostPhysicsStepsPerFrame);
+        last_ = Clock::now();
+    }
+    /// One frame; false once the run should stop (a signal, the window closed).
+    bool frame() {
+        if (stopSignalled() || engine_.quitRequested() || (view_ && view_->closeRequested())) return false;
+        if (!view_ || fixed_) {
+            engine_.frame(view_ ? 1.0 / 60.0 : HeadlessFrame);
+        } else {
+            const auto now = Clock::now();
+            engine_.frame(std::min(LongestFrame, std::chrono::duration<double>(now - last_).count()));
+            last_ = now;
+        }
+        if (view_) view_->present();
+        return true;
+    }
+    /// Fixed 60 Hz frames drawn as fast as the machine goes (for a picture).
+    void fixFrames() { fixed_ = true; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Engine& engine_;
+    GameView* view_;
+    Clock::time_point last_;
+    bool fixed_ = false;
+};
+
+}  // namespace
+
+std::string autoplayLine(const AutopilotResult& r) {
+    nlohmann::ordered_json line;
+    line["mode"] = playModeName(r.level.mode);
+    line["level"] = r.level.level;
+    line["outcome"] = outcomeName(r.outcome);
+    line["gameTime"] = std::round(r.gameTime * 100.0) / 100.0;
+    line["coins"] = r.coins;
+    line["barrierTouches"] = r.barrierTouches;
+    line["ruleGains"] = r.ruleGains;
+    line["ruleLosses"] = r.ruleLosses;
+    line["driftPoints"] = r.driftPoints;
+    line["timeLeft"] = r.timeLeft ? nlohmann::ordered_json(std::round(*r.timeLeft * 100.0) / 100.0) : nlohmann::ordered_json();
+    return line.dump();
+}
+
+int runAutoplay(const CliOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.headless && options.window) {
+        err << "blinker: --autoplay is headless unless --window is given; leave out --headless\n";
+        return 2;
+    }
+    if (options.screenshot && !options.window) {
+        err << "blinker: --screenshot with --autoplay needs --window\n";
+        return 2;
+    }
+    PrivateFolder folder;
+    if (!options.dataDir && folder.path().empty()) {
+        err << "blinker: cannot make a private folder for the autoplay's store\n";
+        return 1;
+    }
+    SettingsStore::OpenResult opened = SettingsStore::open(defaultStorePath(options.dataDir ? options.dataDir : folder.path()));
+    if (opened.status == SettingsStore::OpenStatus::Locked || opened.status == SettingsStore::OpenStatus::Failed) {
+        if (!Log::get().echo()) err << "blinker: " << opened.message << "\n";
+        return 1;
+    }
+
+    Engine engine;
+    engine.setStore(std::move(opened.store));
+    applyEngineOptions(engine, options);
+    if (std::string error; !checkDataFiles(engine, error)) {
+        err << "blinker: " << error << "\n";
+        return 1;
+    }
+    registerGameScenes(engine.scenes());
+    listenForStopSignals();
+
+    std::unique_ptr<GameView> view;
+    if (options.window) {
+        WindowOptions window;
+        window.width = options.window->width;
+        window.height = options.window->height;
+        std::string error;
+        view = GameView::open(engine, window, error);
+        if (!view) {
+            err << "blinker: " << error << "\n";
+            return 1;
+        }
+    } else {
+        engine.service<AudioSystem>().setHeadless(true);
+        engine.onInput = [&engine] {
+            engine.service<Input>().beginFrame();
+            runUiInput(engine);
+        };
+    }
+    const std::unique_ptr<ReplayRecorder> recorder = startRecording(engine, options, "autoplay", MenuSceneNumber);
+    if (!engine.scenes().loadNow(MenuSceneNumber)) {
+        err << "blinker: the menu could not be loaded: " << engine.scenes().buildError() << "\n";
+        return 1;
+    }
+
+    FrameLoop loop(engine, view.get());
+    std::optional<double> shotAt;
+    if (options.screenshot) {
+        loop.fixFrames();
+        engine.service<GraphicsSettings>().setTargetFrameRate(0);
+        shotAt = engine.time().time() + options.after;
+    }
+    Autopilot& autopilot = engine.service<Autopilot>();
+    bool allWon = true;
+    for (const AutopilotLevel& level : levelsOf(*options.autoplay)) {
+        openUpTo(engine.store(), level);
+        autopilot.play(level);
+        bool running = true;
+        while (autopilot.active() && (running = loop.frame())) {
+            if (shotAt && engine.time().time() >= *shotAt) {
+                std::string error;
+                if (!view->saveLastFrame(*options.screenshot, error)) {
+                    err << "blinker: " << error << "\n";
+                    return 1;
+                }
+                err << "blinker: saved " << *options.screenshot << "\n";
+                return finishRecording(recorder.get(), options, err, 0);
+            }
+        }
+        if (!running) {
+            autopilot.stop();
+            return finishRecording(recorder.get(), options, err, 1);
+        }
+        const AutopilotResult& result = *autopilot.result();
+        out << autoplayLine(result) << "\n";
+        out.flush();
+        allWon = allWon && result.outcome == AutopilotOutcome::Won;
+    }
+    return finishRecording(recorder.get(), options, err, allWon ? 0 : 1);
+}
+
+}  // namespace blinker

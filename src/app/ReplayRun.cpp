@@ -1,0 +1,112 @@
+#include "app/ReplayRun.h"
+
+#include <ostream>
+
+#include "app/App.h"
+#include "app/GameView.h"
+#include "autopilot/Autopilot.h"
+#include "demo/DemoMode.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/UiCallTap.h"
+#include "platform/ui/UiSystem.h"
+#include "replay/ReplayFile.h"
+#include "replay/ReplayPlayer.h"
+#include "replay/ReplayRecorder.h"
+#include "scenes/Scenes.h"
+
+namespace blinker {
+
+std::unique_ptr<ReplayRecorder> startRecording(Engine& engine, const CliOptions& options, std::string source, int firstScene) {
+    if (!options.record) return nullptr;
+    auto recorder = std::make_unique<ReplayRecorder>(engine, std::move(source), firstScene);
+    engine.service<DemoMode>().allowed = false;
+    // The autopilot says which button it presses just before its three calls
+    // (onPress, onRelease, onClick), from its Update.
+    engine.service<Autopilot>().onPress = [&engine](const std::string&) { engine.service<UiCallTap>().driverCallsNext(3); };
+    return recorder;
+}
+
+int finishRecording(const ReplayRecorder* recorder, const CliOptions& options, std::ostream& err, int exitCode) {
+    if (!recorder) return exitCode;
+    const std::filesystem::path& file = *options.record;
+    const ReplayRecord record = recorder->finish();
+    std::string error;
+    if (!ReplayFile::write(file, record, error)) {
+        err << "blinker: " << error << "\n";
+        return 1;
+    }
+    err << "blinker: recorded " << file.string() << ": " << RunEnd::recorded(record).describe() << "\n";
+    return exitCode;
+}
+
+int runReplay(const CliOptions& options, std::ostream& out, std::ostream& err) {
+    std::string error;
+    std::optional<ReplayRecord> record = ReplayFile::read(*options.replay, error);
+    if (!record) {
+        err << "blinker: " << error << "\n";
+        return 2;
+    }
+    Engine engine;
+    engine.setStore(ReplayPlayer::storeFor(*record));
+    applyEngineOptions(engine, options);
+    ReplayPlayer::setUpEngine(engine, *record);  // after the options: the recording's adverts switch holds
+    if (!checkDataFiles(engine, error)) {
+        err << "blinker: " << error << "\n";
+        return 1;
+    }
+    registerGameScenes(engine.scenes());
+    engine.service<DemoMode>().allowed = false;  // as in the recording
+
+    std::unique_ptr<GameView> view;
+    if (options.window) {
+        WindowOptions window;
+        window.width = options.window->width;
+        window.height = options.window->height;
+        view = GameView::open(engine, window, error);
+        if (!view) {
+            err << "blinker: " << error << "\n(leave out --window to replay headless)\n";
+            return 1;
+        }
+        view->setPlayerInput(false);
+    } else {
+        engine.service<AudioSystem>().setHeadless(true);
+        engine.onInput = [&engine] {
+            engine.service<Input>().beginFrame();
+            runUiInput(engine);
+        };
+    }
+
+    ReplayPlayer player(engine, std::move(*record));
+    if (!player.start()) {
+        err << "blinker: " << options.replay->string() << ": its first scene could not be built: "
+            << engine.scenes().buildError() << "\n";
+        return 1;
+    }
+    while (player.playFrame()) {
+        if (!view) continue;
+        view->present();
+        if (view->closeRequested()) break;
+    }
+    const std::size_t frames = player.record().frames.size();
+    const RunEnd end = player.end();
+    const RunEnd wanted = player.recordedEnd();
+    err << "blinker: replayed " << options.replay->string() << ": " << end.describe();
+    if (player.framesPlayed() < frames) {
+        err << ", stopped after " << player.framesPlayed() << " of " << frames << " frames\n";
+        return 1;
+    }
+    const std::string fault = player.fault();
+    if (end.sameAs(wanted) && fault.empty()) {
+        err << ", as recorded\n";
+        return 0;
+    }
+    err << ", but the recording ended with " << wanted.describe();
+    if (!fault.empty()) err << " (" << fault << ")";
+    err << "\n";
+    return 1;
+}
+
+}  // namespace blinker

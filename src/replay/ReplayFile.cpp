@@ -1,0 +1,412 @@
+#include "replay/ReplayFile.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace blinker {
+
+namespace {
+
+constexpr std::size_t LongestText = 200;
+constexpr std::uint64_t MostFrames = 60ull * 60 * 60 * 24 * 7;  // a week at 60 frames a second
+constexpr std::uint64_t MostStepInputs = 50ull * 60 * 60 * 24 * 7 * 8;  // eight cars for that week
+constexpr int LastScene = 4;
+
+class Writer {
+public:
+    void byte(std::uint8_t b) { out_.push_back(static_cast<char>(b)); }
+    void varint(std::uint64_t v) {
+        while (v >= 0x80) {
+            byte(static_cast<std::uint8_t>(v | 0x80));
+            v >>= 7;
+        }
+        byte(static_cast<std::uint8_t>(v));
+    }
+    void signedVarint(std::int64_t v) {
+        varint((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63));
+    }
+    void u32(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) byte(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void u64(std::uint64_t v) {
+        for (int i = 0; i < 8; ++i) byte(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void f32(float v) { u32(std::bit_cast<std::uint32_t>(v)); }
+    void f64(double v) { u64(std::bit_cast<std::uint64_t>(v)); }
+    void text(std::string_view s) {
+        varint(s.size());
+        out_.append(s);
+    }
+    std::string take() { return std::move(out_); }
+
+private:
+    std::string out_;
+};
+
+/// Reads fields in order; the first fault stops it and is kept.
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : in_(bytes) {}
+
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+    std::size_t left() const { return in_.size() - at_; }
+    void fail(std::string why) {
+        if (error_.empty()) error_ = std::move(why);
+    }
+
+    std::uint8_t byte(std::string_view field) {
+        if (failed()) return 0;
+        if (at_ >= in_.size()) {
+            fail("the file is cut short in " + std::string(field));
+            return 0;
+        }
+        return static_cast<std::uint8_t>(in_[at_++]);
+    }
+    std::uint64_t varint(std::string_view field) {
+        std::uint64_t v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            const std::uint8_t b = byte(field);
+            if (failed()) return 0;
+            if (shift == 63 && b > 1) break;
+            v |= static_cast<std::uint64_t>(b & 0x7f) << shift;
+            if (!(b & 0x80)) return v;
+        }
+        fail(std::string(field) + " is not a number (a varint longer than 64 bits)");
+        return 0;
+    }
+    std::int64_t signedVarint(std::string_view field) {
+        const std::uint64_t z = varint(field);
+        return static_cast<std::int64_t>((z >> 1) ^ (~(z & 1) + 1));
+    }
+    /// A whole number within [low, high].
+    std::int64_t ranged(std::string_view field, std::int64_t low, std::int64_t high) {
+        const std::uint64_t v = varint(field);
+        if (failed()) return low;
+        if (v < static_cast<std::uint64_t>(low) || v > static_cast<std::uint64_t>(high)) {
+            fail(std::string(field) + " is " + std::to_string(v) + ", wanted " + std::to_string(low) + " to " +
+                 std::to_string(high));
+            return low;
+        }
+        return static_cast<std::int64_t>(v);
+    }
+    /// A count of items each at least `smallest` bytes long: no more than the file can hold.
+    std::size_t count(std::string_view field, std::size_t smallest) {
+        return static_cast<std::size_t>(ranged(field, 0, static_cast<std::int64_t>(left() / smallest)));
+    }
+    std::uint32_t u32(std::string_view field) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(byte(field)) << (8 * i);
+        return v;
+    }
+    std::uint64_t u64(std::string_view field) {
+        std::uint64_t v = 0;
+        for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(byte(field)) << (8 * i);
+        return v;
+    }
+    /// A finite number within [low, high].
+    float f32(std::string_view field, float low, float high) {
+        const float v = std::bit_cast<float>(u32(field));
+        if (!failed() && !(std::isfinite(v) && v >= low && v <= high))
+            fail(std::string(field) + " is " + std::to_string(v) + ", wanted a number from " + std::to_string(low) +
+                 " to " + std::to_string(high));
+        return failed() ? low : v;
+    }
+    double f64(std::string_view field, double low, double high) {
+        const double v = std::bit_cast<double>(u64(field));
+        if (!failed() && !(std::isfinite(v) && v >= low && v <= high))
+            fail(std::string(field) + " is " + std::to_string(v) + ", wanted a number from " + std::to_string(low) +
+                 " to " + std::to_string(high));
+        return failed() ? low : v;
+    }
+    std::string text(std::string_view field, bool mayBeEmpty = true) {
+        const std::size_t size = static_cast<std::size_t>(ranged(field, 0, LongestText));
+        if (failed()) return {};
+        if (size > left()) {
+            fail("the file is cut short in " + std::string(field));
+            return {};
+        }
+        std::string s(in_.substr(at_, size));
+        at_ += size;
+        if (!mayBeEmpty && s.empty()) fail(std::string(field) + " is empty, wanted a name");
+        return s;
+    }
+    void expectEnd() {
+        if (!failed() && left() > 0) fail(std::to_string(left()) + " stray bytes after the end of the replay");
+    }
+
+private:
+    std::string_view in_;
+    std::size_t at_ = 0;
+    std::string error_;
+};
+
+// Frame times: runs of one time, (count << 1 | 1) then an f32 when the time is
+// exactly a float (the window's loop gives floats), else (count << 1) and an f64.
+void writeFrames(Writer& w, const std::vector<double>& frames) {
+    std::vector<std::pair<std::uint64_t, double>> runs;
+    for (double f : frames) {
+        if (!runs.empty() && std::bit_cast<std::uint64_t>(runs.back().second) == std::bit_cast<std::uint64_t>(f))
+            ++runs.back().first;
+        else
+            runs.emplace_back(1, f);
+    }
+    w.varint(runs.size());
+    for (const auto& [n, f] : runs) {
+        const bool single = static_cast<double>(static_cast<float>(f)) == f;
+        w.varint(n << 1 | (single ? 1 : 0));
+        if (single)
+            w.f32(static_cast<float>(f));
+        else
+            w.f64(f);
+    }
+}
+
+void readFrames(Reader& r, std::vector<double>& frames) {
+    const std::size_t runs = r.count("the frame time runs", 5);
+    for (std::size_t i = 0; i < runs && !r.failed(); ++i) {
+        const std::uint64_t head = r.ranged("a frame time run", 2, static_cast<std::int64_t>(MostFrames << 1 | 1));
+        const double f = (head & 1) ? r.f32("a frame time (s)", 0.0f, 3600.0f) : r.f64("a frame time (s)", 0.0, 3600.0);
+        const std::uint64_t n = head >> 1;
+        if (r.failed()) return;
+        if (frames.size() + n > MostFrames) {
+            r.fail("the frame times hold more than " + std::to_string(MostFrames) + " frames");
+            return;
+        }
+        frames.insert(frames.end(), n, f);
+    }
+}
+
+// Car inputs: each entry is (count << 4 | changed channels) and the changed
+// channels' f32s (steer, throttle, brake, handbrake), against the entry before
+// it (all zero at first); the input then holds for `count` steps. A steering
+// hand costs five bytes a step, a held pedal next to nothing.
+constexpr int Channels = 4;
+
+std::array<float, Channels> channelsOf(const DriverInput& in) { return {in.steer, in.throttle, in.brake, in.handbrake}; }
+
+void writeInputs(Writer& w, const std::vector<DriverInput>& inputs) {
+    struct Entry {
+        std::uint64_t count;
+        unsigned mask;
+        std::array<float, Channels> value;
+    };
+    std::vector<Entry> entries;
+    std::array<float, Channels> last{};
+    for (const DriverInput& in : inputs) {
+        const std::array<float, Channels> now = channelsOf(in);
+        unsigned mask = 0;
+        for (int c = 0; c < Channels; ++c)
+            if (std::bit_cast<std::uint32_t>(now[c]) != std::bit_cast<std::uint32_t>(last[c])) mask |= 1u << c;
+        if (mask == 0 && !entries.empty())
+            ++entries.back().count;
+        else
+            entries.push_back({1, mask, now});
+        last = now;
+    }
+    w.varint(entries.size());
+    for (const Entry& e : entries) {
+        w.varint(e.count << 4 | e.mask);
+        for (int c = 0; c < Channels; ++c)
+            if (e.mask & (1u << c)) w.f32(e.value[c]);
+    }
+}
+
+void readInputs(Reader& r, std::vector<DriverInput>& inputs) {
+    static const char* const names[Channels] = {"a steer input", "a throttle input", "a brake input", "a handbrake input"};
+    const std::size_t entries = r.count("the car input entries", 1);
+    std::array<float, Channels> value{};
+    for (std::size_t i = 0; i < entries && !r.failed(); ++i) {
+        const std::uint64_t head = r.ranged("a car input entry", 16, static_cast<std::int64_t>(MostStepInputs << 4 | 15));
+        for (int c = 0; c < Channels; ++c)
+            if (head & (1u << c)) value[c] = r.f32(names[c], c == 0 ? -1.0f : 0.0f, 1.0f);
+        const std::uint64_t n = head >> 4;
+        if (r.failed()) return;
+        if (inputs.size() + n > MostStepInputs) {
+            r.fail("the car inputs hold more than " + std::to_string(MostStepInputs) + " steps");
+            return;
+        }
+        inputs.insert(inputs.end(), n, DriverInput{value[0], value[1], value[2], value[3]});
+    }
+}
+
+const char* const Outcomes[] = {"won", "failed", "unfinished"};
+
+}  // namespace
+
+std::string ReplayFile::encode(const ReplayRecord& record) {
+    Writer w;
+    for (char c : Magic) w.byte(static_cast<std::uint8_t>(c));
+    w.byte(Version);
+    w.text(record.source);
+    w.varint(static_cast<std::uint64_t>(record.firstScene));
+    w.varint(record.storeInts.size());
+    for (const auto& [key, value] : record.storeInts) {
+        w.text(key);
+        w.signedVarint(value);
+    }
+    w.varint(record.storeFloats.size());
+    for (const auto& [key, value] : record.storeFloats) {
+        w.text(key);
+        w.f32(value);
+    }
+    w.byte(record.adsShown ? 1 : 0);
+    w.varint(static_cast<std::uint64_t>(record.systemMemoryMB));
+    w.varint(static_cast<std::uint64_t>(record.maxStepsPerFrame));
+    w.f32(record.fixedStep);
+    writeFrames(w, record.frames);
+    writeInputs(w, record.inputs);
+    w.varint(record.calls.size());
+    for (const ReplayCall& call : record.calls) {
+        w.varint(call.frame);
+        w.byte(static_cast<std::uint8_t>(call.phase));
+        w.varint(call.step);
+        w.text(call.className);
+        w.varint(call.instance);
+        w.text(call.method);
+        w.signedVarint(call.intArg);
+        w.f64(call.floatArg);
+    }
+    w.varint(record.storeWrites.size());
+    for (const ReplayStoreWrite& write : record.storeWrites) {
+        w.varint(write.frame);
+        w.text(write.key);
+        w.byte(write.isFloat ? 1 : 0);
+        if (write.isFloat)
+            w.f32(write.floatValue);
+        else
+            w.signedVarint(write.intValue);
+    }
+    w.text(record.outcome);
+    w.u64(record.poseHash);
+    w.f64(record.gameTime);
+    return w.take();
+}
+
+std::optional<ReplayRecord> ReplayFile::decode(std::string_view bytes, std::string& error) {
+    if (bytes.size() < Magic.size() || bytes.substr(0, Magic.size()) != Magic) {
+        error = "not a Blinker replay (wanted a file starting \"" + std::string(Magic) + "\")";
+        return std::nullopt;
+    }
+    Reader r(bytes.substr(Magic.size()));
+    const std::uint8_t version = r.byte("the version");
+    if (!r.failed() && version != Version) {
+        error = "replay version " + std::to_string(version) + ", wanted " + std::to_string(Version) +
+                " (made by another build of the game)";
+        return std::nullopt;
+    }
+    ReplayRecord record;
+    record.source = r.text("the source");
+    record.firstScene = static_cast<int>(r.ranged("the first scene", 0, LastScene));
+    const std::size_t ints = r.count("the store's integer count", 2);
+    for (std::size_t i = 0; i < ints && !r.failed(); ++i) {
+        std::string key = r.text("a store key", false);
+        record.storeInts.emplace_back(std::move(key), r.signedVarint("a store integer"));
+    }
+    const std::size_t floats = r.count("the store's float count", 5);
+    for (std::size_t i = 0; i < floats && !r.failed(); ++i) {
+        std::string key = r.text("a store key", false);
+        record.storeFloats.emplace_back(std::move(key), r.f32("a store float", -1e30f, 1e30f));
+    }
+    record.adsShown = r.ranged("the adverts flag", 0, 1) == 1;
+    record.systemMemoryMB = static_cast<int>(r.ranged("the device memory (MB)", 1, 1 << 24));
+    record.maxStepsPerFrame = static_cast<int>(r.ranged("the physics step cap", 0, 1000));
+    record.fixedStep = r.f32("the physics step (s)", 0.001f, 0.5f);
+    readFrames(r, record.frames);
+    readInputs(r, record.inputs);
+    const std::size_t calls = r.count("the call count", 14);
+    for (std::size_t i = 0; i < calls && !r.failed(); ++i) {
+        ReplayCall call;
+        call.frame = static_cast<std::uint32_t>(r.ranged("a call's frame", 0, MostFrames));
+        call.phase = static_cast<ReplayPhase>(r.ranged("a call's phase", 0, 2));
+        call.step = static_cast<std::uint32_t>(r.ranged("a call's step", 0, 1'000'000));
+        call.className = r.text("a call's class", false);
+        call.instance = static_cast<std::uint32_t>(r.ranged("a call's instance", 0, 1'000'000));
+        call.method = r.text("a call's method", false);
+        call.intArg = r.signedVarint("a call's integer");
+        call.floatArg = r.f64("a call's number", -1e300, 1e300);
+        if (r.failed()) break;
+        if (call.frame >= record.frames.size())
+            r.fail("a call on frame " + std::to_string(call.frame) + ", wanted one of the " +
+                   std::to_string(record.frames.size()) + " frames");
+        else if (!record.calls.empty() && call.frame < record.calls.back().frame)
+            r.fail("the calls are out of frame order at call " + std::to_string(i));
+        record.calls.push_back(std::move(call));
+    }
+    const std::size_t writes = r.count("the store write count", 4);
+    for (std::size_t i = 0; i < writes && !r.failed(); ++i) {
+        ReplayStoreWrite write;
+        write.frame = static_cast<std::uint32_t>(r.ranged("a store write's frame", 0, MostFrames));
+        write.key = r.text("a store write's key", false);
+        write.isFloat = r.ranged("a store write's kind", 0, 1) == 1;
+        if (write.isFloat)
+            write.floatValue = r.f32("a store write's float", -1e30f, 1e30f);
+        else
+            write.intValue = r.signedVarint("a store write's integer");
+        if (r.failed()) break;
+        if (write.frame >= record.frames.size())
+            r.fail("a store write before frame " + std::to_string(write.frame) + ", wanted one of the " +
+                   std::to_string(record.frames.size()) + " frames");
+        else if (!record.storeWrites.empty() && write.frame < record.storeWrites.back().frame)
+            r.fail("the store writes are out of frame order at write " + std::to_string(i));
+        record.storeWrites.push_back(std::move(write));
+    }
+    record.outcome = r.text("the outcome");
+    if (!r.failed() && std::find(std::begin(Outcomes), std::end(Outcomes), record.outcome) == std::end(Outcomes))
+        r.fail("the outcome is \"" + record.outcome + "\", wanted \"won\", \"failed\" or \"unfinished\"");
+    record.poseHash = r.u64("the pose hash");
+    record.gameTime = r.f64("the game time (s)", 0.0, 1e9);
+    r.expectEnd();
+    if (r.failed()) {
+        error = r.error();
+        return std::nullopt;
+    }
+    return record;
+}
+
+bool ReplayFile::write(const std::filesystem::path& file, const ReplayRecord& record, std::string& error) {
+    std::filesystem::path temporary = file;
+    temporary += ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        const std::string bytes = encode(record);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            error = file.string() + ": cannot write the replay";
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) {
+        error = file.string() + ": cannot write the replay (" + ec.message() + ")";
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+std::optional<ReplayRecord> ReplayFile::read(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file.string() + ": cannot open the replay";
+        return std::nullopt;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string why;
+    auto record = decode(bytes.str(), why);
+    if (!record) error = file.string() + ": " + why;
+    return record;
+}
+
+}  // namespace blinker

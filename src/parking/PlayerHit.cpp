@@ -1,5 +1,6 @@
 #include "parking/PlayerHit.h"
 
+#include <algorithm>
 #include <string>
 
 #include "parking/GameManager.h"
@@ -54,7 +55,10 @@ void PlayerHit::Start() {
     HealthCounter = 0;
 }
 
-float PlayerHit::speed() { return Cars->speed(); }
+float PlayerHit::speed() { return std::max(speedBeforeStep_, Cars->speed()); }
+
+// Runs before the step whose contacts the handlers below hear about.
+void PlayerHit::FixedUpdate() { speedBeforeStep_ = Cars->speed(); }
 
 void PlayerHit::vibrate() { engine().service<Vibration>().vibrate(); }
 

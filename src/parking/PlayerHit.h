@@ -35,6 +35,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
     void OnCollisionEnter(const Collision& collision) override;
     void OnTriggerEnter(GameObject& other) override;
     void OnTriggerStay(GameObject& other) override;
@@ -45,6 +46,8 @@ public:
     void NotificationsFalse();
 
 private:
+    /// How fast the car met the object: the faster of the readings before and after
+    /// the contact step, since a head-on hit stops the car within that step.
     float speed();
     void touch(bool byTrigger);
     void vibrate();
@@ -54,6 +57,7 @@ private:
     Ref<CarController> Cars;
     Ref<Rigidbody> rb;
     bool WinPanelcheck = true;
+    float speedBeforeStep_ = 0.0f;  // km/h, read before this physics step moved the car
 };
 
 }  // namespace blinker

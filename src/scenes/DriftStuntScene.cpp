@@ -14,18 +14,14 @@
 #include "platform/core/Engine.h"
 #include "platform/postfx/ScreenBlur.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderSettings.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
-#include "platform/vehicle/CarLook.h"
 #include "platform/vehicle/Cars.h"
-#include "platform/vehicle/FollowCamera.h"
-#include "platform/vehicle/controls/DriverControls.h"
 #include "scenes/CameraFlyBy.h"
 #include "scenes/DriftStuntContent.h"
 #include "scenes/DriftStuntPanels.h"
+#include "scenes/DrivingRig.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelFaultScreen.h"
 #include "scenes/ShowWith.h"
@@ -42,15 +38,6 @@ namespace {
 constexpr int ReturnMarkerCount = 13;
 /// Which two elements of `AirportPlanes` each airport level's planes fill.
 constexpr std::pair<int, int> PlaneElements[3] = {{2, 3}, {0, 1}, {4, 5}};  // levels 7, 8, 9
-
-AudioSource& sound(Scene& scene, GameObject& parent, const char* name, const char* clip, bool loop, bool playNow) {
-    GameObject& object = scene.create(name, &parent);
-    AudioSource& source = object.addComponent<AudioSource>();
-    source.setClip(clip);
-    source.setLoop(loop);
-    source.setPlayOnAwake(playNow);
-    return source;
-}
 
 /// What the scene's shared lists take from one mode's ten levels.
 struct ModeContent {
@@ -122,26 +109,10 @@ GameObject& openingCamera(Scene& scene, const char* name, const LevelFile* level
     return object;
 }
 
-GameObject& buildPlayerCar(Scene& scene, GamePlay2& gp, int index, const CarCatalogue& cars) {
-    GameObject& car = scene.create("PlayerCar" + std::to_string(index));
-    car.setTag("Player");
-    buildCar(car, cars.carSettingsFor(index));
-    CarDefinition definition;
-    if (const CarDefinition* found = cars.car(index)) definition = *found;
-    const CarLookParts parts = buildCarLook(car, definition, index);
-    gp.IndicatorLeft.push_back(parts.leftIndicator);
-    gp.IndicatorRight.push_back(parts.rightIndicator);
-    for (GameObject* lamp : parts.brakeLamps) {
-        GameObject& glow = drawnBox(scene, *lamp, "BrakeGlow", glm::vec3(0, 0, -0.01f), glm::vec3(1.15f),
-                                    {1, 0.1f, 0.05f}, {1.6f, 0.1f, 0.05f});
-        glow.setActive(false);
-        gp.BrakeLights.push_back(&glow);
-    }
-    car.addComponent<PlayerDrift>();
-    car.addComponent<PlayerStunt>();
-    car.setActive(false);
-    gp.DriftCars.push_back(&car);
-    return car;
+void buildDriftStuntCar(Scene& scene, GamePlay2& gp, int index, const CarCatalogue& cars) {
+    const PlayerCar car = buildPlayerCar<PlayerDrift, PlayerStunt>(scene, index, cars, gp.BrakeLights, gp.DriftCars);
+    gp.IndicatorLeft.push_back(car.look.leftIndicator);
+    gp.IndicatorRight.push_back(car.look.rightIndicator);
 }
 
 /// Streaks of wind at the edges of the driving camera's view, shown when fast.
@@ -203,16 +174,9 @@ void buildDriftStuntScene(Scene& scene) {
     SettingsStore& store = engine.store();
     const bool drift = store.getInt(keys::Modes) == 1;
     const std::int64_t storedLevel = store.getInt(drift ? keys::DriftLevels : keys::StuntLevels);
-    const std::int64_t storedCar = store.getInt(keys::Cars);
     const bool levelInRange = storedLevel >= 0 && storedLevel < DriftStuntLevelSet::LevelCount;
-    const int viewCar = storedCar >= 0 && storedCar < CarCatalogue::CarCount ? static_cast<int>(storedCar) : 0;
-
-    RenderSettings& look = RenderSettings::of(scene);
-    look.fogStart = 120.0f;
-    look.fogEnd = 300.0f;
-    GameObject& sun = scene.create("Sun");
-    sun.transform().setEulerAngles({52.0f, -40.0f, 0.0f});
-    sun.addComponent<Light>();
+    const int viewCar = viewedCarIndex(store.getInt(keys::Cars));
+    lightDrivingScene(scene, false, 120.0f, 300.0f, {52.0f, -40.0f, 0.0f});
 
     GameObject& controllerObject = scene.create("GamePlay2");
     GamePlay2& gp = controllerObject.addComponent<GamePlay2>();
@@ -227,25 +191,22 @@ void buildDriftStuntScene(Scene& scene) {
     }
     gp.AirportPlanes = driftContent.planes;
 
-    for (int i = 0; i < CarCatalogue::CarCount; ++i) buildPlayerCar(scene, gp, i, cars);
+    for (int i = 0; i < CarCatalogue::CarCount; ++i) buildDriftStuntCar(scene, gp, i, cars);
     GameObject& viewed = *gp.DriftCars[viewCar];
-    CarController& controller = *viewed.getComponent<CarController>();
 
-    GameObject& rig = buildFollowCamera(scene, &viewed, 300.0f);
+    const DrivingView view = buildDrivingView(scene, viewed, 300.0f, gp);
+    GameObject& rig = view.camera;
     rig.setActive(false);  // the opening shows it at its step 5
     gp.DrvCamera = &rig;
-    GameObject& lens = *rig.findChild("DrvMainCamera")->findChild("DrvCameraMain");
+    GameObject& lens = *view.lens;
     gp.DrvCameraMain = &lens;
     ScreenBlur& blur = lens.addComponent<ScreenBlur>();
     blur.radius = 1.6f;  // a hint of speed: the road stays readable
     blur.setEnabled(false);
     GameObject& speedLines = buildSpeedLines(scene, lens);
 
-    GameObject& drvCanvas = buildDriverControls(scene, controller);
+    GameObject& drvCanvas = view.canvas;
     gp.DrvCanvas = &drvCanvas;
-    DriverControls& controls = *drvCanvas.getComponent<DriverControls>();
-    controls.brakePedal().onPress.add(scene, gp, "BrakeLightssOn");
-    controls.brakePedal().onRelease.add(scene, gp, "BrakeLightssOff");
     const DriftStuntUiParts ui = buildDriftStuntPanels(scene, gp, drvCanvas);
     drvCanvas.setActive(false);
     ShowWith& hudWithCamera = controllerObject.addComponent<ShowWith>();
@@ -261,13 +222,13 @@ void buildDriftStuntScene(Scene& scene) {
     gp.Camera2.push_back(&openingCamera(scene, "Camera2", level, start, viewed, true));
 
     GameObject& audio = scene.create("Sounds");
-    gp.Bg = &sound(scene, audio, "Music", "music_drive", true, true);
-    gp.BgMainMenu = &sound(scene, audio, "WinMusic", "music_menu", true, false);
-    gp.WinSound = &sound(scene, audio, "WinSound", "win", false, false);
-    gp.FailSOund = &sound(scene, audio, "FailSound", "fail", false, false);
-    gp.EngineStartSound = &sound(scene, audio, "EngineStartSound", "engine", false, false);
-    gp.WinLevelCelebration = &sound(scene, audio, "WinLevelCelebration", "chime", false, false);
-    AudioSource& checkpointSound = sound(scene, audio, "CheckPointSound", "chime", false, false);
+    gp.Bg = &sceneSound(scene, audio, "Music", "music_drive", true, true);
+    gp.BgMainMenu = &sceneSound(scene, audio, "WinMusic", "music_menu", true, false);
+    gp.WinSound = &sceneSound(scene, audio, "WinSound", "win", false, false);
+    gp.FailSOund = &sceneSound(scene, audio, "FailSound", "fail", false, false);
+    gp.EngineStartSound = &sceneSound(scene, audio, "EngineStartSound", "engine", false, false);
+    gp.WinLevelCelebration = &sceneSound(scene, audio, "WinLevelCelebration", "chime", false, false);
+    AudioSource& checkpointSound = sceneSound(scene, audio, "CheckPointSound", "chime", false, false);
     const BuiltLevel* playing = levelInRange ? &content.built[storedLevel] : nullptr;
     buildCelebration(scene, gp.WinParticles, drift ? playing : nullptr, "WinParticles");
     buildCelebration(scene, gp.StuntWinParticles, drift ? nullptr : playing, "StuntWinParticles");
@@ -309,13 +270,7 @@ void buildDriftStuntScene(Scene& scene) {
     keysForButtons.resumeButton = ui.resumeButton;
 
     // Scenarios and the judges' "selected car" are the element of DriftCars at the stored index.
-    scene.playerResolver = [manager = Ref<GamePlay2>(gp)]() -> GameObject* {
-        GamePlay2* g = manager.get();
-        if (!g) return nullptr;
-        const std::int64_t index = g->store().getInt(keys::Cars);
-        if (index < 0 || static_cast<std::uint64_t>(index) >= g->DriftCars.size()) return nullptr;
-        return g->DriftCars.items()[static_cast<std::size_t>(index)].get();
-    };
+    resolvePlayerFromStore(scene, gp, &GamePlay2::DriftCars);
 }
 
 }  // namespace blinker

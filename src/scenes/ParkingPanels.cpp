@@ -72,8 +72,9 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     bind(scene, pause, gm, "PasuedBtn");
     keyCap(pause, "Esc");
 
-    // Rule notices: a frame at the top and one line each over it.
-    const UiLayout ruleBox = UiLayout::at(anchors::top, {0, 36}, {1040, 130});
+    // The top band, from the top down: rule notices, touch notices with the coin notices at their right, the
+    // parking bar, and under it the win or fail notice; none covers another at desktop or phone width.
+    const UiLayout ruleBox = UiLayout::at(anchors::top, {0, 36}, {920, 130});
     Panel& ruleFrame = makePanel(hud, "RuleNoticeFrame", ruleBox, palette::secondary.withAlpha(0.94f));
     ruleFrame.raycastTarget = false;
     ruleFrame.borderWidth = 4;
@@ -85,7 +86,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
             &overlayText(hud, ("RuleNotice" + std::to_string(i)).c_str(), ruleBox, RuleTexts[i]));
 
     // Touch notices, below the rule notices; the failure notice in the middle.
-    const UiLayout touchBox = UiLayout::at(anchors::top, {0, 190}, {1040, 120});
+    const UiLayout touchBox = UiLayout::at(anchors::top, {0, 180}, {920, 110});
     Panel& touchFrame = makePanel(hud, "TouchNoticeFrame", touchBox, rgb(0xE07B20, 0.94f));
     touchFrame.raycastTarget = false;
     touchFrame.gameObject().setActive(false);
@@ -94,17 +95,17 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
         &overlayText(hud, "FirstTouchNotice", touchBox, "You touched it! Two touches left"));
     gm.BarrierCollideNoti.push_back(
         &overlayText(hud, "SecondTouchNotice", touchBox, "Careful! One more touch fails the level"));
-    gm.BarrierCollideNoti.push_back(&notice(hud, "FailNotice", UiLayout::at(anchors::center, {0, -60}, {1000, 170}),
+    gm.BarrierCollideNoti.push_back(&notice(hud, "FailNotice", UiLayout::at(anchors::top, {0, 450}, {920, 170}),
                                             "Crash! Level failed", palette::fail));
 
-    parts.coinGain = &notice(hud, "CoinGain", UiLayout::at(anchors::topRight, {-40, 170}, {470, 104}),
+    parts.coinGain = &notice(hud, "CoinGain", UiLayout::at(anchors::topRight, {-40, 180}, {440, 104}),
                              "+ Coins: well done!", palette::go);
-    parts.coinLoss = &notice(hud, "CoinLoss", UiLayout::at(anchors::topRight, {-40, 170}, {470, 104}),
+    parts.coinLoss = &notice(hud, "CoinLoss", UiLayout::at(anchors::topRight, {-40, 180}, {440, 104}),
                              "- Coins: rule broken", palette::fail);
 
     // The parking bar: fills while the car stands in the spot. The car fills it, never a finger:
     // a clear shield over it takes the touches (a slider that refuses them would draw faded).
-    const UiLayout barBox = UiLayout::at(anchors::top, {0, 330}, {700, 70});
+    const UiLayout barBox = UiLayout::at(anchors::top, {0, 360}, {700, 70});
     Slider& bar = makeSlider(hud, "ParkingBar", barBox, 0, 1, 0);
     bar.handleSize = 0;
     bar.trackHeight = 40;
@@ -198,7 +199,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     // Panels, above everything.
     GameObject& panels = makeCanvas(scene, "PanelCanvas", 20);
     Panel& winNotice =
-        makePanel(panels, "WinNotification", UiLayout::at(anchors::center, {0, -140}, {1000, 190}), palette::go);
+        makePanel(panels, "WinNotification", UiLayout::at(anchors::top, {0, 450}, {920, 170}), palette::go);
     winNotice.raycastTarget = false;
     hudLabel(winNotice.gameObject(), "Text", UiLayout::fill(20), "Parked! Well done", metrics::titleFont);
     winNotice.gameObject().setActive(false);
@@ -247,12 +248,11 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     gm.WinPanel = winCard.parent();
 
     GameObject& failCard = modalCard(panels, "FailPanel", 600, "Level failed", palette::fail);
-    hudLabel(failCard, "CoinsCaption", UiLayout::at(anchors::top, {-120, 150}, {300, 70}), "Coins", metrics::bodyFont,
-             false)
-        .align = TextAlign::Right;
+    // The caption over the balance, each centred across the card: a long balance never runs into the word.
+    hudLabel(failCard, "CoinsCaption", UiLayout::at(anchors::top, {0, 125}, {900, 50}), "Your coins", metrics::bodyFont,
+             false);
     Text& failCoins =
-        hudLabel(failCard, "Coins", UiLayout::at(anchors::top, {130, 150}, {300, 70}), "0", metrics::headingFont);
-    failCoins.align = TextAlign::Left;
+        hudLabel(failCard, "Coins", UiLayout::at(anchors::top, {0, 178}, {900, 70}), "0", metrics::headingFont);
     failCoins.color = palette::coin;
     gm.TotalScoreFail = &failCoins;
     bind(scene,

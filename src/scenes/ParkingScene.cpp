@@ -18,17 +18,15 @@
 #include "platform/core/Engine.h"
 #include "platform/path/PathMover.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderSettings.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/CarLook.h"
 #include "platform/vehicle/Cars.h"
-#include "platform/vehicle/FollowCamera.h"
 #include "platform/vehicle/controls/DriverControls.h"
 #include "scenes/BoomLift.h"
 #include "scenes/DrawnPart.h"
+#include "scenes/DrivingRig.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelFaultScreen.h"
 #include "scenes/ParkingMark.h"
@@ -54,15 +52,6 @@ GameObject* markerOf(const BuiltLevel& level, std::string_view name) {
     for (const auto& [n, object] : level.markers)
         if (n == name) return object;
     return nullptr;
-}
-
-AudioSource& sound(Scene& scene, GameObject& parent, const char* name, const char* clip, bool loop, bool playNow) {
-    GameObject& object = scene.create(name, &parent);
-    AudioSource& source = object.addComponent<AudioSource>();
-    source.setClip(clip);
-    source.setLoop(loop);
-    source.setPlayOnAwake(playNow);
-    return source;
 }
 
 /// The traffic light: pole, head and three lamps facing its +Z.
@@ -211,48 +200,38 @@ void buildParkingMarks(Scene& scene, const BuiltLevel& built, const LevelFile& l
     }
 }
 
-/// A painted start line just behind where the car starts.
+/// A painted start slot round where the car starts: a line across its nose and one down
+/// each side, open behind, where the follow camera would show a line as a bar under the HUD's
+/// bottom buttons.
 void buildStartLine(Scene& scene, const BuiltLevel& built) {
     if (!built.start) return;
     GameObject& line = scene.create("StartLine", built.root);
     line.transform().setPositionAndRotation(built.start->transform().position(), built.start->transform().rotation());
-    drawnPart(scene, &line, "Paint", meshes::plane(), {0, 0.0f, -2.8f}, {3.0f, 1, 0.35f}, {0.95f, 0.95f, 0.92f})
-        .setCastShadows(false);
+    const glm::vec3 white{0.95f, 0.95f, 0.92f};
+    const glm::vec3 pieces[3][2] = {{{0, 0, 3.0f}, {3.1f, 1, 0.3f}},
+                                    {{-1.45f, 0, 0.7f}, {0.2f, 1, 4.6f}},
+                                    {{1.45f, 0, 0.7f}, {0.2f, 1, 4.6f}}};
+    for (const auto& piece : pieces)
+        drawnPart(scene, &line, "Paint", meshes::plane(), piece[0], piece[1], white).setCastShadows(false);
 }
 
-/// One player car, inactive until GameManager picks it.
-GameObject& buildPlayerCar(Scene& scene, GameManager& gm, int index, const CarCatalogue& cars,
-                           std::array<GameObject*, 6>& left, std::array<GameObject*, 6>& right) {
-    GameObject& car = scene.create("PlayerCar" + std::to_string(index));
-    car.setTag("Player");
-    buildCar(car, cars.carSettingsFor(index));
-    CarDefinition definition;
-    if (const CarDefinition* found = cars.car(index)) definition = *found;
-    const CarLookParts parts = buildCarLook(car, definition, index);
+/// One player car, inactive until GameManager picks it; its indicator lamps go to
+/// the element the parking lamp table gives it.
+void buildParkingCar(Scene& scene, GameManager& gm, int index, const CarCatalogue& cars,
+                     std::array<GameObject*, 6>& left, std::array<GameObject*, 6>& right) {
+    const PlayerCar car = buildPlayerCar<PlayerHit, RuleFollow>(scene, index, cars, gm.BrakeLights, gm.Cars);
     const int element = *indicatorLampElement(index, DrivingScene::Parking);
-    left[element] = parts.leftIndicator;
-    right[element] = parts.rightIndicator;
-    for (GameObject* lamp : parts.brakeLamps) {
-        MeshRenderer& glow =
-            drawnPart(scene, lamp, "BrakeGlow", meshes::box(), glm::vec3(0, 0, -0.01f), glm::vec3(1.15f),
-                      {1, 0.1f, 0.05f}, TextureKind::None, glm::vec3(0.0f), {1.6f, 0.1f, 0.05f});
-        glow.gameObject().setActive(false);
-        gm.BrakeLights.push_back(&glow.gameObject());
-    }
-    car.addComponent<PlayerHit>();
-    car.addComponent<RuleFollow>();
-    car.setActive(false);
-    gm.Cars.push_back(&car);
-    return car;
+    left[element] = car.look.leftIndicator;
+    right[element] = car.look.rightIndicator;
 }
 
 void buildSounds(Scene& scene, GameManager& gm) {
     GameObject& audio = scene.create("Sounds");
-    gm.BG = &sound(scene, audio, "Music", "music_drive", true, true);
-    gm.BgMainMenu = &sound(scene, audio, "WinMusic", "music_menu", true, false);
-    gm.LevelWin = &sound(scene, audio, "LevelWin", "win", false, false);
-    gm.ManShouting = &sound(scene, audio, "ManShouting", "shout", false, false);
-    gm.Indicator = &sound(scene, audio, "Indicator", "tick", false, false);
+    gm.BG = &sceneSound(scene, audio, "Music", "music_drive", true, true);
+    gm.BgMainMenu = &sceneSound(scene, audio, "WinMusic", "music_menu", true, false);
+    gm.LevelWin = &sceneSound(scene, audio, "LevelWin", "win", false, false);
+    gm.ManShouting = &sceneSound(scene, audio, "ManShouting", "shout", false, false);
+    gm.Indicator = &sceneSound(scene, audio, "Indicator", "tick", false, false);
     gm.IndiSound = &gm.Indicator->gameObject();
     gm.IndiSound->addComponent<IndicatorTick>().sound = gm.Indicator;
 }
@@ -304,17 +283,9 @@ void buildParkingScene(Scene& scene) {
     }
     SettingsStore& store = engine.store();
     const std::int64_t storedLevel = store.getInt(keys::ParkingRuleLevels);
-    const std::int64_t storedCar = store.getInt(keys::Cars);
     const bool levelInRange = storedLevel >= 0 && storedLevel < Levels::LevelCount;
-    const int viewCar = storedCar >= 0 && storedCar < CarCatalogue::CarCount ? static_cast<int>(storedCar) : 0;
-
-    RenderSettings& look = RenderSettings::of(scene);
-    look.fog = true;
-    look.fogStart = 70.0f;
-    look.fogEnd = 150.0f;
-    GameObject& sun = scene.create("Sun");
-    sun.transform().setEulerAngles({50.0f, -35.0f, 0.0f});
-    sun.addComponent<Light>();
+    const int viewCar = viewedCarIndex(store.getInt(keys::Cars));
+    lightDrivingScene(scene, true, 70.0f, 150.0f, {50.0f, -35.0f, 0.0f});
 
     GameObject& managerObject = scene.create("GameManager");
     GameManager& gm = managerObject.addComponent<GameManager>();
@@ -362,7 +333,7 @@ void buildParkingScene(Scene& scene) {
 
     // The cars, their camera and driving controls.
     std::array<GameObject*, 6> leftLamps{}, rightLamps{};
-    for (int i = 0; i < CarCatalogue::CarCount; ++i) buildPlayerCar(scene, gm, i, cars, leftLamps, rightLamps);
+    for (int i = 0; i < CarCatalogue::CarCount; ++i) buildParkingCar(scene, gm, i, cars, leftLamps, rightLamps);
     for (int e = 0; e < 6; ++e) {
         gm.IndicatorLeft.push_back(leftLamps[e]);
         gm.IndicatorRight.push_back(rightLamps[e]);
@@ -370,16 +341,12 @@ void buildParkingScene(Scene& scene) {
     GameObject& viewed = *gm.Cars[viewCar];
     CarController& controller = *viewed.getComponent<CarController>();
     controller.setGear(Gear::Drive);
-    GameObject& rig = buildFollowCamera(scene, &viewed, 150.0f);
-    gm.DrvCamera = &rig;
-    GameObject* mount = rig.findChild("DrvMainCamera");
-    gm.DrvCameraMain = mount ? mount->findChild("DrvCameraMain") : nullptr;
-    GameObject& drvCanvas = buildDriverControls(scene, controller);
+    const DrivingView view = buildDrivingView(scene, viewed, 150.0f, gm);
+    gm.DrvCamera = &view.camera;
+    gm.DrvCameraMain = view.lens;
+    GameObject& drvCanvas = view.canvas;
     gm.DrvCanvas = &drvCanvas;
-    DriverControls& controls = *drvCanvas.getComponent<DriverControls>();
-    gm.DrvHandBrake = &controls.handbrakeButton().gameObject();
-    controls.brakePedal().onPress.add(scene, gm, "BrakeLightssOn");
-    controls.brakePedal().onRelease.add(scene, gm, "BrakeLightssOff");
+    gm.DrvHandBrake = &view.controls.handbrakeButton().gameObject();
 
     const ParkingUiParts ui = buildParkingPanels(scene, gm, drvCanvas);
     drvCanvas.setActive(false);
@@ -418,13 +385,7 @@ void buildParkingScene(Scene& scene) {
     bindKeys(scene, managerObject.addComponent<ParkingKeys>(), gm, ui);
 
     // Scenarios and the judges' "chosen car" are the element of Cars at the stored index.
-    scene.playerResolver = [manager = Ref<GameManager>(gm)]() -> GameObject* {
-        GameManager* g = manager.get();
-        if (!g) return nullptr;
-        const std::int64_t index = g->store().getInt(keys::Cars);
-        if (index < 0 || static_cast<std::uint64_t>(index) >= g->Cars.size()) return nullptr;
-        return g->Cars.items()[static_cast<std::size_t>(index)].get();
-    };
+    resolvePlayerFromStore(scene, gm, &GameManager::Cars);
 }
 
 }  // namespace blinker

@@ -1,66 +1,33 @@
-// Scene 2 driven headless frame by frame with a fixed 0.02 s frame, on a
-// private store, with trigger and collision events injected the way the
-// physics world delivers them.
+// Scene 2 driven headless, with trigger and collision events injected the way
+// the physics world delivers them.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "../scenes/DrivingSceneTest.h"
 
 #include "levels/ParkingLevelSet.h"
 #include "parking/GameManager.h"
 #include "parking/PlayerHit.h"
 #include "parking/RuleFollow.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/input/Vibration.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
-#include "platform/ads/AdService.h"
 #include "scenes/ParkingScene.h"
-#include "scenes/Scenes.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
 
-class ParkingSceneTest : public ::testing::Test {
+class ParkingSceneTest : public DrivingSceneTest {
 protected:
-    static constexpr float Frame = 0.02f;
-
-    void SetUp() override {
-        Log::get().setEcho(false);
-        Log::get().take();
-        engine_ = std::make_unique<Engine>();
-        engine_->setStore(SettingsStore::inMemory());
-        engine_->service<AudioSystem>().setHeadless(true);
-        registerGameScenes(engine_->scenes());
-    }
-    void TearDown() override {
-        engine_.reset();
-        Log::get().setEcho(true);
-    }
-
-    SettingsStore& store() { return engine_->store(); }
-    Engine& engine() { return *engine_; }
-
     /// Loads scene 2 on `level` with `car` and runs its first frame.
     void load(std::int64_t level, std::int64_t car = 0, int memoryMB = 8192) {
         store().setInt(keys::ParkingRuleLevels, level);
         store().setInt(keys::Cars, car);
-        engine_->device().systemMemoryMB = memoryMB;
-        ASSERT_TRUE(engine_->scenes().loadNow(ParkingSceneNumber));
-        engine_->frame(Frame);
+        loadScene(ParkingSceneNumber, memoryMB);
     }
-    void advance(float seconds) {
-        const int frames = static_cast<int>(std::ceil(seconds / Frame - 1e-4f));
-        for (int i = 0; i < frames; ++i) engine_->frame(Frame);
-    }
-    int sceneNumber() const { return engine_->scene() ? engine_->scene()->number() : -1; }
 
     GameManager& gm() { return *GameManager::instance; }
     PlayerHit& hit() { return *PlayerHit::instance; }
@@ -71,7 +38,7 @@ protected:
 
     /// The scene's first object with the tag, else a bare stand-in carrying it.
     GameObject& tagged(const std::string& tag) {
-        Scene& scene = *engine_->scene();
+        Scene& scene = *engine().scene();
         for (GameObject* o : scene.findAllWithTag(tag))
             if (o != &carObject()) return *o;
         GameObject& standIn = scene.create("test " + tag);
@@ -86,10 +53,10 @@ protected:
     }
     void stay(const std::string& tag, float seconds) {
         GameObject& other = tagged(tag);
-        const int frames = static_cast<int>(std::ceil(seconds / Frame - 1e-4f));
-        for (int i = 0; i < frames; ++i) {
+        const int n = static_cast<int>(std::ceil(seconds / Frame - 1e-4f));
+        for (int i = 0; i < n; ++i) {
             physics().sendTrigger(TriggerPhase::Stay, carObject(), other);
-            engine_->frame(Frame);
+            engine().frame(Frame);
         }
     }
     void collide(const std::string& tag, float kmh) {
@@ -98,28 +65,18 @@ protected:
         });
     }
 
-    std::int64_t vibrations() { return engine_->service<Vibration>().requests(); }
-    std::vector<std::string> log() { return Log::get().take(); }
+    std::int64_t vibrations() { return engine().service<Vibration>().requests(); }
     static bool contains(const std::vector<std::string>& lines, const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
-    /// Which of a list's objects are active, as "0110".
-    static std::string shown(const RefList<GameObject>& list) {
-        std::string s;
-        for (const Ref<GameObject>& o : list.items()) s += o && o->activeSelf() ? '1' : '0';
-        return s;
-    }
 
 private:
-    PhysicsWorld& physics() { return PhysicsWorld::of(*engine_->scene()); }
     template <class F>
     void withSpeed(float kmh, F&& deliver) {
         car().holdSpeedReading(kmh);
         deliver();
         car().holdSpeedReading(std::nullopt);
     }
-
-    std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace blinker

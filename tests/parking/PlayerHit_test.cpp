@@ -4,6 +4,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/path/PathMover.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace blinker {
 namespace {
@@ -218,6 +219,30 @@ TEST_F(PlayerHitTest, AWinPayNeverWrapsTheBalance) {
     stay("FinalPoint", 2.0f);
     advance(4.1f);
     EXPECT_EQ(store().getInt(keys::Coins), INT64_MAX);
+}
+
+// Real physics: the contact step itself stops a car that drives head-on into a
+// wall, so the touch must go by how fast the car came in, not how fast it stands after.
+TEST_F(PlayerHitTest, ARealHeadOnHitCountsByTheSpeedItCameInAt) {
+    struct Case {
+        float kmh;
+        std::int64_t touches;
+    };
+    for (const Case& c : {Case{10, 0}, Case{25, 1}, Case{70, 1}}) {
+        SCOPED_TRACE(c.kmh);
+        load(0);
+        Transform& at = carObject().transform();
+        GameObject& wall = engine().scene()->create("test wall");
+        wall.setTag("Barrier");
+        wall.transform().setPosition(at.position() + at.forward() * 6.0f + glm::vec3(0, 1, 0));
+        wall.transform().setRotation(at.rotation());
+        wall.addComponent<BoxCollider>().setSize({8, 2, 0.5f});
+        engine().frame(Frame);
+        car().setSpeed(c.kmh);
+        advance(2.0f);
+        EXPECT_LT(car().speed(), 8.0f) << "the wall stopped the car";
+        EXPECT_EQ(hit().HealthCounter, c.touches);
+    }
 }
 
 }  // namespace

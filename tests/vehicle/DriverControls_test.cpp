@@ -239,12 +239,14 @@ TEST(DriverControlsKeys, KeysAndPadFillTheSameInput) {
              in.padAxis(0, PadAxis::LeftTrigger, 1.0f);
          }, {0, 1, 1, 0}},
         {"pad A", [](Input& in) { in.padConnected(0); in.padButton(0, PadButton::A, true); }, {0, 0, 0, 1}},
+        {"d-pad left", [](Input& in) { in.padConnected(0); in.padButton(0, PadButton::DpadLeft, true); }, {-1, 0, 0, 0}},
+        {"d-pad right", [](Input& in) { in.padConnected(0); in.padButton(0, PadButton::DpadRight, true); }, {1, 0, 0, 0}},
     };
     ControlsWorld w;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         w.frame(c.press);
-        w.frames(25);
+        w.frames(45);  // a held key ramps to full lock
         const DriverInput got = w.sent();
         EXPECT_NEAR(got.steer, c.expected.steer, 1e-4f);
         EXPECT_EQ(got.throttle, c.expected.throttle);
@@ -264,8 +266,8 @@ TEST(DriverControlsKeys, AKeyMovesTheCarInTheSameStepAndTheCarEasesTheSteeringOn
     EXPECT_EQ(w.sent().throttle, 1.0f);
     EXPECT_GT(w.car->engineLoad(), 0.0f) << "the key reached the car in the step it was read, not the next";
 
-    // A key is full at once; the preset's own ramp (0.2 s on preset 4) is the only easing.
-    w.frame([](Input& in) { in.keyDown(Key::Right); });
+    // The on-screen arrow is full at once; the preset's own ramp (0.2 s on preset 4) is its only easing.
+    w.down(2, w.at("DrvRight"));
     EXPECT_EQ(w.sent().steer, 1.0f);
     std::vector<float> steering{w.car->steering()};
     for (int i = 0; i < 12; ++i) {
@@ -275,13 +277,16 @@ TEST(DriverControlsKeys, AKeyMovesTheCarInTheSameStepAndTheCarEasesTheSteeringOn
     EXPECT_GT(steering[0], 0.0f) << "the wheels start turning in the first step";
     EXPECT_LT(steering[4], 0.75f) << "and ease in";
     EXPECT_GE(steering[9], 0.9f) << "90 % of lock within 0.2 s";
+    w.up(2, w.at("DrvRight"));
 
-    // A half-pushed stick the other way loses to the full key.
+    // A half-pushed stick the other way loses to a key held to full lock.
+    w.frame([](Input& in) { in.keyDown(Key::Right); });
+    w.frames(45);
     w.frame([](Input& in) { in.padConnected(0); in.padAxis(0, PadAxis::LeftX, -0.6f); });
     w.frames(2);
     EXPECT_EQ(w.sent().steer, 1.0f);
     w.frame([](Input& in) { in.keyUp(Key::Right); });
-    w.frames(2);
+    w.frames(15);
     EXPECT_LT(w.sent().steer, -0.3f) << "the stick steers once the key is up";
 
     // Touch and keys at once: the pedal and the key both ask for throttle.
@@ -289,6 +294,59 @@ TEST(DriverControlsKeys, AKeyMovesTheCarInTheSameStepAndTheCarEasesTheSteeringOn
     w.up(1, w.at("DrvThrottle"));
     w.frames(2);
     EXPECT_EQ(w.sent().throttle, 1.0f) << "the key still holds it";
+}
+
+TEST(DriverControlsKeys, HeldKeysAndTheDpadRampTheSteeringInAndLetItGoQuickly) {
+    struct Case {
+        const char* what;
+        std::function<void(Input&)> press;
+        std::function<void(Input&)> other;  // the other side, pressed as this one is let go
+        float side;
+        float kmh;      // the car's speed reading meanwhile
+        float fullBy;   // s: full lock no sooner than this...
+        float fullIn;   // ...and no later than this
+    };
+    auto key = [](Key k, bool down) { return [k, down](Input& in) { down ? in.keyDown(k) : in.keyUp(k); }; };
+    auto pad = [](PadButton b, bool down) {
+        return [b, down](Input& in) { in.padConnected(0); in.padButton(0, b, down); };
+    };
+    // what, press, the other side, side, km/h, full lock between fullBy and fullIn seconds
+    const std::vector<Case> cases = {
+        {"Right key parking", key(Key::Right, true), key(Key::Left, true), 1, 0, 0.45f, 0.75f},
+        {"A key parking", key(Key::A, true), key(Key::D, true), -1, 10, 0.45f, 0.75f},
+        {"d-pad left", pad(PadButton::DpadLeft, true), pad(PadButton::DpadRight, true), -1, 0, 0.45f, 0.75f},
+        {"Right key at 90 km/h", key(Key::Right, true), key(Key::Left, true), 1, 90, 0.8f, 1.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlsWorld w;
+        w.car->holdSpeedReading(c.kmh);
+        w.frame(c.press);
+        float full = -1.0f;
+        for (int i = 1; i <= 60 && full < 0.0f; ++i) {
+            const float steer = w.sent().steer * c.side;
+            if (i == 5) EXPECT_LT(steer, 0.3f) << "a tap of 0.1 s is a small correction";
+            ASSERT_GE(steer, 0.0f);
+            if (steer >= 1.0f) full = i * vehicletest::Frame;
+            else w.frame();
+        }
+        EXPECT_GE(full, c.fullBy);
+        EXPECT_LE(full, c.fullIn);
+
+        // Let go: back to the centre faster than it went out.
+        w.frame([](Input& in) { in.cancelAll(); in.padDisconnected(0); });
+        w.frames(13);
+        EXPECT_EQ(w.sent().steer, 0.0f) << "centred within 0.28 s";
+
+        // Out again, then straight over to the other side: through the centre at the quick rate.
+        w.frame(c.press);
+        w.frames(60);
+        w.frame([&](Input& in) { in.cancelAll(); c.other(in); });
+        w.frames(13);
+        EXPECT_LE(w.sent().steer * c.side, 0.0f) << "past the centre within 0.28 s";
+        w.frames(static_cast<int>(c.fullIn / vehicletest::Frame));
+        EXPECT_EQ(w.sent().steer, -c.side) << "and on to full lock the other way";
+    }
 }
 
 TEST(DriverControlsKeys, TheControlsShowWhatKeysAndThePadAsk) {
@@ -319,7 +377,7 @@ TEST(DriverControlsKeys, TheControlsShowWhatKeysAndThePadAsk) {
         std::vector<UiColor> resting;
         for (const char* name : controls) resting.push_back(w.object(name).getComponent<Button>()->normalColor);
         w.frame(c.press);
-        w.frames(15);
+        w.frames(45);
         for (std::size_t i = 0; i < std::size(controls); ++i) {
             Button& b = *w.object(controls[i]).getComponent<Button>();
             const bool lit = c.lit && std::string(controls[i]) == c.lit;
@@ -348,7 +406,7 @@ TEST(DriverControlsHidden, HiddenControlsLetGoUnlessKeysMayDriveHidden) {
     ControlsWorld w;
     w.down(1, w.at("DrvThrottle"));
     w.frame([](Input& in) { in.keyDown(Key::Left); });
-    w.frames(20);
+    w.frames(45);
     EXPECT_EQ(w.sent().throttle, 1.0f);
     EXPECT_EQ(w.sent().steer, -1.0f);
 
@@ -364,7 +422,7 @@ TEST(DriverControlsHidden, HiddenControlsLetGoUnlessKeysMayDriveHidden) {
     EXPECT_EQ(w.sent().steer, 0.5f);
 
     w.controls->inputSource().keyboardWhileHidden = true;
-    w.frames(10);
+    w.frames(45);
     EXPECT_EQ(w.sent().steer, -1.0f) << "keys drive";
     EXPECT_EQ(w.sent().throttle, 0.0f) << "the hidden pedal does not";
 

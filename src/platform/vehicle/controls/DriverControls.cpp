@@ -27,6 +27,9 @@ float approach(float value, float target, float step) {
     return std::max(target, value - step);
 }
 
+/// A time setting fit to divide by: at least 10 ms, `fallback` when not a number.
+float saneTime(float seconds, float fallback) { return std::isfinite(seconds) ? std::max(seconds, 0.01f) : fallback; }
+
 /// The larger in magnitude of two signed readings.
 float stronger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
 
@@ -153,14 +156,33 @@ void DriverControls::turnWheel(float dt) {
 
 // ---- DriverInputSource ----
 
+float DriverInputSource::digitalSteerHeld() const {
+    const Input& input = engine().service<Input>();
+    const bool left = input.keyHeld(Key::Left) || input.keyHeld(Key::A) || input.padHeld(PadButton::DpadLeft);
+    const bool right = input.keyHeld(Key::Right) || input.keyHeld(Key::D) || input.padHeld(PadButton::DpadRight);
+    return (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
+}
+
+void DriverInputSource::rampKeySteer(float held, float kmh, float dt) {
+    const float fast = std::isfinite(keySteerFastSpeed) ? std::max(keySteerFastSpeed, 1.0f) : 90.0f;
+    const float atSpeed = std::isfinite(kmh) ? std::clamp(kmh / fast, 0.0f, 1.0f) : 0.0f;
+    const float slow = saneTime(keySteerTime, 0.6f);
+    const float outTime = slow + (saneTime(keySteerTimeAtSpeed, slow) - slow) * atSpeed;
+    const float backTime = saneTime(keyReturnTime, 0.25f);
+    // Outwards at the building rate; towards the centre (let go, or turning over to the
+    // other side) at the quick one, stopping there for the step.
+    if (held != 0.0f && keySteer_ * held >= 0.0f)
+        keySteer_ = approach(keySteer_, held, dt / outTime);
+    else
+        keySteer_ = approach(keySteer_, 0.0f, dt / backTime);
+    if (!std::isfinite(keySteer_)) keySteer_ = 0.0f;
+}
+
 DriverInput DriverInputSource::keysAndPad() const {
     DriverInput in;
     if (!isActiveAndEnabled()) return in;
     const Input& input = engine().service<Input>();
-    const bool leftKey = input.keyHeld(Key::Left) || input.keyHeld(Key::A);
-    const bool rightKey = input.keyHeld(Key::Right) || input.keyHeld(Key::D);
-    // Keys are on or off, like the arrow buttons: the car eases steering and pedals itself.
-    in.steer = stronger((rightKey ? 1.0f : 0.0f) - (leftKey ? 1.0f : 0.0f), input.leftStick().x);
+    in.steer = stronger(digitalSteerHeld(), input.leftStick().x);
     const float keyThrottle = (input.keyHeld(Key::Up) || input.keyHeld(Key::W)) ? 1.0f : 0.0f;
     const float keyBrake = (input.keyHeld(Key::Down) || input.keyHeld(Key::S)) ? 1.0f : 0.0f;
     in.throttle = std::max(keyThrottle, input.rightTrigger());
@@ -185,7 +207,9 @@ void DriverInputSource::feed() {
         target->setDriverInput(last_);
         return;
     }
-    const DriverInput keys = keysAndPad();
+    DriverInput keys = keysAndPad();
+    rampKeySteer(digitalSteerHeld(), target->speed(), saneDelta(time().fixedDeltaTime()));
+    keys.steer = stronger(keySteer_, engine().service<Input>().leftStick().x);
     DriverInput in = shown ? touch->touchInput() : DriverInput{};
     in.steer = stronger(in.steer, keys.steer);
     in.throttle = std::max(in.throttle, keys.throttle);
@@ -229,6 +253,7 @@ void DriverInputSource::OnDisable() {
 
 void DriverInputSource::release() {
     driving_ = false;
+    keySteer_ = 0.0f;
     last_ = DriverInput{};
     if (CarController* target = car.get()) target->setDriverInput(last_);
 }

@@ -103,8 +103,11 @@ private:
 /// Fills one DriverInput per physics step from the touch controls, the keyboard
 /// and the gamepad, and hands it to the car. Per axis the strongest source wins.
 /// The car asks for it at the start of its own step (CarController::setInputFeed),
-/// so a key pressed before a step moves the car in that step. Keys are on or off:
-/// the car's preset eases the steering, once.
+/// so a key pressed before a step moves the car in that step. A steering key or
+/// the d-pad is on or off, so its steering is ramped here: out to full lock over
+/// about half a second (longer at speed), back to the centre quicker, the way a
+/// driver turns a wheel. Touch arrows, the drawn wheel and the stick steer as they
+/// are; the car's preset eases every source once more on top.
 class DriverInputSource : public Behaviour<DriverInputSource> {
 public:
     static constexpr const char* typeName = "DriverInputSource";
@@ -113,13 +116,24 @@ public:
     Ref<DriverControls> controls;
     /// Keys and pad drive even while the touch controls are hidden.
     bool keyboardWhileHidden = false;
+    /// s: a held steering key or d-pad from the centre to full lock, slow or standing.
+    float keySteerTime = 0.6f;
+    /// s: the same at keySteerFastSpeed and above, so a tap at speed is a small correction.
+    float keySteerTimeAtSpeed = 0.95f;
+    /// km/h: from here on keySteerTimeAtSpeed holds (linear from standing).
+    float keySteerFastSpeed = 90.0f;
+    /// s: from full lock back to the centre, let go or on the way to the other side.
+    float keyReturnTime = 0.25f;
 
     /// Drives another car from the next step; the old one is let go first.
     void setCar(CarController& target);
     /// What the last physics step sent to the car.
     const DriverInput& lastInput() const { return last_; }
-    /// What the keys and the pad ask for right now, the touch controls left out.
+    /// What the keys and the pad ask for right now, the touch controls left out;
+    /// steering keys as pressed, before their ramp.
     DriverInput keysAndPad() const;
+    /// The ramped steering of the keys and d-pad, as last sent [-1, 1].
+    float keySteering() const { return keySteer_; }
     /// True while this source is the one driving the car.
     bool driving() const { return driving_; }
 
@@ -131,15 +145,23 @@ public:
     void OnDisable() override;
 
     static void reflect(Reflect<DriverInputSource, ClassInfo>& r) {
-        r.field("keyboardWhileHidden", &DriverInputSource::keyboardWhileHidden);
+        r.field("keyboardWhileHidden", &DriverInputSource::keyboardWhileHidden)
+            .field("keySteerTime", &DriverInputSource::keySteerTime)
+            .field("keySteerTimeAtSpeed", &DriverInputSource::keySteerTimeAtSpeed)
+            .field("keyReturnTime", &DriverInputSource::keyReturnTime);
         r.field("car", &DriverInputSource::car).field("controls", &DriverInputSource::controls);
     }
 
 private:
     void release();
     void plugIn();
+    /// -1, 0 or 1: the steering keys and d-pad held now (both sides cancel out).
+    float digitalSteerHeld() const;
+    /// Moves keySteer_ one step of `dt` towards `held`.
+    void rampKeySteer(float held, float kmh, float dt);
 
     Ref<CarController> fed_;  // the car whose feed is this source
+    float keySteer_ = 0.0f;
     DriverInput last_;
     bool driving_ = false;
 };

@@ -1,0 +1,69 @@
+// A driving scene run headless frame by frame with a fixed 0.02 s frame, on a
+// private store with silent audio and no advert calls left over; what the
+// scene-2 and scene-3 fixtures share.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ads/AdService.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/store/SettingsStore.h"
+#include "scenes/Scenes.h"
+
+namespace blinker {
+
+class DrivingSceneTest : public ::testing::Test {
+protected:
+    static constexpr float Frame = 0.02f;
+
+    void SetUp() override {
+        Log::get().setEcho(false);
+        Log::get().take();
+        AdService::instance().takeCalls();
+        engine_ = std::make_unique<Engine>();
+        engine_->setStore(SettingsStore::inMemory());
+        engine_->service<AudioSystem>().setHeadless(true);
+        registerGameScenes(engine_->scenes());
+    }
+    void TearDown() override {
+        engine_.reset();
+        Log::get().setEcho(true);
+    }
+
+    SettingsStore& store() { return engine_->store(); }
+    Engine& engine() { return *engine_; }
+
+    /// Loads scene `number` and runs its first frame.
+    void loadScene(int number, int memoryMB) {
+        engine_->device().systemMemoryMB = memoryMB;
+        ASSERT_TRUE(engine_->scenes().loadNow(number));
+        engine_->frame(Frame);
+    }
+    void advance(float seconds) { frames(static_cast<int>(std::ceil(seconds / Frame - 1e-4f))); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine_->frame(Frame);
+    }
+    int sceneNumber() const { return engine_->scene() ? engine_->scene()->number() : -1; }
+    PhysicsWorld& physics() { return PhysicsWorld::of(*engine_->scene()); }
+
+    std::vector<std::string> log() { return Log::get().take(); }
+    /// Which of a list's objects are active, as "0110".
+    static std::string shown(const RefList<GameObject>& list) {
+        std::string s;
+        for (const Ref<GameObject>& o : list.items()) s += o && o->activeSelf() ? '1' : '0';
+        return s;
+    }
+
+private:
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace blinker

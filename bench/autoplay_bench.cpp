@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 
 #include "DrawnLevelFrames.h"
 #include "autopilot/Autopilot.h"
@@ -45,15 +46,24 @@ struct AutoplayRun {
     int scene = 0;
 };
 
+/// (s) CPU time of this thread: the figure a busy machine does not inflate.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 void BM_AutoplayRealTime(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    double game = 0.0, wall = 0.0;
+    double game = 0.0, wall = 0.0, cpu = 0.0;
     for (auto _ : state) {
         AutoplayRun run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
         run.start();
         Autopilot& autopilot = run.engine.service<Autopilot>();
         const Clock::time_point begin = Clock::now();
+        const double cpuBegin = threadSeconds();
         while (autopilot.active()) run.engine.frame(HeadlessFrame);
+        cpu += threadSeconds() - cpuBegin;
         const double took = std::chrono::duration<double>(Clock::now() - begin).count();
         state.SetIterationTime(took);
         wall += took;
@@ -62,6 +72,7 @@ void BM_AutoplayRealTime(benchmark::State& state) {
     }
     state.counters["game_s"] = game / static_cast<double>(state.iterations());
     state.counters["realtime_factor"] = wall > 0 ? game / wall : 0.0;
+    state.counters["realtime_factor_cpu"] = cpu > 0 ? game / cpu : 0.0;
 }
 // The heaviest level of each mode per physics step: parking 9 (the larger town,
 // the longest route), drift 5 (the most street lights), stunt 9 (the longest track).

@@ -1,7 +1,9 @@
 #include "car_controls/ParkingKeys.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/UiWidgets.h"
 
 namespace blinker {
@@ -23,6 +25,17 @@ bool click(const Ref<GameObject>& object) {
 void ParkingKeys::Update() {
     const Input* input = engine().findService<Input>();
     if (!input) return;
+    // A panel that takes keys (pause, win, fail, an advert) has them: Enter presses
+    // its focused button and Escape goes back, not through to the buttons under it.
+    const UiSystem* ui = scene() ? scene()->findSystem<UiSystem>() : nullptr;
+    const bool panelUp = ui && ui->scopeUp();
+    const GameObject* panel = pausePanel.get();
+    const bool paused = panel && panel->activeInHierarchy();
+    if (input->padPressed(PadButton::Start) || (!panelUp && input->keyPressed(Key::Escape))) {
+        if (paused) click(resumeButton);
+        else if (!panelUp) click(pauseButton);
+    }
+    if (panelUp) return;
     if (input->keyPressed(Key::Enter)) {
         if (!click(engineStart)) click(seatBelt);
     }
@@ -33,10 +46,6 @@ void ParkingKeys::Update() {
         if (!click(rightOn)) click(rightOff);
     }
     if (input->keyPressed(Key::R) && click(reversing_ ? drive : reverse)) reversing_ = !reversing_;
-    if (input->keyPressed(Key::Escape) || input->padPressed(PadButton::Start)) {
-        const GameObject* panel = pausePanel.get();
-        click(panel && panel->activeInHierarchy() ? resumeButton : pauseButton);
-    }
 }
 
 }  // namespace blinker

@@ -47,7 +47,7 @@ struct BarrierLine {
     std::string tag = "Barrier";
 };
 
-enum class PropKind { Building, Tree, Bush, Fence, Lamp, ParkedCar, Cone, Bump, Bench };
+enum class PropKind { Building, Tree, Bush, Fence, Lamp, ParkedCar, Cone, Bump, Bench, Hill };
 
 /// A piece of scenery of a named kind.
 struct Prop {
@@ -124,6 +124,9 @@ struct StartPlace {
 
 enum class LevelKind { Level, Town };
 
+/// The light a drift or stunt level is played in.
+enum class LevelLight { Day, Dusk };
+
 struct LevelFile {
     std::string file;  ///< as named in errors
     LevelKind kind = LevelKind::Level;
@@ -147,6 +150,7 @@ struct LevelFile {
     std::vector<Marker> streetLights;  ///< drift: street lights that fall when hit
     std::vector<Ramp> ramps;           ///< stunt
     std::optional<float> clock;        ///< drift: the countdown's start time on the timed levels (s)
+    LevelLight light = LevelLight::Day;  ///< drift and stunt: the sun, sky and lamps of the level
 
     const Marker* marker(std::string_view name) const;
     std::vector<const Path*> pathsNamed(std::string_view name) const;

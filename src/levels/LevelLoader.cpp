@@ -269,13 +269,15 @@ const Choices<BarrierKind> barrierKinds = {{"fence", BarrierKind::Fence},
 const Choices<PropKind> propKinds = {
     {"building", PropKind::Building}, {"tree", PropKind::Tree}, {"bush", PropKind::Bush},
     {"fence", PropKind::Fence},       {"lamp", PropKind::Lamp}, {"parkedCar", PropKind::ParkedCar},
-    {"cone", PropKind::Cone},         {"bump", PropKind::Bump}, {"bench", PropKind::Bench}};
+    {"cone", PropKind::Cone},         {"bump", PropKind::Bump}, {"bench", PropKind::Bench},
+    {"hill", PropKind::Hill}};
 const Choices<MarkingKind> markingKinds = {{"bay", MarkingKind::Bay},
                                            {"zebra", MarkingKind::Zebra},
                                            {"stopLine", MarkingKind::StopLine},
                                            {"arrow", MarkingKind::Arrow}};
 const Choices<Indicator> indicators = {{"left", Indicator::Left}, {"right", Indicator::Right}, {"off", Indicator::Off}};
 const Choices<LevelKind> levelKinds = {{"level", LevelKind::Level}, {"town", LevelKind::Town}};
+const Choices<LevelLight> lights = {{"day", LevelLight::Day}, {"dusk", LevelLight::Dusk}};
 
 Path readPath(Fields& f, const LevelRules* rules, bool named) {
     Path path;
@@ -399,6 +401,10 @@ void readLevel(Fields& top, LevelFile& level) {
         level.ramps.push_back(r);
     });
     if (top.find("clock", false, "")) level.clock = top.real("clock", 0.0f, 1.0, 600.0);
+    level.light = top.choice("light", LevelLight::Day, lights);
+    // Scene 2 lights its towns alone: a light there would silently do nothing.
+    if (level.mode == "parking" && top.find("light", false, ""))
+        top.fault("light", "only drift and stunt levels have a light of their own; wanted no light");
     top.each("route", {"at", "speed", "indicator", "wait", "until", "reverse", "drift", "boost"}, [&](Fields& f) {
         RouteWaypoint w;
         w.at = f.point("at", true);
@@ -453,7 +459,7 @@ LevelLoad LevelLoader::parse(std::string_view text, const std::string& label) {
     Fields top(result.errors, label, json, "",
                {"format", "kind", "mode", "name", "town", "start", "ground", "roads", "kerbs", "barriers", "props",
                 "markings", "volumes", "markers", "paths", "population", "route", "arrows", "streetLights", "ramps",
-                "clock"});
+                "clock", "light"});
     if (top.isObject()) readLevel(top, level);
     if (result.errors.empty()) result.level = std::move(level);
     return result;

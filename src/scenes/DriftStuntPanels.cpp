@@ -11,6 +11,7 @@
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiLayout.h"
 #include "scenes/CinemaBar.h"
+#include "scenes/LoadingPanel.h"
 #include "scenes/PanelKit.h"
 #include "scenes/ScreenFade.h"
 #include "state/StoreKeys.h"
@@ -91,15 +92,15 @@ void buildTimer(Scene& scene, GamePlay2& gp, GameObject& hud) {
 DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject& drvCanvas) {
     DriftStuntUiParts parts;
     GameObject& hud = makeCanvas(scene, "HudCanvas", 0);
-    Button& pause =
-        makeIconButton(hud, "PauseButton", UiLayout::at(anchors::topRight, {-40, 36}, {112, 112}), ImageShape::Pause);
-    pause.onClick.add(scene, gp, "PasuedBtn");
-    parts.pauseButton = &pause.gameObject();
-
-    // The score and the hint wait for the driving camera (the scene shows the group with it).
+    // The pause button, score and hint wait for the driving camera and the end of the
+    // opening's overlays (the scene shows the group with them).
     GameObject& hudGroup = makeUiObject(hud, "HudGroup", UiLayout::fill());
     hudGroup.setActive(false);
     parts.hudGroup = &hudGroup;
+    Button& pause = makeIconButton(hudGroup, "PauseButton", UiLayout::at(anchors::topRight, {-40, 36}, {112, 112}),
+                                   ImageShape::Pause);
+    pause.onClick.add(scene, gp, "PasuedBtn");
+    parts.pauseButton = &pause.gameObject();
     // Drift points of the level, top left; it shows 0 until the first drift.
     Panel& score =
         makePanel(hudGroup, "DriftScorePanel", UiLayout::at(anchors::topLeft, {40, 36}, {420, 112}), palette::panel);
@@ -116,7 +117,7 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
 
     // The streak: its count, its rating label and, from step 100, the bonus.
     GameObject& streak = makeUiObject(hud, "DriftScoregameobject", UiLayout::at(anchors::top, {0, 215}, {900, 260}));
-    Text& count = hudLabel(streak, "DriftScoretext", UiLayout::at(anchors::top, {0, 0}, {600, 100}), "0",
+    Text& count = hudLabel(streak, "DriftScoretext", UiLayout::at(anchors::top, {0, 0}, {440, 100}), "0",
                            metrics::titleFont * 1.2f);
     count.color = palette::white;
     const char* ratings[3] = {"DRIFT!", "GREAT DRIFT!", "INSANE DRIFT!!"};
@@ -133,7 +134,8 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     parts.streakDisplay = &streak;
     gp.DriftScoregameobject = &streak;
 
-    Panel& bonus = makePanel(hud, "Bonusgameobject", UiLayout::at(anchors::top, {0, 460}, {420, 90}), palette::go);
+    // Beside the streak's count, clear of the car and of the rating label under the count.
+    Panel& bonus = makePanel(hud, "Bonusgameobject", UiLayout::at(anchors::top, {450, 222}, {400, 84}), palette::go);
     bonus.raycastTarget = false;
     Text& bonusText = hudLabel(bonus.gameObject(), "BonusText", UiLayout::fill(10), "0", metrics::labelFont);
     bonus.gameObject().addComponent<Animator>();
@@ -163,7 +165,7 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     const bool drift = gp.store().getInt(keys::Modes) == 1;
     Text& hint = hudLabel(hudGroup, "Beep", UiLayout::at(anchors::top, {0, 160}, {1000, 50}),
                           drift ? "Follow the yellow arrows - drift for points" : "Hit the boost, take the jump",
-                          metrics::bodyFont * 0.85f, false);
+                          metrics::bodyFont);
     hint.raycastTarget = false;
     gp.Beep = &hint.gameObject();
 
@@ -219,6 +221,7 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     Button& resume = button(scene, gp, pauseCard, "Resume", UiLayout::at(anchors::top, {0, 170}, {520, 120}), "RESUME",
                             ButtonStyle::Go, "ResumeBtn");
     parts.resumeButton = &resume.gameObject();
+    focusKeys(pauseCard, "Resume", gp, "ResumeBtn");
     button(scene, gp, pauseCard, "Retry", UiLayout::at(anchors::top, {0, 320}, {520, 120}), "RETRY",
            ButtonStyle::Secondary, "RetryLevel");
     button(scene, gp, pauseCard, "Home", UiLayout::at(anchors::top, {0, 470}, {520, 120}), "HOME",
@@ -230,11 +233,14 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     gp.DriftScore = &driftRow;
     gp.DriftRewardTextCoinsHide.push_back(&driftRow.gameObject());
     gp.DriftRewardTextCoinsHide.push_back(winCard.findChild("DriftRow"));
-    gp.LevelReward = &payRow(winCard, "LevelRow", 225, "Level reward", "500");
-    gp.TotalScore = &payRow(winCard, "TotalRow", 325, "Coins", "0");
+    // A stunt level hides the drift row: the other rows move up into its place.
+    const float rowsUp = gp.store().getInt(keys::Modes) == 1 ? 0.0f : 50.0f;
+    gp.LevelReward = &payRow(winCard, "LevelRow", 225 - rowsUp, "Level reward", "500");
+    gp.TotalScore = &payRow(winCard, "TotalRow", 325 - rowsUp, "Coins", "0");
     Button& next = button(scene, gp, winCard, "Next", UiLayout::at(anchors::top, {0, 440}, {560, 130}), "NEXT LEVEL",
                           ButtonStyle::Go, "NextLevel");
     gp.NextBtn = &next.gameObject();
+    focusKeys(winCard, "Next", gp, "HomeFn");
     Button& last = button(scene, gp, winCard, "Finish", UiLayout::at(anchors::top, {0, 440}, {560, 130}),
                           "BACK TO MENU", ButtonStyle::Go, "NextFinalbtn");
     last.gameObject().setActive(false);
@@ -257,16 +263,12 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     gp.TotalScoreFail = &failCoins;
     button(scene, gp, failCard, "Retry", UiLayout::at(anchors::top, {0, 285}, {520, 130}), "RETRY", ButtonStyle::Go,
            "RetryLevel");
+    focusKeys(failCard, "Retry", gp, "HomeFn");
     button(scene, gp, failCard, "Home", UiLayout::at(anchors::top, {0, 440}, {520, 120}), "HOME",
            ButtonStyle::Secondary, "HomeFn");
     gp.FailPanel = failCard.parent();
 
-    Panel& loading = makePanel(panels, "LoadingPanel", UiLayout::fill(), rgb(0x0B1426));
-    loading.cornerRadius = 0;
-    hudLabel(loading.gameObject(), "Text", UiLayout::at(anchors::center, {0, 0}, {1200, 120}), "Loading...",
-             metrics::titleFont);
-    loading.gameObject().setActive(false);
-    gp.LoadingPanel = &loading.gameObject();
+    gp.LoadingPanel = &buildLoadingPanel(panels, "Tip: counter-steer and hold the throttle to keep a drift going.");
     return parts;
 }
 

@@ -24,6 +24,7 @@
 #include "scenes/DrivingRig.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelFaultScreen.h"
+#include "scenes/LevelLighting.h"
 #include "scenes/ShowWith.h"
 #include "state/StoreKeys.h"
 
@@ -176,7 +177,7 @@ void buildDriftStuntScene(Scene& scene) {
     const std::int64_t storedLevel = store.getInt(drift ? keys::DriftLevels : keys::StuntLevels);
     const bool levelInRange = storedLevel >= 0 && storedLevel < DriftStuntLevelSet::LevelCount;
     const int viewCar = viewedCarIndex(store.getInt(keys::Cars));
-    lightDrivingScene(scene, false, 120.0f, 300.0f, {52.0f, -40.0f, 0.0f});
+    Light& sun = lightDrivingScene(scene, false, 120.0f, 300.0f, {52.0f, -40.0f, 0.0f});
 
     GameObject& controllerObject = scene.create("GamePlay2");
     GamePlay2& gp = controllerObject.addComponent<GamePlay2>();
@@ -211,6 +212,7 @@ void buildDriftStuntScene(Scene& scene) {
     drvCanvas.setActive(false);
     ShowWith& hudWithCamera = controllerObject.addComponent<ShowWith>();
     hudWithCamera.source = &rig;
+    hudWithCamera.hiddenBy = gp.FadeGameobject;
     hudWithCamera.targets.push_back(ui.hudGroup);
 
     // The opening's two camera groups, over the level that will play.
@@ -218,6 +220,8 @@ void buildDriftStuntScene(Scene& scene) {
     const ModeContent& content = drift ? driftContent : stuntContent;
     const LevelFile* level = levelInRange ? &set.level(static_cast<int>(storedLevel)) : nullptr;
     const GameObject* start = levelInRange ? content.built[storedLevel].start : nullptr;
+    applyLevelLighting(scene, level ? level->light : LevelLight::Day, sun,
+                       levelInRange ? content.built[storedLevel].root : nullptr);
     gp.Camera1.push_back(&openingCamera(scene, "Camera1", level, start, viewed, false));
     gp.Camera2.push_back(&openingCamera(scene, "Camera2", level, start, viewed, true));
 

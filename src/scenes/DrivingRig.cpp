@@ -15,14 +15,14 @@ int viewedCarIndex(std::int64_t storedCar) {
     return storedCar >= 0 && storedCar < CarCatalogue::CarCount ? static_cast<int>(storedCar) : 0;
 }
 
-void lightDrivingScene(Scene& scene, bool fog, float fogStart, float fogEnd, glm::vec3 sunEuler) {
+Light& lightDrivingScene(Scene& scene, bool fog, float fogStart, float fogEnd, glm::vec3 sunEuler) {
     RenderSettings& look = RenderSettings::of(scene);
     look.fog = fog;
     look.fogStart = fogStart;
     look.fogEnd = fogEnd;
     GameObject& sun = scene.create("Sun");
     sun.transform().setEulerAngles(sunEuler);
-    sun.addComponent<Light>();
+    return sun.addComponent<Light>();
 }
 
 CarLookParts buildPlayerCarBody(Scene& scene, GameObject& car, int index, const CarCatalogue& cars,

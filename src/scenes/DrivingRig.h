@@ -22,12 +22,13 @@ class AudioSource;
 class CarCatalogue;
 class Component;
 class DriverControls;
+class Light;
 
 /// The car in view: the stored car, or car 0 when that is out of range.
 int viewedCarIndex(std::int64_t storedCar);
 
-/// The sun at `sunEuler` and the fog's distances (m), drawn only when `fog`.
-void lightDrivingScene(Scene& scene, bool fog, float fogStart, float fogEnd, glm::vec3 sunEuler);
+/// The sun at `sunEuler` and the fog's distances (m), drawn only when `fog`; returns the sun.
+Light& lightDrivingScene(Scene& scene, bool fog, float fogStart, float fogEnd, glm::vec3 sunEuler);
 
 /// Gives `car` the catalogue car `index`: tag "Player", controller, look, and a
 /// hidden glow on each brake lamp, added to `brakeLights`.

@@ -246,6 +246,17 @@ void LevelBuilder::prop(const Prop& prop, GameObject& root, BuiltLevel& built) {
             collider({1.8f, 0.9f, 0.5f}, {0, 0.45f, 0});
             break;
         }
+        case PropKind::Hill: {
+            // A wide low mound at the world's edge: the lower half of a flattened sphere
+            // sunk into the ground, solid over its core (where it stands 60 % of its height).
+            object.setName("Hill");
+            const glm::vec3 s = prop.size.value_or(glm::vec3(60.0f, 8.0f, 40.0f));
+            drawnPart(scene_, &object, "Mound", meshes::sphere(24), {0, 0, 0}, {s.x, s.y * 2.0f, s.z},
+                      prop.colour.value_or(glm::vec3(0.3f, 0.52f, 0.24f)), TextureKind::Grass)
+                .setCastShadows(false);
+            collider({s.x * 0.8f, s.y * 0.6f, s.z * 0.8f}, {0, s.y * 0.3f, 0}, Surface::Grass);
+            break;
+        }
     }
 }
 

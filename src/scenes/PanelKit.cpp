@@ -1,6 +1,8 @@
 #include "scenes/PanelKit.h"
 
+#include "platform/core/Scene.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiLayout.h"
 
 namespace blinker {
@@ -24,6 +26,14 @@ GameObject& modalCard(GameObject& canvas, const char* name, float height, const 
     heading.color = titleColour;
     dim.gameObject().setActive(false);
     return card.gameObject();
+}
+
+void focusKeys(GameObject& card, const char* first, Component& target, const char* back) {
+    GameObject* panel = card.parent();
+    if (!panel) return;
+    FocusScope& scope = panel->addComponent<FocusScope>();
+    if (GameObject* button = card.findChild(first)) scope.first = button->getComponent<Button>();
+    scope.onBack.add(*panel->scene(), target, back);
 }
 
 Text& payRow(GameObject& card, const char* name, float y, const char* what, const char* value) {

@@ -218,6 +218,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
         makeButton(pauseCard, "Home", UiLayout::at(anchors::top, {0, 470}, {520, 120}), "HOME", ButtonStyle::Secondary),
         gm, "HomeFn");
     gm.PasuedPanel = pauseCard.parent();
+    focusKeys(pauseCard, "Resume", gm, "ResumeBtn");
 
     GameObject& winCard = modalCard(panels, "WinPanel", 860, "Level complete!", palette::coin);
     gm.RulesFollowedReward = &payRow(winCard, "RulesRow", 150, "Rules followed", "300");
@@ -246,6 +247,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
                     ButtonStyle::Secondary),
          gm, "HomeFn");
     gm.WinPanel = winCard.parent();
+    focusKeys(winCard, "Next", gm, "HomeFn");
 
     GameObject& failCard = modalCard(panels, "FailPanel", 600, "Level failed", palette::fail);
     // The caption over the balance, each centred across the card: a long balance never runs into the word.
@@ -262,6 +264,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
          makeButton(failCard, "Home", UiLayout::at(anchors::top, {0, 430}, {520, 120}), "HOME", ButtonStyle::Secondary),
          gm, "HomeFn");
     gm.FailPanel = failCard.parent();
+    focusKeys(failCard, "Retry", gm, "HomeFn");
 
     gm.LoadingPanel =
         &buildLoadingPanel(panels, "Tip: slow down before a speed breaker, and stop on the line at a red light.");

@@ -4,7 +4,8 @@ namespace blinker {
 
 void ShowWith::LateUpdate() {
     const GameObject* shown = source.get();
-    const bool active = shown && shown->activeSelf();
+    const GameObject* cover = hiddenBy.get();
+    const bool active = shown && shown->activeSelf() && !(cover && cover->activeSelf());
     for (const Ref<GameObject>& target : targets.items())
         if (GameObject* object = target.get(); object && object->activeSelf() != active) object->setActive(active);
 }

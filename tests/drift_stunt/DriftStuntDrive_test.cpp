@@ -76,6 +76,20 @@ TEST_F(DriftStuntDrive, DriftLevelZerosCourseReachesItsCheckpointsAndScoresADrif
     EXPECT_GT(carObject().transform().up().y, 0.9f) << "on its wheels";
 }
 
+TEST_F(DriftStuntDrive, ADriftStartFacingEastPullsAwayAfterTheOpening) {
+    // The opening's throttle and handbrake, then the belt and full throttle: the car once
+    // crept at 15 km/h in a drift it never left when the start faced east or west (the
+    // vehicle tests hold west and the other cars).
+    load(Drift, 1, 0);
+    carObject().transform().setEulerAngles({0.0f, 90.0f, 0.0f});
+    playOpening();
+    car().holdInput(InputChannel::Throttle, 1.0f);
+    advance(2.0f);
+    EXPECT_GT(car().speed(), 20.0f) << "turned off the road, it pulls away on the grass";
+    EXPECT_FALSE(car().drifting());
+    EXPECT_LT(std::fabs(car().slipAngle()), 3.0f);
+}
+
 TEST_F(DriftStuntDrive, StuntLevelZerosBoostJumpsAndLandsOnTheTrack) {
     loadDriving(Stunt, 0, 0);
     car().holdInput(InputChannel::Throttle, 1.0f);

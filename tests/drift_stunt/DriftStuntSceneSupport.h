@@ -33,6 +33,10 @@ protected:
     /// Loads, lets the opening run out and fastens the belt: the player drives.
     void loadDriving(std::int64_t mode, std::int64_t level, std::int64_t car = 0) {
         load(mode, level, car);
+        playOpening();
+    }
+    /// Lets the opening run out and fastens the belt.
+    void playOpening() {
         // The opening in coarse frames: the same physics steps and timings, fewer frames.
         for (int i = 0; i < 140; ++i) engine().frame(0.1f);
         advance(0.05f);

@@ -3,6 +3,7 @@
 #include "DriftStuntSceneSupport.h"
 #include "platform/animation/Animator.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/vehicle/CarLook.h"
 
 namespace blinker {
@@ -84,33 +85,88 @@ namespace {
 TEST_F(DriftStuntSignalsTest, DesktopKeysPressTheButtonsTheyName) {
     load(Stunt, 4);
     advance(14.05f);
-    auto press = [this](Key key) {
-        for (bool down : {true, false}) {
-            Input& input = engine().service<Input>();
-            input.beginFrame();
-            down ? input.keyDown(key) : input.keyUp(key);
-            engine().frame(Frame);
-        }
-    };
-    press(Key::Enter);
+    tapKey(Key::Enter);
     EXPECT_TRUE(car().engineRunning()) << "Enter: the engine-start button";
-    press(Key::Enter);
+    tapKey(Key::Enter);
     EXPECT_TRUE(gp().DrvCanvas->activeSelf()) << "then the seat belt";
-    press(Key::Digit1);
+    tapKey(Key::Digit1);
     EXPECT_TRUE(gp().leftPopup->activeSelf());
-    press(Key::R);
+    tapKey(Key::R);
     EXPECT_NE(body().drag(), 50.0f) << "no return before the first checkpoint: its button is hidden";
     EXPECT_TRUE(gp().DrvCanvas->activeSelf());
     enter("CHeckpointsPass");
     frames(1);
-    press(Key::R);
+    tapKey(Key::R);
     EXPECT_FALSE(gp().DrvCanvas->activeSelf()) << "R: the checkpoint return";
     EXPECT_FLOAT_EQ(body().drag(), 50.0f);
     advance(1.1f);
-    press(Key::R);
+    tapKey(Key::R);
     EXPECT_FALSE(gp().DrvCanvas->activeSelf()) << "and again";
-    press(Key::Escape);
+    tapKey(Key::Escape);
     EXPECT_TRUE(gp().PasuedPanel->activeSelf());
+}
+
+// The pause, win and fail panels work with keys and a pad as the menus do:
+// arrows move the focus, Enter / A presses, Escape / B goes back.
+class DriftStuntPanelKeysTest : public DriftStuntSceneTest {
+protected:
+    void SetUp() override {
+        DriftStuntSceneTest::SetUp();
+        engine().service<Input>().setWindowSize(1280, 720);  // the panels are laid out, as on a screen
+        engine().service<Input>().padConnected(0);
+    }
+    void padB() {
+        inputFrame([](Input& in) { in.padButton(0, PadButton::B, true); });
+        inputFrame([](Input& in) { in.padButton(0, PadButton::B, false); });
+    }
+    std::string focusedName() {
+        const Component* focused = engine().scene()->system<UiSystem>().focused();
+        return focused ? focused->gameObject().name() : std::string("(none)");
+    }
+};
+
+TEST_F(DriftStuntPanelKeysTest, ThePanelsTakeArrowsEnterAndEscape) {
+    struct Step {
+        Key key;
+        const char* focused;  // the focused button after it, or null: not checked
+        bool padB = false;    // the pad's B instead of the key
+    };
+    struct Case {
+        const char* name;
+        Ref<GameObject> GamePlay2::*panel;
+        std::vector<Step> steps;
+        bool closes;   // the last key hid the panel
+        bool loading;  // a scene change began
+    };
+    const Case cases[] = {
+        // Escape resumes; Escape opens it again, and Enter presses the focused resume.
+        {"pause, back and Enter resume", &GamePlay2::PasuedPanel,
+         {{Key::Down, "Resume"}, {Key::Down, "Retry"}, {Key::Down, "Home"}, {Key::Up, "Retry"}, {Key::Escape, nullptr},
+          {Key::Escape, "Resume"}, {Key::Enter, nullptr}},
+         true, false},
+        {"pause, Enter on retry", &GamePlay2::PasuedPanel,
+         {{Key::Tab, "Resume"}, {Key::Tab, "Retry"}, {Key::Enter, nullptr}}, true, true},
+        {"win, Enter on next", &GamePlay2::WinPanel,
+         {{Key::Down, "Next"}, {Key::Down, "DoubleReward"}, {Key::Up, "Next"}, {Key::Enter, nullptr}}, true, true},
+        {"win, pad B goes home", &GamePlay2::WinPanel, {{Key::Escape, nullptr, true}}, false, true},
+        {"fail, Escape goes home", &GamePlay2::FailPanel,
+         {{Key::Down, "Retry"}, {Key::Down, "Home"}, {Key::Escape, nullptr}}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadDriving(Drift, 2);
+        GameObject* panel = (gp().*c.panel).get();
+        if (c.panel == &GamePlay2::PasuedPanel) tapKey(Key::Escape);  // opens it; the same press does not close it
+        else panel->setActive(true);
+        for (int i = 0; i < 25; ++i) inputFrame();  // the panel settles on the screen
+        ASSERT_TRUE(panel->activeSelf());
+        for (const Step& step : c.steps) {
+            step.padB ? padB() : tapKey(step.key);
+            if (step.focused) EXPECT_EQ(focusedName(), step.focused);
+        }
+        if (c.closes) EXPECT_FALSE(panel->activeSelf());
+        EXPECT_EQ(gp().LoadingPanel->activeSelf(), c.loading);
+    }
 }
 
 }  // namespace

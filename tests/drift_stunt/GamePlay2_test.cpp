@@ -8,10 +8,14 @@
 #include <glm/geometric.hpp>
 
 #include "DriftStuntSceneSupport.h"
+#include "ads/GP_LOADING.h"
 #include "platform/animation/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Light.h"
+#include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/VehicleSettings.h"
 
 namespace blinker {
@@ -104,16 +108,24 @@ TEST_F(GamePlay2Test, TheOpeningRunsItsStepsOnTimeAndEndsWithTheEngineStartButto
         const char* camera1;  // "1" shown, "0" hidden
         const char* camera2;
         bool fadeIn, fadeOut, drvCamera, engineStart;
+        bool hud;  // the driving HUD (drift points, hint, pause): not under the wide-screen bars
     };
     const Row rows[] = {
-        {0.1f, "1", "0", false, false, false, false}, {1.6f, "1", "0", true, false, false, false},  // step 1 at 1.5 s
-        {2.6f, "0", "1", false, true, false, false},                                                // step 2 at 2.5 s
-        {4.6f, "0", "1", false, false, false, false},                                               // step 3 at 4.5 s
-        {6.6f, "0", "1", true, false, false, false},                                                // step 4 at 6.5 s
-        {7.6f, "0", "0", true, false, true, false},                                                 // step 5 at 7.5 s
-        {8.1f, "0", "0", false, true, true, false},                                                 // step 6 at 8 s
-        {13.9f, "0", "0", false, true, true, false},  {14.1f, "0", "0", false, true, true, true},   // step 10 at 14 s
+        {0.1f, "1", "0", false, false, false, false, false},
+        {1.6f, "1", "0", true, false, false, false, false},   // step 1 at 1.5 s
+        {2.6f, "0", "1", false, true, false, false, false},   // step 2 at 2.5 s
+        {4.6f, "0", "1", false, false, false, false, false},  // step 3 at 4.5 s
+        {6.6f, "0", "1", true, false, false, false, false},   // step 4 at 6.5 s
+        {7.6f, "0", "0", true, false, true, false, false},    // step 5 at 7.5 s
+        {8.1f, "0", "0", false, true, true, false, false},    // step 6 at 8 s
+        {13.4f, "0", "0", false, true, true, false, false},   // the bars still leaving
+        {13.6f, "0", "0", false, true, true, false, true},    // step 9 at 13.5 s: the overlays are gone
+        {14.1f, "0", "0", false, true, true, true, true},     // step 10 at 14 s
     };
+    const GameObject* hudCanvas = engine().scene()->find("HudCanvas");
+    ASSERT_NE(hudCanvas, nullptr);
+    const GameObject* hud = hudCanvas->findChild("HudGroup");
+    ASSERT_NE(hud, nullptr);
     EXPECT_NEAR(car().driverInput().throttle, 0.17f, 1e-6) << "car 2's throttle of the first shot";
     float now = 0.0f;
     for (const Row& row : rows) {
@@ -126,6 +138,7 @@ TEST_F(GamePlay2Test, TheOpeningRunsItsStepsOnTimeAndEndsWithTheEngineStartButto
         EXPECT_EQ(gp().FadeOut->activeSelf(), row.fadeOut);
         EXPECT_EQ(gp().DrvCamera->activeSelf(), row.drvCamera);
         EXPECT_EQ(gp().EngineStart->activeSelf(), row.engineStart);
+        EXPECT_EQ(hud->activeInHierarchy(), row.hud);
         if (row.at > 1.5f && row.at < 7.5f) EXPECT_FLOAT_EQ(car().driverInput().throttle, 0.0f);
         if (row.at > 7.5f) EXPECT_FLOAT_EQ(car().driverInput().handbrake, 1.0f);
     }
@@ -151,6 +164,56 @@ TEST_F(GamePlay2Test, TheOpeningsCameraJumpsEasesBackStopsTheEngineAndClearsTheO
     EXPECT_FALSE(gp().FadeGameobject->activeSelf());
     gp().Enginestart();
     EXPECT_TRUE(car().engineRunning());
+}
+
+TEST_F(GamePlay2Test, ALevelIsLitByItsFilesLightAndItsHillsAreSolid) {
+    struct Case {
+        int mode, level;
+        bool dusk;
+        bool hills;  // the level's file has hills at its edge
+    };
+    const Case cases[] = {{Drift, 8, true, true}, {Drift, 0, false, false}, {Drift, 7, false, false},
+                          {Stunt, 1, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.mode == Drift ? "drift " : "stunt ") + std::to_string(c.level));
+        load(c.mode, c.level);
+        Scene& scene = *engine().scene();
+        const Light& sun = *scene.find("Sun")->getComponent<Light>();
+        const RenderSettings& look = RenderSettings::of(scene);
+        if (c.dusk) {
+            EXPECT_LT(sun.direction().y, 0.0f);
+            EXPECT_GT(sun.direction().y, -0.25f) << "a low sun";
+            EXPECT_GT(sun.colour.r, 1.5f * sun.colour.b) << "an orange one";
+            EXPECT_LT(look.skyColour.b, 0.5f) << "a darker sky";
+            EXPECT_LT(look.fogColour.g, 0.5f);
+        } else {
+            EXPECT_LT(sun.direction().y, -0.7f) << "the day's high sun";
+            EXPECT_FLOAT_EQ(look.skyColour.b, 0.92f);
+        }
+        // A street light's lamp glows twice as strongly at dusk.
+        for (GameObject* light : scene.findAllWithTag("Lights")) {
+            if (!light->activeInHierarchy()) continue;
+            const MeshRenderer* lamp = light->findChild("Lamp")->getComponent<MeshRenderer>();
+            EXPECT_NEAR(lamp->material().emission.r, c.dusk ? 2.4f : 1.2f, 1e-4f);
+            break;
+        }
+        // A hill stands solid to 60 % of its height over its core.
+        int hills = 0;
+        PhysicsWorld& physics = PhysicsWorld::of(scene);
+        for (GameObject* root : {gp().DriftLevels[c.level].get(), gp().StuntLevels[c.level].get()}) {
+            if (!root->activeInHierarchy()) continue;
+            for (GameObject* child : root->children()) {
+                if (child->name() != "Hill") continue;
+                ++hills;
+                const glm::vec3 at = child->transform().position();
+                const auto top = physics.raycast(at + glm::vec3(0, 100, 0), {0, -1, 0}, 200.0f);
+                ASSERT_TRUE(top.has_value());
+                EXPECT_EQ(top->object->name(), "Hill") << "hills overlap: this one or its neighbour";
+                EXPECT_GT(top->point.y, 4.0f);
+            }
+        }
+        EXPECT_EQ(hills > 0, c.hills);
+    }
 }
 
 TEST_F(GamePlay2Test, PauseSilencesOnlyTheListenerWhileTimeAndTheCountdownGoOn) {
@@ -191,6 +254,11 @@ TEST_F(GamePlay2Test, SceneChangesWaitThreeSecondsBehindTheLoadingPanel) {
         EXPECT_TRUE(controller.LoadingPanel->activeSelf());
         if (c.key) EXPECT_EQ(store().getInt(c.key), c.stored);
         advance(2.9f);
+        // The loading panel every scene shares: its bar fills and its adverts swap.
+        const GameObject* bar = controller.LoadingPanel->findChild("Bar");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_GT(bar->getComponent<Slider>()->value, 0.9f);
+        EXPECT_NE(controller.LoadingPanel->getComponent<GP_LOADING>(), nullptr);
         EXPECT_EQ(sceneNumber(), 3) << "nothing loads before 3 s";
         advance(0.2f);
         EXPECT_EQ(sceneNumber(), c.scene);

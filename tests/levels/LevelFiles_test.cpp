@@ -77,7 +77,7 @@ TEST(LevelFiles, EachFaultNamesFileFieldAndWhatWasWanted) {
         {"an unknown prop kind", [](Json& j) { j["props"][0]["kind"] = "castle"; },
          "t.json: props[0].kind: wanted one of \"building\", \"tree\", \"bush\", \"fence\", \"lamp\", \"parkedCar\", "
          "\"cone\", "
-         "\"bump\" or \"bench\", got \"castle\""},
+         "\"bump\", \"bench\" or \"hill\", got \"castle\""},
         {"a point with one number", [](Json& j) { j["start"]["at"] = Json::array({3}); },
          "t.json: start.at: wanted a point [x, z] or [x, y, z] of numbers within 5000 m, got [3]"},
         {"an unknown surface", [](Json& j) { j["roads"][0]["surface"] = "ice"; },
@@ -95,6 +95,10 @@ TEST(LevelFiles, EachFaultNamesFileFieldAndWhatWasWanted) {
          "t.json: (top level): wanted an object {...}, got []"},
         {"an unknown mode", [](Json& j) { j["mode"] = "race"; },
          "t.json: mode: unknown mode \"race\"; wanted one of \"parking\", \"drift\" or \"stunt\""},
+        {"an unknown light", [](Json& j) { j["light"] = "night"; },
+         "t.json: light: wanted one of \"day\" or \"dusk\", got \"night\""},
+        {"a light on a parking level, which scene 2 would not show", [](Json& j) { j["light"] = "dusk"; },
+         "t.json: light: only drift and stunt levels have a light of their own; wanted no light"},
         {"a bad colour", [](Json& j) { j["props"][0]["colour"] = "red"; },
          "t.json: props[0].colour: wanted a colour \"#rrggbb\", got \"red\""},
     };

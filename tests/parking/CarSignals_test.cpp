@@ -200,6 +200,42 @@ TEST_F(ParkingTouchTest, DesktopKeysPressTheButtonsTheyName) {
     EXPECT_FALSE(gm().PasuedPanel->activeSelf());
 }
 
+// The pause, win and fail panels as the menus: arrows move the focus, Enter presses, Escape goes back.
+TEST_F(ParkingTouchTest, ThePanelsTakeArrowsEnterAndEscape) {
+    struct Case {
+        const char* name;
+        Ref<GameObject> GameManager::*panel;
+        std::vector<Key> keys;
+        const char* focused;  // before the last key
+        enum { Resumed, Retried, Home } after;
+    };
+    const Case cases[] = {
+        {"pause, back resumes", &GameManager::PasuedPanel, {Key::Down, Key::Down, Key::Escape}, "Retry", Case::Resumed},
+        {"pause, Enter on home", &GameManager::PasuedPanel, {Key::Down, Key::Down, Key::Down, Key::Enter}, "Home",
+         Case::Home},
+        {"win, back goes home", &GameManager::WinPanel, {Key::Down, Key::Escape}, "Next", Case::Home},
+        {"fail, Enter on retry", &GameManager::FailPanel, {Key::Down, Key::Enter}, "Retry", Case::Retried},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(0);
+        engine().service<Input>().setWindowSize(1280, 720);
+        GameObject& panel = *(gm().*c.panel);
+        if (c.panel == &GameManager::PasuedPanel) tapKey(Key::Escape);
+        else panel.setActive(true);
+        for (int i = 0; i < 25; ++i) inputFrame();  // the panel settles on the screen
+        ASSERT_TRUE(panel.activeSelf());
+        for (std::size_t k = 0; k + 1 < c.keys.size(); ++k) tapKey(c.keys[k]);
+        const Component* focused = engine().scene()->system<UiSystem>().focused();
+        EXPECT_EQ(focused ? focused->gameObject().name() : "(none)", c.focused);
+        tapKey(c.keys.back());
+        EXPECT_EQ(panel.activeSelf(), c.after != Case::Resumed);
+        EXPECT_EQ(gm().LoadingPanel->activeSelf(), c.after == Case::Retried);
+        advance(3.1f);
+        EXPECT_EQ(engine().scene()->number(), c.after == Case::Home ? 1 : 2);
+    }
+}
+
 }  // namespace
 }  // namespace blinker
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/SettingsStore.h"
 #include "scenes/Scenes.h"
@@ -50,6 +52,18 @@ protected:
     void advance(float seconds) { frames(static_cast<int>(std::ceil(seconds / Frame - 1e-4f))); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine_->frame(Frame);
+    }
+    /// One frame of new input, as on a screen: `feed` sets this frame's keys, pad or touches.
+    void inputFrame(const std::function<void(Input&)>& feed = {}) {
+        Input& input = engine_->service<Input>();
+        input.beginFrame();
+        if (feed) feed(input);
+        engine_->frame(Frame);
+    }
+    /// A key tapped: down for one frame, up the next.
+    void tapKey(Key key) {
+        inputFrame([key](Input& in) { in.keyDown(key); });
+        inputFrame([key](Input& in) { in.keyUp(key); });
     }
     int sceneNumber() const { return engine_->scene() ? engine_->scene()->number() : -1; }
     PhysicsWorld& physics() { return PhysicsWorld::of(*engine_->scene()); }

@@ -95,6 +95,40 @@ TEST(VehicleFeelDrift, WithoutCounterSteerTheThrottleHoldsNoDrift) {
     }
 }
 
+// A car pulling away, or leaving a spin, with the wheel centred: at low speed the
+// straightening must not rock the rear from side to side into a slide it never
+// leaves (full throttle crept at 15 km/h, drifting, with the rear at +-28 deg).
+TEST(VehicleFeelDrift, FullThrottleFromAStandOrOutOfASlowSpinPullsAwayStraight) {
+    struct Case {
+        const char* name;
+        int car;
+        float yaw;          // the heading the car stands at (deg)
+        float spinFromKmh;  // 0: from a stand; else a handbrake spin at this speed first
+    };
+    const Case cases[] = {
+        {"hatchback facing north", 0, 0.0f, 0.0f}, {"hatchback facing east", 0, 90.0f, 0.0f},
+        {"hatchback facing west", 0, 270.0f, 0.0f}, {"sports facing east", 2, 90.0f, 0.0f},
+        {"pickup facing east", 5, 90.0f, 0.0f},     {"pickup facing west", 5, 270.0f, 0.0f},
+        {"hatchback spun at 30", 0, 0.0f, 30.0f},   {"hatchback spun at 50", 0, 0.0f, 50.0f},
+        {"pickup spun at 30", 5, 0.0f, 30.0f},      {"pickup spun at 50, facing east", 5, 90.0f, 50.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestGround g(k.car, 2);
+        g.car->transform().setEulerAngles({0.0f, k.yaw, 0.0f});
+        g.settle();
+        if (k.spinFromKmh > 0.0f) {
+            g.controller->setSpeed(k.spinFromKmh);
+            g.run(1.5f, {-1.0f, 0.5f, 0.0f, 1.0f});
+            g.run(1.0f, DriverInput{});
+        }
+        g.run(2.0f, {0.0f, 1.0f, 0.0f, 0.0f});
+        EXPECT_GT(g.controller->speed(), 30.0f) << "2 s of full throttle";
+        EXPECT_FALSE(g.controller->drifting());
+        EXPECT_LT(std::fabs(g.controller->slipAngle()), 3.0f);
+    }
+}
+
 TEST(VehicleFeelDrift, TheHandbrakeStartsADriftAt40To60AndACounterSteerCatchesIt) {
     for (int car = 0; car < 6; ++car) {
         for (float kmh : {40.0f, 60.0f}) {

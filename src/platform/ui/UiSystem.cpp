@@ -302,6 +302,8 @@ void UiSystem::processInput(const Input& input) {
 
 // ---- Keys and pads ----
 
+bool UiSystem::scopeUp() const { return focusScope_.get() != nullptr; }
+
 int UiSystem::topScope() const {
     for (auto canvas = laid_.rbegin(); canvas != laid_.rend(); ++canvas)
         for (int i = canvas->endNode - 1; i >= canvas->firstNode; --i)
@@ -382,7 +384,9 @@ void UiSystem::navigate(const Input& input) {
             if (nodes_[static_cast<std::size_t>(candidates[k])].controlComponent == c) return static_cast<int>(k);
         return -1;
     };
-    if (focusScope_.get() != scope) {
+    // The key that brought a panel up this frame does not also act in it.
+    const bool arrived = focusScope_.get() != scope;
+    if (arrived) {
         focusScope_ = scope;
         focused_.reset();
         if (scope && indexOf(scope->first.get()) >= 0) focused_ = scope->first.get();
@@ -400,7 +404,7 @@ void UiSystem::navigate(const Input& input) {
     const bool tab = input.keyPressed(Key::Tab);
     const bool press = input.keyPressed(Key::Enter) || input.keyPressed(Key::Space) || input.padPressed(PadButton::A);
     const bool back = input.keyPressed(Key::Escape) || input.padPressed(PadButton::B);
-    if (!scope) return;
+    if (!scope || arrived) return;
     if (back) {
         focusVisible_ = true;
         scope->onBack.invoke();

@@ -65,6 +65,8 @@ public:
 
     /// The control keys and pads act on (see UiFocus.h); null when no scope is up.
     Component* focused() const { return focused_.get(); }
+    /// A panel with a FocusScope was up at the last input pass: keys and pads belong to it.
+    bool scopeUp() const;
     /// The focus ring shows (a key or pad button was used since the last touch).
     bool focusVisible() const { return focusVisible_; }
     /// Moves the focus to `control`, when it is a control of the scope that has the focus.

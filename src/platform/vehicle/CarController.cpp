@@ -387,7 +387,14 @@ void CarController::applyAssists(const VehiclePreset& preset, const Chassis& c, 
         const float centred = 1.0f - smoothstep(0.1f, 0.4f, -steer);
         const float angle = std::clamp(preset.heldDriftAngle, 0.0f, 80.0f) * driftHeld_ * (0.35f + 0.65f * drivePedal_);
         const float w = preset.slideRecovery * (1.0f - std::clamp(preset.throttleHold, 0.0f, 1.0f) * gas * centred * (1.0f - driftHeld_));
-        change += c.dt * (w * w * (slipAngle_ - std::copysign(angle, slipAngle_)) + 2.0f * w * slipRate_) * DegToRad;
+        // The rear axle's slip answers a change of yaw rate at once, by lever / speed
+        // (s), so the damping on the slip's growth feeds back on itself from step to
+        // step; at low speed that loop would rock the car into a slow, endless slide.
+        // Its gain is held under one half.
+        const float lever = std::fabs(glm::dot(c.toWorld(rearAxle_) - c.centre, c.forward()));
+        const float loop = 2.0f * w * lever / std::max(forward, 0.5f);
+        const float damping = 2.0f * w * slipRate_ * std::min(1.0f, 0.5f / std::max(loop, 1e-6f));
+        change += c.dt * (w * w * (slipAngle_ - std::copysign(angle, slipAngle_)) + damping) * DegToRad;
     }
     if (preset.spinLimit > 0.0f && std::fabs(slipAngle_) > preset.spinLimit) {
         // Past the limit the heading is pulled back toward the path.

@@ -14,6 +14,7 @@
 
 #include "DrawnLevelFrames.h"
 #include "FrameTimes.h"
+#include "LevelRuns.h"
 #include "app/GameView.h"
 #include "drift_stunt/GamePlay2.h"
 #include "platform/audio/AudioSystem.h"
@@ -36,31 +37,6 @@ constexpr float Frame = 1.0f / 60.0f;
 // largest course), stunt 9 (three jumps, the longest track).
 constexpr int HeaviestDrift = 8;
 constexpr int HeaviestStunt = 9;
-
-/// Scene 3 on one level (mode 1 drift, 2 stunt), driving once started.
-struct DriftStuntRun {
-    Engine engine;
-    DriftStuntRun(int mode, int level) {
-        Log::get().setEcho(false);
-        engine.setStore(SettingsStore::inMemory());
-        engine.service<AudioSystem>().setHeadless(true);
-        engine.store().setInt(keys::Modes, mode);
-        engine.store().setInt(mode == 1 ? keys::DriftLevels : keys::StuntLevels, level);
-        registerGameScenes(engine.scenes());
-    }
-    ~DriftStuntRun() { Log::get().setEcho(true); }
-    /// Past the opening, engine on, controls up, the car rolling: in circles by the start
-    /// in drift (the whole course in view), straight down the track in stunt.
-    void start() {
-        engine.scenes().loadNow(DriftStuntSceneNumber);
-        for (int i = 0; i < 15 * 60; ++i) engine.frame(Frame);
-        GamePlay2& gp = *GamePlay2::instance;
-        gp.Enginestart();
-        gp.Seatbelt();
-        gp.selectedController()->holdInput(InputChannel::Throttle, 0.4f);
-        gp.selectedController()->holdInput(InputChannel::Steer, gp.driftMode() ? 0.3f : 0.0f);
-    }
-};
 
 void BM_DriftStuntLevelLoad(benchmark::State& state) {
     DriftStuntRun run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));

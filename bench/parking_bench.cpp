@@ -9,6 +9,7 @@
 
 #include "DrawnLevelFrames.h"
 #include "FrameTimes.h"
+#include "LevelRuns.h"
 
 #include <algorithm>
 #include <chrono>
@@ -35,28 +36,6 @@ namespace {
 
 constexpr float Frame = 1.0f / 60.0f;
 constexpr int HeaviestLevel = 6;  // traffic light, zebra crossing with pedestrians, the largest town
-
-/// Scene 2 on one level, driving: engine on, controls up, the car rolling.
-struct ParkingRun {
-    Engine engine;
-    explicit ParkingRun(int level) {
-        Log::get().setEcho(false);
-        engine.setStore(SettingsStore::inMemory());
-        engine.service<AudioSystem>().setHeadless(true);
-        engine.store().setInt(keys::ParkingRuleLevels, level);
-        registerGameScenes(engine.scenes());
-    }
-    ~ParkingRun() { Log::get().setEcho(true); }
-    void start() {
-        engine.scenes().loadNow(ParkingSceneNumber);
-        engine.frame(Frame);
-        GameManager& gm = *GameManager::instance;
-        gm.EngineStartFn();
-        gm.chosenController()->startEngine();
-        gm.SeatBelts();
-        gm.chosenController()->holdInput(InputChannel::Throttle, 0.3f);
-    }
-};
 
 void BM_ParkingLevelLoad(benchmark::State& state) {
     ParkingRun run(static_cast<int>(state.range(0)));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "LevelRuns.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -60,6 +61,18 @@ std::span<const BenchScene> benchScenes() { return kScenes; }
 const BenchScene* findBenchScene(const std::string& name) {
     for (const BenchScene& s : kScenes)
         if (name == s.name) return &s;
+    return nullptr;
+}
+
+std::unique_ptr<LevelRun> findBenchLevel(const std::string& name) {
+    const std::size_t colon = name.find(':');
+    if (colon == std::string::npos || colon + 2 != name.size() || name[colon + 1] < '0' || name[colon + 1] > '9')
+        return nullptr;
+    const std::string mode = name.substr(0, colon);
+    const int level = name[colon + 1] - '0';
+    if (mode == "parking") return std::make_unique<ParkingRun>(level);
+    if (mode == "drift") return std::make_unique<DriftStuntRun>(1, level);
+    if (mode == "stunt") return std::make_unique<DriftStuntRun>(2, level);
     return nullptr;
 }
 

@@ -1,14 +1,16 @@
 // The scenes render_bench can draw, by name: a synthetic town of 2,000 props,
-// the showcase and the test ground. A level joins the table once levels load
-// from their files (name "level", the level picked by number).
+// the showcase and the test ground; and any level of scene 2 or 3 brought to
+// driving ("parking:6", "drift:8", "stunt:9").
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 
 namespace blinker {
 
 class Scene;
+struct LevelRun;
 
 struct BenchScene {
     const char* name;
@@ -20,6 +22,9 @@ struct BenchScene {
 std::span<const BenchScene> benchScenes();
 /// The scene of that name, or null.
 const BenchScene* findBenchScene(const std::string& name);
+/// "parking:N", "drift:N" or "stunt:N" (N 0 to 9): that level's run, not yet
+/// started; null for any other name.
+std::unique_ptr<LevelRun> findBenchLevel(const std::string& name);
 
 /// A town block along a straight road: 2,000 renderers of every primitive, a
 /// camera dollying up and down the street, the sun and fog.

@@ -1,5 +1,6 @@
 // Render bench: opens the game's window, loads one scene (--scene, the town of
-// 2,000 props by default), draws N frames at each quality level asked for (0
+// 2,000 props by default, or a level such as parking:6, drift:8, stunt:9,
+// brought to driving with the car rolling), draws N frames at each quality level asked for (0
 // and 2 by default) and prints the median, p95 and p99 frame time, the median
 // of each part of the frame, and the time from process start to the first
 // presented frame. The CPU time a frame costs, summed over all threads (the
@@ -11,6 +12,8 @@
 // without its render call), submit (the renderer's and the interface's CPU
 // work, GL calls included), GPU wait (glFinish after the submit: the time the
 // GL still needed to draw it) and swap (presenting the finished picture).
+// The main thread's CPU time in submit is the same part timed on that
+// thread's clock: the figure a busy machine disturbs least.
 // Runs unpaced (no vsync, no frame-rate target) so it measures the renderer.
 #include <algorithm>
 #include <chrono>
@@ -19,6 +22,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -33,6 +37,7 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/ui/UiOverlay.h"
+#include "LevelRuns.h"
 #include "render/BenchScenes.h"
 
 using namespace blinker;
@@ -50,16 +55,26 @@ double processCpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// CPU time of the calling thread: the main thread's share of a frame, which
+// other processes on the machine stretch far less than its wall-clock time.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
 /// Milliseconds of each part of each measured frame.
 struct FrameParts {
-    std::vector<double> total, update, submit, gpuWait, swap;
+    std::vector<double> total, update, submit, gpuWait, swap, submitCpu;
 };
 
 void usage(std::FILE* out) {
     std::fprintf(out, "usage: render_bench [--scene NAME] [--frames N] [--size WxH] [--quality N]... [--screenshots DIR]\nscenes:\n");
     for (const BenchScene& s : benchScenes()) std::fprintf(out, "  %-11s %s\n", s.name, s.description);
+    std::fprintf(out, "  %-11s a level of scene 2 or 3 (N 0-9), the car driving: parking:6, drift:8, stunt:9\n",
+                 "MODE:N");
 }
 
 }  // namespace
@@ -73,6 +88,8 @@ int main(int argc, char** argv) {
     std::string screenshots;
     std::vector<int> qualities;
     const BenchScene* scene = &benchScenes().front();
+    std::unique_ptr<LevelRun> level;  // brings its own engine
+    std::string sceneName = scene->name;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--frames" && i + 1 < argc) {
@@ -88,8 +105,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--quality" && i + 1 < argc) {
             qualities.push_back(std::clamp(std::atoi(argv[++i]), 0, 2));
         } else if (arg == "--scene" && i + 1 < argc) {
-            scene = findBenchScene(argv[++i]);
-            if (!scene) {
+            sceneName = argv[++i];
+            level = findBenchLevel(sceneName);
+            scene = level ? nullptr : findBenchScene(sceneName);
+            if (!scene && !level) {
                 std::fprintf(stderr, "render_bench: no scene called \"%s\"\n", argv[i]);
                 usage(stderr);
                 return 2;
@@ -105,9 +124,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    Log::get().setEcho(true);
-    Engine engine;
-    engine.service<AudioSystem>().setHeadless(true);
+    std::unique_ptr<Engine> ownEngine;
+    if (!level) {
+        Log::get().setEcho(true);
+        ownEngine = std::make_unique<Engine>();
+        ownEngine->service<AudioSystem>().setHeadless(true);
+    }
+    Engine& engine = level ? level->engine : *ownEngine;
     GraphicsSettings& settings = engine.service<GraphicsSettings>();
     settings.setVsync(false);
     settings.setTargetFrameRate(0);
@@ -120,15 +143,26 @@ int main(int argc, char** argv) {
         return 3;
     }
     GlRenderer& renderer = view->renderer();
-    engine.scenes().registerScene(0, scene->build);
-    engine.scenes().loadNow(0);
+    if (level) {
+        // Brought to driving undrawn: scene 3's opening alone is 900 frames.
+        const auto draw = std::exchange(engine.onRender, nullptr);
+        level->start();
+        engine.onRender = draw;
+        settings.setVsync(false);  // the scene sets its own pace
+        settings.setTargetFrameRate(0);
+    } else {
+        engine.scenes().registerScene(0, scene->build);
+        engine.scenes().loadNow(0);
+    }
 
     // The view's own drawing, timed: its CPU side, then the wait for the GL to finish it.
-    double submitMs = 0, waitMs = 0;
-    engine.onRender = [draw = engine.onRender, &renderer, &submitMs, &waitMs] {
+    double submitMs = 0, waitMs = 0, submitCpuMs = 0;
+    engine.onRender = [draw = engine.onRender, &renderer, &submitMs, &waitMs, &submitCpuMs] {
         const auto start = Clock::now();
+        const double cpuStart = threadCpuMs();
         draw();
         submitMs = msSince(start);
+        submitCpuMs = threadCpuMs() - cpuStart;
         const auto submitted = Clock::now();
         renderer.finish();
         waitMs = msSince(submitted);
@@ -138,9 +172,12 @@ int main(int argc, char** argv) {
     view->present();
     const double firstFrame = secondsSinceProcessStart();
     std::printf("renderer: %s\n", renderer.describeContext().c_str());
-    std::printf("scene %s; first frame presented %.0f ms after process start\n", scene->name, firstFrame * 1000.0);
+    std::printf("scene %s; first frame presented %.0f ms after process start%s\n", sceneName.c_str(), firstFrame * 1000.0,
+                level ? " (the level driving)" : "");
 
     if (qualities.empty()) qualities = {0, 2};
+    std::string fileName = sceneName;
+    std::replace(fileName.begin(), fileName.end(), ':', '-');
     for (int quality : qualities) {
         settings.setQuality(quality);
         FrameParts parts;
@@ -159,6 +196,7 @@ int main(int argc, char** argv) {
             parts.submit.push_back(submitMs);
             parts.gpuWait.push_back(waitMs);
             parts.swap.push_back(swapMs);
+            parts.submitCpu.push_back(submitCpuMs);
         }
         if (view->closeRequested()) return 1;
         const double cpuPerFrame = (processCpuMs() - cpuStart) / frames;
@@ -170,13 +208,14 @@ int main(int argc, char** argv) {
         std::printf("  median parts: update %.2f, submit %.2f, GPU wait %.2f, swap %.2f ms; CPU time %.2f ms a frame, all threads\n",
                     percentile(parts.update, 0.5), percentile(parts.submit, 0.5), percentile(parts.gpuWait, 0.5),
                     percentile(parts.swap, 0.5), cpuPerFrame);
+        std::printf("  main thread's CPU time in submit: median %.2f ms\n", percentile(parts.submitCpu, 0.5));
         std::printf("  %d objects drawn (%d triangles), %d culled, %d batches, %d shadow draws; shadow map %d, MSAA %dx\n",
                     stats.instances, stats.triangles, stats.culled, stats.batches, stats.shadowDraws,
                     features.shadows ? features.shadowMapSize : 0, stats.msaaSamples);
         const UiOverlay::Counts& ui = engine.service<UiOverlay>().counts();
         std::printf("  interface: %d vertices, %d indices, %d draw calls\n", ui.vertices, ui.indices, ui.commands);
         if (!screenshots.empty()) {
-            const std::string path = screenshots + "/render_bench_" + scene->name + "_q" + std::to_string(quality) + ".png";
+            const std::string path = screenshots + "/render_bench_" + fileName + "_q" + std::to_string(quality) + ".png";
             if (view->capture(path, error))
                 std::printf("screenshot: %s\n", path.c_str());
             else

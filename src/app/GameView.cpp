@@ -21,12 +21,14 @@ GameView::GameView(Engine& engine) : engine_(engine) {}
 std::unique_ptr<GameView> GameView::open(Engine& engine, const WindowOptions& options, std::string& error,
                                          bool drive) {
     auto view = std::make_unique<GameView>(engine);
-    // The interface's fonts bake on another core while the window and the GL start.
+    // The interface's fonts and the surface textures are made on other cores
+    // while the window opens and the GL driver loads.
     std::future<ImFontAtlas*> fonts =
         std::async(std::launch::async | std::launch::deferred, [] { return &UiOverlay::fontAtlas(); });
+    std::future<SurfaceTextures> textures = makeSurfaceTextures();
     view->window_ = Window::open(options, error);
     if (!view->window_) return nullptr;
-    view->renderer_ = GlRenderer::create(error);
+    view->renderer_ = GlRenderer::create(error, std::move(textures));
     if (!view->renderer_) return nullptr;
     if (options.hidden) view->renderer_->setOffscreen(true);
     Log::get().write("graphics: " + view->renderer_->describeContext());

@@ -272,12 +272,13 @@ TEST(RenderList, SmallOnScreenDrawsCoarserOrNotAtAll) {
     list.build(w.drawn(), all, {0, 0, 0}, RenderPass::View, detail);
     std::vector<MeshPtr> drawn;
     for (const Batch& b : list.batches()) drawn.push_back(b.mesh);
-    EXPECT_EQ(drawn, (std::vector<MeshPtr>{meshes::sphere(), meshes::sphere(8), meshes::cylinder(8), meshes::box()}));
+    EXPECT_EQ(drawn, (std::vector<MeshPtr>{meshes::sphere(), meshes::sphere(4), meshes::cylinder(4), meshes::box()}));
     EXPECT_EQ(list.culled(), 1u);
 
     list.build(w.drawn(), all, {0, 0, 0}, RenderPass::View);
     EXPECT_EQ(list.instances().size(), 5u) << "without detail levels everything is drawn as it is";
-    EXPECT_EQ(meshes::sphere(8)->coarser(), nullptr) << "already coarse";
+    EXPECT_EQ(meshes::sphere(8)->coarser(), meshes::sphere(6));
+    EXPECT_EQ(meshes::sphere(4)->coarser(), nullptr) << "already coarse";
     EXPECT_EQ(meshes::box()->coarser(), nullptr);
 }
 
@@ -293,11 +294,13 @@ TEST(RenderList, RoundMeshesCoarsenByTheWidthOfTheirRoundPart) {
     const Case cases[] = {
         // name                 mesh              scale            distance  drawn
         // 6 m tall but 0.2 m thin: its height does not keep it round
-        {"far lamp post", meshes::cylinder(), {0.2f, 6, 0.2f}, 60, meshes::cylinder(8)},
+        {"far lamp post", meshes::cylinder(), {0.2f, 6, 0.2f}, 60, meshes::cylinder(4)},
+        {"lamp post, 4 px wide", meshes::cylinder(), {0.2f, 6, 0.2f}, 30, meshes::cylinder(6)},
         {"near lamp post", meshes::cylinder(), {0.2f, 6, 0.2f}, 2, meshes::cylinder()},
         // a ball 20 pixels across: twelve segments hold it within a third of a pixel
         {"ball, mid distance", meshes::sphere(), {3, 3, 3}, 95, meshes::sphere(12)},
         {"ball, up close", meshes::sphere(), {3, 3, 3}, 10, meshes::sphere()},
+        {"ball, 6 px", meshes::sphere(), {3, 3, 3}, 300, meshes::sphere(6)},
         // a quarter pipe's curve is a quarter of a turn: fewer segments hold it longer
         {"ramp, 50 px", meshes::curvedRamp(), {6, 4, 4}, 100, meshes::curvedRamp(4)},
         {"ramp, near", meshes::curvedRamp(), {6, 4, 4}, 8, meshes::curvedRamp()},

@@ -9,7 +9,9 @@
 namespace blinker {
 
 AudioSystem::AudioSystem(Engine& engine)
-    : engine_(engine), library_(&AudioLibrary::builtIn()), syncedTo_(engine.time().unscaledTime()) {}
+    : engine_(engine),
+      library_(std::async(std::launch::async | std::launch::deferred, [] { return &AudioLibrary::builtIn(); }).share()),
+      syncedTo_(engine.time().unscaledTime()) {}
 
 AudioSystem::~AudioSystem() = default;
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,9 +54,9 @@ public:
     /// "silent" or "sdl_mixer"; picks the backend if none is chosen yet.
     const char* backendName();
 
-    const AudioLibrary& library() const { return *library_; }
-    std::vector<std::string> clipNames() const { return library_->names(); }
-    std::shared_ptr<const AudioClip> findClip(std::string_view name) const { return library_->find(name); }
+    const AudioLibrary& library() const { return *library_.get(); }
+    std::vector<std::string> clipNames() const { return library().names(); }
+    std::shared_ptr<const AudioClip> findClip(std::string_view name) const { return library().find(name); }
     /// Writes a clip to a WAV file for a developer to listen to; logs and returns false on failure.
     bool writeWav(std::string_view clip, const std::string& path) const;
 
@@ -90,7 +91,9 @@ private:
     static float safePitch(float pitch);
 
     Engine& engine_;
-    const AudioLibrary* library_;
+    // Synthesised on other cores from the service's creation, while the window
+    // opens; the first look-up waits for it.
+    std::shared_future<const AudioLibrary*> library_;
     std::unique_ptr<AudioBackend> backend_;
     bool headless_ = false;
     float listenerVolume_ = 1.0f;

@@ -99,8 +99,7 @@ constexpr int kKeptHeap = 64 << 20;
 constexpr int kHeapMapAbove = 16 << 20;  // blocks below this come from the heap, not fresh mappings
 
 constexpr GLuint kFirstInstanceAttribute = 3;
-constexpr GLuint kInstanceAttributes = 10;
-constexpr int kTextureSize = 256;
+constexpr GLuint kInstanceAttributes = 7;
 // Room above the view's shadow volume for casters between it and the sun.
 constexpr float kShadowCasterMargin = 100.0f;
 
@@ -164,6 +163,7 @@ struct GlRenderer::Impl {
     bool canTime = false;
     int timedLevel = -1;
     float anisotropy = -1;  // what the textures have now
+    bool blendsMipmaps = true;
 
     RenderStats stats;
     std::uint64_t frame = 0;
@@ -175,8 +175,8 @@ struct GlRenderer::Impl {
     RenderList viewList, shadowList;
 
     ~Impl();
-    bool init(std::string& error);
-    GLuint makeTexture(const Image& image);
+    bool init(std::string& error, std::future<SurfaceTextures> surfaceTextures);
+    GLuint makeTexture(const std::vector<Image>& chain);
     GpuMesh* gpuMesh(const MeshPtr& mesh);
     void sweepMeshes();
     void upload(const std::vector<Instance>& instances);
@@ -190,7 +190,7 @@ struct GlRenderer::Impl {
     void drawBatches(const RenderList& list, bool lit);
     void blur(GLuint target, int width, int height, const ScreenBlur& settings);
     void blit(GLuint from, GLuint to, int width, int height, int toWidth, int toHeight, GLenum filter) const;
-    void setAnisotropy(float wanted);
+    void setFiltering(float anisotropy, bool trilinear);
     GpuKind effectiveGpu() const { return gpu == GpuKind::Hardware && budget.overBudget() ? GpuKind::SlowHardware : gpu; }
     bool beginTiming(int level);
     void endTiming();
@@ -231,15 +231,18 @@ void GlRenderer::Impl::collectTimings() {
     }
 }
 
-void GlRenderer::Impl::setAnisotropy(float wanted) {
+void GlRenderer::Impl::setFiltering(float wanted, bool trilinear) {
     // Roads seen at a grazing angle stay crisp with anisotropic filtering; it
     // costs fill rate, so it grows with the quality level.
     wanted = std::clamp(wanted, 1.0f, std::max(maxAnisotropy, 1.0f));
-    if (wanted == anisotropy || maxAnisotropy <= 1.0f) return;
+    const bool anisotropyChanges = wanted != anisotropy && maxAnisotropy > 1.0f;
+    if (!anisotropyChanges && trilinear == blendsMipmaps) return;
     anisotropy = wanted;
+    blendsMipmaps = trilinear;
     for (GLuint t : textures) {
         glBindTexture(GL_TEXTURE_2D, t);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, wanted);
+        if (maxAnisotropy > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, wanted);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 }
@@ -260,19 +263,16 @@ GlRenderer::Impl::~Impl() {
     for (GLuint p : {shadowProgram, blurProgram, copyProgram}) glDeleteProgram(p);
 }
 
-GLuint GlRenderer::Impl::makeTexture(const Image& image) {
+GLuint GlRenderer::Impl::makeTexture(const std::vector<Image>& chain) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Mipmaps made here rather than by glGenerateMipmap: a software GL would
-    // compile a shader for it and draw every level, a tenth of a second at start-up.
-    Image level = image;
-    for (GLint n = 0;; ++n) {
-        glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
-        if (level.width <= 1 && level.height <= 1) break;
-        level = halveImage(level);
-    }
+    // Mipmaps made on the CPU rather than by glGenerateMipmap: a software GL
+    // would compile a shader for it and draw every level, a tenth of a second at start-up.
+    for (std::size_t n = 0; n < chain.size(); ++n)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(n), GL_RGBA8, chain[n].width, chain[n].height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, chain[n].rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -280,7 +280,7 @@ GLuint GlRenderer::Impl::makeTexture(const Image& image) {
     return t;
 }
 
-bool GlRenderer::Impl::init(std::string& error) {
+bool GlRenderer::Impl::init(std::string& error, std::future<SurfaceTextures> surfaceTextures) {
     const bool es = !epoxy_is_desktop_gl();
     const int version = epoxy_gl_version();
     if (version == 0) {
@@ -322,16 +322,8 @@ bool GlRenderer::Impl::init(std::string& error) {
     blurWeights = at(blurProgram, "uWeights");
     copySource = at(copyProgram, "uSource");
 
-    // Made side by side on the CPU's cores, uploaded one by one.
-    std::array<std::future<Image>, kTextureKindCount> images;
-    for (int k = 0; k < kTextureKindCount; ++k) {
-        const auto kind = static_cast<TextureKind>(k);
-        // Either policy: with no thread to be had, the texture is made here when asked for.
-        images[static_cast<std::size_t>(k)] = std::async(std::launch::async | std::launch::deferred, generateTexture, kind,
-                                                         kind == TextureKind::None ? 4 : kTextureSize);
-    }
-    for (int k = 0; k < kTextureKindCount; ++k)
-        textures[static_cast<std::size_t>(k)] = makeTexture(images[static_cast<std::size_t>(k)].get());
+    SurfaceTextures images = surfaceTextures.get();
+    for (std::size_t k = 0; k < images.size(); ++k) textures[k] = makeTexture(images[k]);
     glGenVertexArrays(1, &screenVao);
     glGenBuffers(static_cast<GLsizei>(instanceBuffers.size()), instanceBuffers.data());
     return true;
@@ -402,12 +394,9 @@ void GlRenderer::Impl::pointInstances(std::size_t firstInstance) const {
         glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offset));
     };
     for (GLuint c = 0; c < 4; ++c) point(3 + c, offsetof(Instance, model) + c * sizeof(glm::vec4));
-    point(7, offsetof(Instance, normal0));
-    point(8, offsetof(Instance, normal1));
-    point(9, offsetof(Instance, normal2));
-    point(10, offsetof(Instance, colour));
-    point(11, offsetof(Instance, uvTransform));
-    point(12, offsetof(Instance, emission));
+    point(7, offsetof(Instance, colour));
+    point(8, offsetof(Instance, uvTransform));
+    point(9, offsetof(Instance, emission));
 }
 
 void GlRenderer::Impl::destroy(Target& t) {
@@ -775,9 +764,10 @@ GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 
 GlRenderer::~GlRenderer() = default;
 
-std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
+std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error, std::future<SurfaceTextures> textures) {
+    if (!textures.valid()) textures = makeSurfaceTextures();
     std::unique_ptr<GlRenderer> renderer(new GlRenderer());
-    if (!renderer->impl_->init(error)) return nullptr;
+    if (!renderer->impl_->init(error, std::move(textures))) return nullptr;
     return renderer;
 }
 
@@ -812,7 +802,7 @@ void GlRenderer::render(Scene* scene, const GraphicsSettings& settings, int widt
     r.collectTimings();
     const QualityFeatures quality = settings.features(r.effectiveGpu());
     const bool timed = r.beginTiming(settings.quality());
-    r.setAnisotropy(static_cast<float>(quality.anisotropy));
+    r.setFiltering(static_cast<float>(quality.anisotropy), quality.trilinear);
 
     GLuint final = window;
     // Should the driver refuse the offscreen buffer, the window still gets the frame.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -34,7 +35,9 @@ public:
     /// Needs a current OpenGL 3.3 (or ES 3.0) context, such as Window::open
     /// makes. Returns null, with the reason in `error`, when the context
     /// cannot run the renderer; never crashes on a missing or weak GL.
-    static std::unique_ptr<GlRenderer> create(std::string& error);
+    /// `textures` from makeSurfaceTextures(), started early, saves waiting
+    /// for them here.
+    static std::unique_ptr<GlRenderer> create(std::string& error, std::future<SurfaceTextures> textures = {});
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;

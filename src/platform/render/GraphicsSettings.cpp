@@ -16,9 +16,10 @@ QualityFeatures GraphicsSettings::featuresOf(int level, GpuKind gpu) {
     level = std::clamp(level, kLowest, kHighest);
     // On the CPU 4x MSAA costs about 11 ms a frame at 1280x720 and a 2048 map
     // 8 ms more: the levels keep the 1024 map and differ in how soft its edges
-    // are. Anisotropic taps are all paid on the CPU too: textures stay trilinear.
+    // are. Anisotropic taps are all paid on the CPU too: textures stay trilinear,
+    // but at level 0, where each level's texture reads are saved on the CPU's cores.
     if (gpu == GpuKind::Software) {
-        if (level == 0) return {};
+        if (level == 0) return {.trilinear = false};
         return {.shadows = true, .shadowMapSize = 1024, .msaaSamples = 0, .anisotropy = 1, .shadowTaps = level == 1 ? 1 : 4};
     }
     if (gpu == GpuKind::SlowHardware && level == 2)

@@ -11,7 +11,8 @@ namespace blinker {
 
 namespace {
 
-// Vertex inputs: 0-2 per vertex, 3-12 per instance (see Instance).
+// Vertex inputs: 0-2 per vertex, 3-9 per instance (see Instance). Fewer
+// inputs and outputs a vertex are less work on a software GL's main thread.
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -20,18 +21,14 @@ layout(location = 3) in vec4 iModel0;
 layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec4 iNormal0;
-layout(location = 8) in vec4 iNormal1;
-layout(location = 9) in vec4 iNormal2;
-layout(location = 10) in vec4 iColour;
-layout(location = 11) in vec4 iUv;
-layout(location = 12) in vec4 iEmission;
+layout(location = 7) in vec4 iColour;
+layout(location = 8) in vec4 iUv;
+layout(location = 9) in vec4 iEmission;
 
 uniform mat4 uViewProjection;
 
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
+out vec4 vWorld;   // xyz the position, w the texture's u
+out vec4 vNormal;  // xyz the normal, w the texture's v
 flat out vec4 vColour;  // one per instance: nothing to interpolate
 flat out vec3 vEmission;
 #if SHADOWS
@@ -43,12 +40,17 @@ out vec4 vShadow;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    vec3 n = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
+    // The cofactor matrix turns normals as the inverse transpose does, up to
+    // its length, and stays defined for a zero scale; a mirror flips its sign.
+    vec3 a = iModel0.xyz, b = iModel1.xyz, c = iModel2.xyz;
+    mat3 cofactor = mat3(cross(b, c), cross(c, a), cross(a, b));
+    vec3 n = cofactor * aNormal;
+    if (dot(a, cofactor[0]) < 0.0) n = -n;
     float len = length(n);
     n = len > 1e-12 ? n / len : vec3(0.0, 1.0, 0.0);
-    vWorld = world.xyz;
-    vNormal = n;
-    vUv = aUv * iUv.zw + iUv.xy;
+    vec2 uv = aUv * iUv.zw + iUv.xy;
+    vWorld = vec4(world.xyz, uv.x);
+    vNormal = vec4(n, uv.y);
     vColour = iColour;
     vEmission = iEmission.rgb;
 #if SHADOWS
@@ -60,9 +62,8 @@ void main() {
 )";
 
 constexpr const char* kFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
+in vec4 vWorld;
+in vec4 vNormal;
 flat in vec4 vColour;
 flat in vec3 vEmission;
 
@@ -123,11 +124,11 @@ float power48(float x) {
 
 void main() {
 #if TEXTURED
-    vec4 albedo = texture(uAlbedo, vUv) * vColour;
+    vec4 albedo = texture(uAlbedo, vec2(vWorld.w, vNormal.w)) * vColour;
 #else
     vec4 albedo = vColour;
 #endif
-    vec3 n = normalize(vNormal);
+    vec3 n = normalize(vNormal.xyz);
     if (!gl_FrontFacing) n = -n;
     vec3 l = -uSunDirection;
     float diffuse = max(dot(n, l), 0.0);
@@ -136,7 +137,7 @@ void main() {
 #else
     float visible = 1.0;
 #endif
-    vec3 toEye = uEye - vWorld;
+    vec3 toEye = uEye - vWorld.xyz;
     float distance = length(toEye);
     vec3 v = distance > 1e-6 ? toEye / distance : n;
     vec3 h = normalize(l + v + vec3(0.0, 1e-6, 0.0));

@@ -345,7 +345,7 @@ const MeshPtr& Mesh::coarser() const {
     std::call_once(coarserOnce_, [this] {
         int segments = 0;
         if (shape_.kind == MeshKind::Cylinder || shape_.kind == MeshKind::Sphere)
-            segments = shape_.segments > 12 ? 12 : 8;
+            segments = shape_.segments > 12 ? 12 : shape_.segments > 8 ? 8 : shape_.segments > 6 ? 6 : 4;
         else if (shape_.kind == MeshKind::CurvedRamp)
             segments = shape_.segments > 6 ? 6 : 4;
         if (shape_.segments <= segments) return;

@@ -78,7 +78,7 @@ public:
     static std::shared_ptr<const Mesh> custom(MeshData data);
 
     /// The same shape with fewer segments, for drawing it small on screen (a
-    /// chain: 24 segments, then 12, then 8; a ramp's 12, then 6, then 4); null
+    /// chain: 24 segments, then 12, 8, 6 and 4; a ramp's 12, then 6, then 4); null
     /// when there is none (boxes, wedges, planes, or already the coarsest).
     const MeshPtr& coarser() const;
     /// How far the outline strays from the true curve, at most, when the

@@ -141,3 +141,25 @@ Image halveImage(const Image& image) {
 }
 
 }  // namespace blinker
+
+namespace blinker {
+
+std::future<SurfaceTextures> makeSurfaceTextures() {
+    // Either policy: with no thread to be had, the work is done when the result is asked for.
+    constexpr auto policy = std::launch::async | std::launch::deferred;
+    return std::async(policy, [policy] {
+        std::array<std::future<std::vector<Image>>, kTextureKindCount> chains;
+        for (int k = 0; k < kTextureKindCount; ++k)
+            chains[static_cast<std::size_t>(k)] = std::async(policy, [k] {
+                const auto kind = static_cast<TextureKind>(k);
+                std::vector<Image> chain{generateTexture(kind, kind == TextureKind::None ? 4 : 256)};
+                while (chain.back().width > 1 || chain.back().height > 1) chain.push_back(halveImage(chain.back()));
+                return chain;
+            });
+        SurfaceTextures out;
+        for (std::size_t k = 0; k < out.size(); ++k) out[k] = chains[k].get();
+        return out;
+    });
+}
+
+}  // namespace blinker

@@ -2,7 +2,9 @@
 // uploads once at start-up. Same kind and size give the same pixels.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <future>
 #include <vector>
 
 #include <glm/vec4.hpp>
@@ -27,5 +29,12 @@ Image generateTexture(TextureKind kind, int size = 256);
 /// The next mipmap level down: half the size (at least 1), each pixel the mean
 /// of the 2x2 block it covers (an odd last row or column repeats its edge).
 Image halveImage(const Image& image);
+
+/// Each kind's texture (256 pixels; `None` 4) with its mipmap chain, the
+/// full size first.
+using SurfaceTextures = std::array<std::vector<Image>, kTextureKindCount>;
+/// Starts making them side by side on the CPU's cores: started before the
+/// window opens, they are made while the GL driver loads.
+std::future<SurfaceTextures> makeSurfaceTextures();
 
 }  // namespace blinker

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -27,9 +26,6 @@ Instance instanceOf(const MeshRenderer& renderer) {
     const Material& m = renderer.material();
     Instance out;
     out.model = pose.model;
-    out.normal0 = glm::vec4(pose.normal[0], 0);
-    out.normal1 = glm::vec4(pose.normal[1], 0);
-    out.normal2 = glm::vec4(pose.normal[2], 0);
     for (int i = 0; i < 4; ++i) out.colour[i] = std::clamp(finiteOr(m.colour[i], 1.0f), 0.0f, 64.0f);
     const glm::vec2 offset = m.textureOffset(kMainTexture), scale = m.textureScale(kMainTexture);
     out.uvTransform = {wrap(offset.x), wrap(offset.y), finiteOr(scale.x, 1.0f), finiteOr(scale.y, 1.0f)};
@@ -67,14 +63,12 @@ void RenderList::build(const std::vector<const MeshRenderer*>& renderers, const 
                        const glm::vec3& eye, RenderPass pass, const DetailLevels& detail) {
     batches_.clear();
     instances_.clear();
-    batchOf_.clear();
     accepted_.clear();
-    meshOf_.clear();
     culled_ = 0;
     const bool sized = detail.pixelsPerUnit > 0 && std::isfinite(detail.pixelsPerUnit);
 
     // Pass 1: cull, and find each renderer's batch (first come, first numbered).
-    std::unordered_map<std::uint64_t, std::uint32_t> index;
+    index_.clear();
     for (const MeshRenderer* r : renderers) {
         if (pass == RenderPass::Shadows && (!r->castShadows() || r->material().transparent())) continue;
         const WorldPose& pose = r->worldPose();
@@ -102,12 +96,19 @@ void RenderList::build(const std::vector<const MeshRenderer*>& renderers, const 
         const TextureKind texture = pass == RenderPass::Shadows ? TextureKind::None : m.texture;
         const std::uint64_t key = ((*mesh)->id() << 8) | (static_cast<std::uint64_t>(texture) << 3) |
                                   (transparent ? 4u : 0u) | (backdrop ? 2u : 0u) | (pose.mirrored ? 1u : 0u);
-        auto [it, added] = index.try_emplace(key, static_cast<std::uint32_t>(batches_.size()));
+        auto [it, added] = index_.try_emplace(key, static_cast<std::uint32_t>(batches_.size()));
         if (added) batches_.push_back({*mesh, texture, transparent, backdrop, pose.mirrored, 0, 0});
         ++batches_[it->second].count;
-        batchOf_.push_back(it->second);
-        accepted_.push_back(r);
-        meshOf_.push_back(mesh);
+        // In a view, opaque instances go near to far: hidden pixels then fail
+        // the depth test before they are shaded; blended ones far to near so
+        // nearer glass covers farther glass. A NaN distance counts as 0, so the
+        // sort stays ordered. Shadow maps have nothing to gain: first come.
+        float order = 0;
+        if (pass == RenderPass::View) {
+            const float d = finiteOr(glm::length(glm::vec3(pose.model[3]) - eye), 0.0f);
+            order = transparent ? -d : d;
+        }
+        accepted_.push_back({r, it->second, order});
     }
 
     // Opaque batches first, backdrops last of them; the renumbering keeps
@@ -115,49 +116,33 @@ void RenderList::build(const std::vector<const MeshRenderer*>& renderers, const 
     // reverse: a road laid over the ground then hides the ground's pixels
     // from shading. (They draw with a strict depth test, so the later-listed
     // still wins a tie, as it would drawn last.)
-    std::vector<std::uint32_t> order(batches_.size());
+    std::vector<std::uint32_t>& order = scratch_;
+    order.resize(batches_.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     auto group = [this](std::uint32_t i) { return batches_[i].transparent ? 2 : batches_[i].backdrop ? 1 : 0; };
     std::sort(order.begin(), order.end(), [&group](std::uint32_t a, std::uint32_t b) {
         if (group(a) != group(b)) return group(a) < group(b);
         return group(a) == 1 ? a > b : a < b;
     });
-    std::vector<Batch> sorted;
-    sorted.reserve(batches_.size());
-    std::vector<std::uint32_t> newIndex(batches_.size());
+    sorted_.clear();
+    newIndex_.resize(batches_.size());
     std::uint32_t first = 0;
     for (std::uint32_t i : order) {
-        newIndex[i] = static_cast<std::uint32_t>(sorted.size());
-        sorted.push_back(std::move(batches_[i]));
-        sorted.back().first = first;
-        first += sorted.back().count;
+        newIndex_[i] = static_cast<std::uint32_t>(sorted_.size());
+        sorted_.push_back(std::move(batches_[i]));
+        sorted_.back().first = first;
+        first += sorted_.back().count;
     }
-    batches_ = std::move(sorted);
+    std::swap(batches_, sorted_);
 
-    // Pass 2: write each instance into its batch's run.
+    // Pass 2: each batch's instances in their order, then their records
+    // written straight into place.
+    for (Accepted& a : accepted_) a.batch = newIndex_[a.batch];
+    std::stable_sort(accepted_.begin(), accepted_.end(), [](const Accepted& x, const Accepted& y) {
+        return x.batch != y.batch ? x.batch < y.batch : x.order < y.order;
+    });
     instances_.resize(first);
-    std::vector<std::uint32_t> cursor(batches_.size());
-    for (std::size_t b = 0; b < batches_.size(); ++b) cursor[b] = batches_[b].first;
-    for (std::size_t i = 0; i < accepted_.size(); ++i)
-        instances_[cursor[newIndex[batchOf_[i]]]++] = instanceOf(*accepted_[i]);
-
-    // Blended instances go far to near so nearer glass covers farther glass.
-    // Opaque ones in a view go near to far: hidden pixels then fail the depth
-    // test before they are shaded. Shadow maps have nothing to gain.
-    if (pass != RenderPass::View) return;
-    std::vector<std::pair<float, Instance>> byDistance;
-    for (const Batch& b : batches_) {
-        if (b.count < 2) continue;
-        byDistance.clear();
-        for (std::uint32_t i = b.first; i < b.first + b.count; ++i) {
-            // A NaN distance would break the sort's ordering: it counts as 0.
-            const float d = finiteOr(glm::length(glm::vec3(instances_[i].model[3]) - eye), 0.0f);
-            byDistance.emplace_back(b.transparent ? -d : d, instances_[i]);
-        }
-        std::stable_sort(byDistance.begin(), byDistance.end(),
-                         [](const auto& x, const auto& y) { return x.first < y.first; });
-        for (std::uint32_t i = 0; i < b.count; ++i) instances_[b.first + i] = byDistance[i].second;
-    }
+    for (std::size_t i = 0; i < accepted_.size(); ++i) instances_[i] = instanceOf(*accepted_[i].renderer);
 }
 
 }  // namespace blinker

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -28,8 +29,7 @@ struct Frustum {
 
 /// One drawn copy of a mesh, laid out as the instanced vertex attributes read it.
 struct Instance {
-    glm::mat4 model{1.0f};
-    glm::vec4 normal0{1, 0, 0, 0}, normal1{0, 1, 0, 0}, normal2{0, 0, 1, 0};  // normal matrix columns
+    glm::mat4 model{1.0f};  ///< the shader derives the normals' turn from it, as WorldPose::normal
     glm::vec4 colour{1.0f};
     glm::vec4 uvTransform{0, 0, 1, 1};  ///< offset (xy) and scale (zw) of "_MainTex"
     glm::vec4 emission{0.0f};
@@ -82,12 +82,20 @@ public:
     std::size_t culled() const { return culled_; }
 
 private:
+    /// A renderer inside the view and its batch.
+    struct Accepted {
+        const MeshRenderer* renderer;
+        std::uint32_t batch;
+        float order;  ///< sort key within the batch
+    };
     std::vector<Batch> batches_;
     std::vector<Instance> instances_;
-    std::vector<std::uint32_t> batchOf_;  // scratch: batch index per accepted renderer
-    std::vector<const MeshRenderer*> accepted_;
-    std::vector<const MeshPtr*> meshOf_;  // scratch: the mesh drawn for each accepted renderer
     std::size_t culled_ = 0;
+    // Scratch kept between frames, so building a list allocates nothing once warm.
+    std::vector<Accepted> accepted_;
+    std::unordered_map<std::uint64_t, std::uint32_t> index_;
+    std::vector<Batch> sorted_;
+    std::vector<std::uint32_t> scratch_, newIndex_;
 };
 
 }  // namespace blinker

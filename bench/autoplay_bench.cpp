@@ -10,15 +10,8 @@
 #include <ctime>
 
 #include "DrawnLevelFrames.h"
+#include "LevelRuns.h"
 #include "autopilot/Autopilot.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/store/SettingsStore.h"
-#include "scenes/DriftStuntScene.h"
-#include "scenes/ParkingScene.h"
-#include "scenes/Scenes.h"
-#include "state/StoreKeys.h"
 
 namespace blinker {
 namespace {
@@ -26,24 +19,18 @@ namespace {
 constexpr double HeadlessFrame = 0.1;  // as --autoplay
 constexpr double DrawnFrame = 1.0 / 60.0;
 
-/// One level of mode 0 parking, 1 drift, 2 stunt, loaded on a private store.
-struct AutoplayRun {
-    Engine engine;
-    AutoplayRun(int mode, int level) {
-        Log::get().setEcho(false);
-        engine.setStore(SettingsStore::inMemory());
-        engine.service<AudioSystem>().setHeadless(true);
+/// One level of mode 0 parking, 1 drift, 2 stunt, on a private store.
+struct AutoplayRun : LevelRun {
+    AutoplayRun(int mode, int level) : scene(mode == 0 ? ParkingSceneNumber : DriftStuntSceneNumber) {
         engine.store().setInt(keys::Modes, mode);
         engine.store().setInt(mode == 0 ? keys::ParkingRuleLevels : mode == 1 ? keys::DriftLevels : keys::StuntLevels, level);
-        registerGameScenes(engine.scenes());
-        scene = mode == 0 ? ParkingSceneNumber : DriftStuntSceneNumber;
     }
     /// Loads the level and seats the autopilot; it presses what the player would.
-    void start() {
+    void start() override {
         engine.scenes().loadNow(scene);
         engine.service<Autopilot>().drive();
     }
-    int scene = 0;
+    int scene;
 };
 
 /// (s) CPU time of this thread: the figure a busy machine does not inflate.

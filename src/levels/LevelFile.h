@@ -109,10 +109,12 @@ struct RouteWaypoint {
     bool boost = false;                     ///< stunt: a boost volume lies on the way to it
 };
 
-/// A stunt ramp: a wedge rising along its yaw, its top edge `size.y` high.
+/// A stunt ramp: a wedge rising along its yaw, its top edge `size.y` high, turned
+/// about its length by `roll` so its face also banks sideways.
 struct Ramp {
     glm::vec3 at{0.0f};                ///< foot of the slope, middle of its width (m)
     float yaw = 0.0f;                  ///< (deg) the way it rises
+    float roll = 0.0f;                 ///< (deg) turned about its length; positive lifts its right-hand side
     glm::vec3 size{6.0f, 1.5f, 8.0f};  ///< (width, height, length) (m)
 };
 

@@ -393,10 +393,11 @@ void readLevel(Fields& top, LevelFile& level) {
     };
     top.each("arrows", {"at", "yaw"}, [&](Fields& f) { level.arrows.push_back(place(f)); });
     top.each("streetLights", {"at", "yaw"}, [&](Fields& f) { level.streetLights.push_back(place(f)); });
-    top.each("ramps", {"at", "yaw", "size"}, [&](Fields& f) {
+    top.each("ramps", {"at", "yaw", "roll", "size"}, [&](Fields& f) {
         Ramp r;
         r.at = f.point("at", true);
         r.yaw = f.yaw();
+        r.roll = f.real("roll", 0.0f, -60.0, 60.0);
         r.size = f.sizes<3>("size", r.size);
         level.ramps.push_back(r);
     });

@@ -1,5 +1,6 @@
 #include "scenes/DriftStuntContent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/trigonometric.hpp>
 #include <string>
@@ -73,10 +74,21 @@ GameObject& buildPlane(Scene& scene, GameObject& parent, const Path& path) {
 void buildRamp(Scene& scene, GameObject& parent, const Ramp& ramp) {
     GameObject& root = scene.create("Ramp", &parent);
     root.transform().setLocalPosition(ramp.at);
-    root.transform().setLocalEulerAngles({0, ramp.yaw, 0});
+    root.transform().setLocalEulerAngles({0, ramp.yaw, ramp.roll});
     const float w = ramp.size.x, h = ramp.size.y, l = ramp.size.z;
-    drawnPart(scene, &root, "RampBody", meshes::wedge(), {0, h / 2, l / 2}, {w, h, l}, {0.88f, 0.86f, 0.8f},
-              TextureKind::Concrete);
+    const glm::vec3 concrete{0.88f, 0.86f, 0.8f};
+    drawnPart(scene, &root, "RampBody", meshes::wedge(), {0, h / 2, l / 2}, {w, h, l}, concrete, TextureKind::Concrete);
+    if (ramp.roll != 0.0f) {
+        // Turned about its length, the raised side lifts off the ground: a solid skirt
+        // under the wedge reaches down below the ground there, so nothing shows beneath.
+        const float roll = glm::radians(std::fabs(ramp.roll));
+        const float depth = std::max(0.0f, ramp.at.y + w / 2 * std::sin(roll)) / std::cos(roll) + 0.2f;
+        GameObject& skirt = drawnPart(scene, &root, "RampSkirt", meshes::box(), {0, -depth / 2, l / 2}, {w, depth, l},
+                                      concrete, TextureKind::Concrete)
+                                .gameObject();
+        BoxCollider& solid = skirt.addComponent<BoxCollider>();
+        solid.setSurface(Surface::Concrete);
+    }
     // The slope is a thin box lying along the wedge's face, its top on the face.
     const float angle = std::atan2(h, l);
     const float thick = 0.4f;
@@ -88,9 +100,13 @@ void buildRamp(Scene& scene, GameObject& parent, const Ramp& ramp) {
     face.setSize({w, thick, std::sqrt(h * h + l * l)});
     face.setSurface(Surface::Concrete);
     GameObject& back = scene.create("RampBack", &root);
-    back.transform().setLocalPosition({0, h / 2, l - 0.2f});
-    back.addComponent<BoxCollider>().setSize({w, h, 0.4f});
-    // Chevrons painted up the slope show which way to take it.
+    // The back closes the wedge up to the slope's height at its front, so it stands
+    // no higher than the face the car drives on.
+    const float backTop = std::max(h * (1.0f - 0.4f / l), h * 0.05f);
+    back.transform().setLocalPosition({0, backTop / 2, l - 0.2f});
+    back.addComponent<BoxCollider>().setSize({w, backTop, 0.4f});
+    // A painted lip marks a jump's top edge; a banked piece is road, and carries none.
+    if (ramp.roll != 0.0f) return;
     const glm::vec3 paint{1.0f, 0.55f, 0.1f};
     drawnBox(scene, root, "RampLip", {0, h + 0.02f, l - 0.1f}, {w, 0.05f, 0.25f}, paint, paint * 0.6f);
 }

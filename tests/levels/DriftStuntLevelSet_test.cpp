@@ -30,7 +30,7 @@ TEST(DriftStuntLevelSet, TheGameOwnFilesHaveNoFault) {
 TEST(DriftStuntLevelSet, TheModesOwnFieldsAreCheckedLikeEveryOther) {
     const Json valid = Json::parse(R"({
       "format": 1, "kind": "level", "mode": "stunt", "name": "t", "start": { "at": [0, 0] },
-      "ramps": [ { "at": [0, 40], "size": [8, 1.6, 10] } ],
+      "ramps": [ { "at": [0, 40], "size": [8, 1.6, 10] }, { "at": [0, -0.5, 60], "roll": -12, "size": [8, 2, 10] } ],
       "arrows": [ { "at": [0, 20], "yaw": 0 } ], "streetLights": [ { "at": [6, 20] } ], "clock": 90,
       "markers": [ { "name": "Return9", "at": [0, 30] } ],
       "route": [ { "at": [0, 0], "speed": 60 }, { "at": [0, 40], "speed": 200, "boost": true, "drift": false } ]
@@ -45,6 +45,10 @@ TEST(DriftStuntLevelSet, TheModesOwnFieldsAreCheckedLikeEveryOther) {
     const Case cases[] = {
         {"a flat ramp", [](Json& j) { j["ramps"][0]["size"] = Json::parse("[8, 0, 10]"); },
          "t.json: ramps[0].size: wanted a list of 3 numbers above 0 and at most 5000, got [8,0,10]"},
+        {"a ramp rolled past the side it can stand on", [](Json& j) { j["ramps"][0]["roll"] = 75; },
+         "t.json: ramps[0].roll: wanted a number from -60 to 60, got 75"},
+        {"a roll in words", [](Json& j) { j["ramps"][0]["roll"] = "left"; },
+         "t.json: ramps[0].roll: wanted a number from -60 to 60, got \"left\""},
         {"an arrow with no place", [](Json& j) { j["arrows"][0].erase("at"); },
          "t.json: arrows[0].at: missing; wanted a point [x, z] or [x, y, z] (m)"},
         {"a clock in words", [](Json& j) { j["clock"] = "ninety"; },

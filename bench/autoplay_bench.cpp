@@ -7,17 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 
 #include "DrawnLevelFrames.h"
+#include "LevelRuns.h"
 #include "autopilot/Autopilot.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/store/SettingsStore.h"
-#include "scenes/DriftStuntScene.h"
-#include "scenes/ParkingScene.h"
-#include "scenes/Scenes.h"
-#include "state/StoreKeys.h"
 
 namespace blinker {
 namespace {
@@ -25,35 +19,38 @@ namespace {
 constexpr double HeadlessFrame = 0.1;  // as --autoplay
 constexpr double DrawnFrame = 1.0 / 60.0;
 
-/// One level of mode 0 parking, 1 drift, 2 stunt, loaded on a private store.
-struct AutoplayRun {
-    Engine engine;
-    AutoplayRun(int mode, int level) {
-        Log::get().setEcho(false);
-        engine.setStore(SettingsStore::inMemory());
-        engine.service<AudioSystem>().setHeadless(true);
+/// One level of mode 0 parking, 1 drift, 2 stunt, on a private store.
+struct AutoplayRun : LevelRun {
+    AutoplayRun(int mode, int level) : scene(mode == 0 ? ParkingSceneNumber : DriftStuntSceneNumber) {
         engine.store().setInt(keys::Modes, mode);
         engine.store().setInt(mode == 0 ? keys::ParkingRuleLevels : mode == 1 ? keys::DriftLevels : keys::StuntLevels, level);
-        registerGameScenes(engine.scenes());
-        scene = mode == 0 ? ParkingSceneNumber : DriftStuntSceneNumber;
     }
     /// Loads the level and seats the autopilot; it presses what the player would.
-    void start() {
+    void start() override {
         engine.scenes().loadNow(scene);
         engine.service<Autopilot>().drive();
     }
-    int scene = 0;
+    int scene;
 };
+
+/// (s) CPU time of this thread: the figure a busy machine does not inflate.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 void BM_AutoplayRealTime(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    double game = 0.0, wall = 0.0;
+    double game = 0.0, wall = 0.0, cpu = 0.0;
     for (auto _ : state) {
         AutoplayRun run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
         run.start();
         Autopilot& autopilot = run.engine.service<Autopilot>();
         const Clock::time_point begin = Clock::now();
+        const double cpuBegin = threadSeconds();
         while (autopilot.active()) run.engine.frame(HeadlessFrame);
+        cpu += threadSeconds() - cpuBegin;
         const double took = std::chrono::duration<double>(Clock::now() - begin).count();
         state.SetIterationTime(took);
         wall += took;
@@ -62,6 +59,7 @@ void BM_AutoplayRealTime(benchmark::State& state) {
     }
     state.counters["game_s"] = game / static_cast<double>(state.iterations());
     state.counters["realtime_factor"] = wall > 0 ? game / wall : 0.0;
+    state.counters["realtime_factor_cpu"] = cpu > 0 ? game / cpu : 0.0;
 }
 // The heaviest level of each mode per physics step: parking 9 (the larger town,
 // the longest route), drift 5 (the most street lights), stunt 9 (the longest track).

@@ -75,6 +75,23 @@ std::string playChoice(const CliOptions& options) {
 void listenForStopSignals() { catchStopSignals(); }
 bool stopSignalled() { return stopRequested != 0; }
 
+std::unique_ptr<GameView> openGameView(Engine& engine, bool headless, const std::optional<WindowSize>& size, std::string& error) {
+    if (headless) {
+        engine.service<AudioSystem>().setHeadless(true);
+        engine.onInput = [&engine] {
+            engine.service<Input>().beginFrame();
+            runUiInput(engine);
+        };
+        return nullptr;
+    }
+    WindowOptions window;
+    if (size) {
+        window.width = size->width;
+        window.height = size->height;
+    }
+    return GameView::open(engine, window, error);
+}
+
 void registerGameNames(Engine& engine, ScenarioNames& names) {
     // The engine's own names (store, scene, time, log, ads) come with ScenarioNames.
     // Each subsystem adds its names here.
@@ -176,25 +193,11 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
     registerGameScenes(engine.scenes());
     catchStopSignals();
 
-    std::unique_ptr<GameView> view;
-    if (options.headless) {
-        engine.service<AudioSystem>().setHeadless(true);
-        engine.onInput = [&engine] {
-            engine.service<Input>().beginFrame();
-            runUiInput(engine);
-        };
-    } else {
-        WindowOptions window;
-        if (options.window) {
-            window.width = options.window->width;
-            window.height = options.window->height;
-        }
-        std::string error;
-        view = GameView::open(engine, window, error);
-        if (!view) {
-            err << "blinker: " << error << "\n(--headless runs the game without a window)\n";
-            return 1;
-        }
+    std::string viewError;
+    std::unique_ptr<GameView> view = openGameView(engine, options.headless, options.window, viewError);
+    if (!view && !options.headless) {
+        err << "blinker: " << viewError << "\n(--headless runs the game without a window)\n";
+        return 1;
     }
 
     if (options.testdrive) {

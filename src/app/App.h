@@ -3,6 +3,8 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 namespace blinker {
 
 class Engine;
+class GameView;
 class ScenarioNames;
 
 /// Gives scenarios the names of every game subsystem ("car", "vehicle",
@@ -34,6 +37,11 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 /// Plays the game on the player's store until it quits or SIGINT/SIGTERM.
 int runGame(const CliOptions& options, std::ostream& out, std::ostream& err);
+
+/// Headless: no sound device, and the frame's input phase runs without a window
+/// (null is returned). Else the window at `size` (default 1280x720), or null
+/// with the reason in `error`.
+std::unique_ptr<GameView> openGameView(Engine& engine, bool headless, const std::optional<WindowSize>& size, std::string& error);
 
 /// SIGINT and SIGTERM from now on end the frame loops, which poll stopSignalled().
 void listenForStopSignals();

@@ -17,13 +17,10 @@
 #include "app/ReplayRun.h"
 #include "autopilot/Autopilot.h"
 #include "replay/ReplayRecorder.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/input/Input.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/ui/UiSystem.h"
 #include "scenes/Scenes.h"
 #include "state/StoreKeys.h"
 
@@ -163,23 +160,11 @@ int runAutoplay(const CliOptions& options, std::ostream& out, std::ostream& err)
     registerGameScenes(engine.scenes());
     listenForStopSignals();
 
-    std::unique_ptr<GameView> view;
-    if (options.window) {
-        WindowOptions window;
-        window.width = options.window->width;
-        window.height = options.window->height;
-        std::string error;
-        view = GameView::open(engine, window, error);
-        if (!view) {
-            err << "blinker: " << error << "\n";
-            return 1;
-        }
-    } else {
-        engine.service<AudioSystem>().setHeadless(true);
-        engine.onInput = [&engine] {
-            engine.service<Input>().beginFrame();
-            runUiInput(engine);
-        };
+    std::string viewError;
+    std::unique_ptr<GameView> view = openGameView(engine, !options.window, options.window, viewError);
+    if (options.window && !view) {
+        err << "blinker: " << viewError << "\n";
+        return 1;
     }
     const std::unique_ptr<ReplayRecorder> recorder = startRecording(engine, options, "autoplay", MenuSceneNumber);
     if (!engine.scenes().loadNow(MenuSceneNumber)) {

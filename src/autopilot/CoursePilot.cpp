@@ -15,6 +15,7 @@ constexpr float PassRadius = 12.0f;    ///< (m) a waypoint on the way counts as 
 constexpr float FinishRadius = 2.0f;   ///< (m) the last one
 constexpr float HandbrakePull = 0.5f;  ///< (s) the pull that starts a drift
 constexpr float FullLockAngle = 0.5f;  ///< (rad) off the line at which the wheel is at full lock
+constexpr float DriftThrottle = 0.6f;  ///< [0, 1] the least throttle while a drift leg's drift runs
 
 }  // namespace
 
@@ -43,6 +44,11 @@ DriverInput CoursePilot::step(CarController& car, Cockpit&, float dt) {
     in.steer = std::clamp(-angle / FullLockAngle, -1.0f, 1.0f);
     in.throttle = speed < w.speed ? 0.8f : 0.0f;
     in.brake = speed > w.speed + 8 ? 0.5f : 0.0f;
+    if (w.drift && car.drifting()) {
+        // On the gas through the corner: a lifted foot straightens the car out of its drift.
+        in.throttle = std::max(in.throttle, DriftThrottle);
+        in.brake = 0.0f;
+    }
     in.handbrake = handbrakeLeft_ > 0 ? 1.0f : 0.0f;
     last_ = in;
     return in;

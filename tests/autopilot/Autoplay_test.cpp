@@ -19,6 +19,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/vehicle/controls/DriverControls.h"
 #include "platform/vehicle/controls/SeatedDriver.h"
 #include "scenes/ParkingScene.h"
 #include "scenes/Scenes.h"
@@ -141,12 +142,16 @@ TEST_F(AutopilotOnLevelZero, StopHandsTheCarBackAtOnce) {
     autopilot.drive(standStill());
     for (int i = 0; i < 50 * 3; ++i) engine.frame(0.02f);
     ASSERT_TRUE(engine.service<SeatedDriver>().fill) << "it sits in the driver's seat";
+    const DriverControls* controls = engine.scene()->findComponent<DriverControls>();
+    ASSERT_TRUE(controls);
+    EXPECT_TRUE(controls->looksPressed(controls->brake)) << "its foot on the brake shows on the pedal";
     autopilot.stop();
     EXPECT_FALSE(autopilot.active());
     EXPECT_FALSE(autopilot.result()) << "a level left is not a level ended";
     EXPECT_FALSE(engine.service<SeatedDriver>().fill);
     engine.frame(0.02f);
     EXPECT_EQ(engine.scene()->find("Autopilot"), nullptr) << "its seat leaves the scene";
+    EXPECT_FALSE(controls->looksPressed(controls->brake));
 }
 
 }  // namespace

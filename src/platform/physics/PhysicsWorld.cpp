@@ -826,7 +826,8 @@ struct PhysicsWorld::Impl {
                 e.contactAngular = b.getAngularVelocity();
                 e.contactOrigin = b.getWorldTransform().getOrigin();
             }
-            if (!e.kinematic || e.moved) {
+            // A sleeping body has not moved: its transform already holds its pose.
+            if ((!e.kinematic && b.isActive()) || e.moved) {
                 if (!finite(b.getWorldTransform()) || !finite(toGlm(b.getLinearVelocity())) ||
                     !finite(toGlm(b.getAngularVelocity()))) {
                     Log::get().error("Rigidbody on " + nameOf(root) +

@@ -4,13 +4,11 @@
 
 #include "app/App.h"
 #include "app/GameView.h"
-#include "autopilot/Autopilot.h"
 #include "demo/DemoMode.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/ui/UiCallTap.h"
 #include "platform/ui/UiSystem.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayPlayer.h"
@@ -23,9 +21,6 @@ std::unique_ptr<ReplayRecorder> startRecording(Engine& engine, const CliOptions&
     if (!options.record) return nullptr;
     auto recorder = std::make_unique<ReplayRecorder>(engine, std::move(source), firstScene);
     engine.service<DemoMode>().allowed = false;
-    // The autopilot says which button it presses just before its three calls
-    // (onPress, onRelease, onClick), from its Update.
-    engine.service<Autopilot>().onPress = [&engine](const std::string&) { engine.service<UiCallTap>().driverCallsNext(3); };
     return recorder;
 }
 

@@ -4,8 +4,8 @@
 // own (a loading bar filling, a slider set at start) are not a driver's and are
 // not seen: a replay makes them again by itself.
 //
-// A driver marks its presses with a DriverActionScope (or announces them, see
-// driverCallsNext); the UI's input phase opens a scope around its routing. Only the outermost event call inside a scope is
+// A driver marks its presses with a DriverActionScope; the UI's input phase
+// opens a scope around its routing. Only the outermost event call inside a scope is
 // reported, once per bound handler, so handlers that fire other events are not
 // counted twice. An engine service; without a hook nothing is reported.
 #pragma once
@@ -25,16 +25,11 @@ public:
     /// One bound handler about to be called by a driver's event, with the event's value.
     std::function<void(const Binding& handler, double value)> onDriverCall;
 
-    /// For a driver that says it presses just before it does (the autopilot's
-    /// onPress): the next `events` outermost event calls are that driver's.
-    void driverCallsNext(int events) { announced_ = events > 0 ? events : 0; }
-
 private:
     friend class DriverActionScope;
     friend class UiEvent;
     int drivers_ = 0;
     int events_ = 0;
-    int announced_ = 0;
 };
 
 /// Marks what runs inside as a driver's action (see UiCallTap).

@@ -123,8 +123,7 @@ void UiEvent::invoke(double value) const {
         return;
     }
     const bool outermost = tap->events_ == 0;
-    const bool report = outermost && (tap->drivers_ > 0 || tap->announced_ > 0) && tap->onDriverCall;
-    if (outermost && tap->announced_ > 0) --tap->announced_;
+    const bool report = outermost && tap->drivers_ > 0 && tap->onDriverCall;
     ++tap->events_;
     struct Leave {
         UiCallTap& tap;

@@ -5,6 +5,8 @@
 // driven, or whose volumes judge a careful driver wrongly, fails here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "autopilot/Autopilot.h"
@@ -49,6 +51,29 @@ std::optional<AutopilotResult> autopilotDrive(Engine& engine, int level, int car
     return autopilot.result();
 }
 
+/// How far (deg, 0-90) the car's long axis is from the axis of the level's bay
+/// nearest to it: a parked car should sit square, whichever way it faces.
+float bayAxisError(int level, const Transform& car) {
+    LevelLoad load = LevelLoader::load(ParkingLevelSet::defaultDir() / ParkingLevelSet::levelFileName(level));
+    if (!load.ok()) return 90.0f;
+    const glm::vec3 at = car.position();
+    const Marking* bay = nullptr;
+    for (const Marking& m : load.level->markings) {
+        if (m.kind != MarkingKind::Bay) continue;
+        if (!bay || glm::distance(m.at, at) < glm::distance(bay->at, at)) bay = &m;
+    }
+    if (!bay) return 90.0f;
+    const glm::vec2 forward = glm::normalize(glm::vec2(car.forward().x, car.forward().z));
+    const float yaw = glm::radians(bay->yaw);
+    const float along = std::abs(glm::dot(forward, glm::vec2(std::sin(yaw), std::cos(yaw))));
+    return glm::degrees(std::acos(std::min(along, 1.0f)));
+}
+
+/// The parallel parks whose routes straighten in the lane before the bay, and how
+/// far off the bay's axis the car may stop (deg).
+constexpr int SquareParkLevels[] = {1, 2};
+constexpr float SquareParkTolerance = 10.0f;
+
 class ParkingRoutes : public ::testing::TestWithParam<RouteCase> {};
 
 TEST_P(ParkingRoutes, TheLevelsOwnRouteWinsItWithEveryRuleKept) {
@@ -66,6 +91,9 @@ TEST_P(ParkingRoutes, TheLevelsOwnRouteWinsItWithEveryRuleKept) {
         << end.z << ")";
     EXPECT_EQ(result->barrierTouches, 0) << "level " << levelIndex;
     EXPECT_EQ(result->ruleLosses, 0) << "level " << levelIndex;
+    if (std::find(std::begin(SquareParkLevels), std::end(SquareParkLevels), levelIndex) != std::end(SquareParkLevels))
+        EXPECT_LE(bayAxisError(levelIndex, GameManager::instance->chosenController()->transform()), SquareParkTolerance)
+            << "level " << levelIndex << ": the car won askew in the bay";
     for (const std::string& line : log) {
         EXPECT_EQ(line.find("set-up fault"), std::string::npos) << line;
         EXPECT_NE(line, "coins deducted") << "level " << levelIndex << ": a careful driver lost coins";

@@ -75,6 +75,18 @@ std::string playChoice(const CliOptions& options) {
 void listenForStopSignals() { catchStopSignals(); }
 bool stopSignalled() { return stopRequested != 0; }
 
+bool startGameEngine(Engine& engine, std::unique_ptr<SettingsStore> store, const CliOptions& options, std::ostream& err) {
+    engine.setStore(std::move(store));
+    applyEngineOptions(engine, options);
+    if (std::string error; !checkDataFiles(engine, error)) {
+        err << "blinker: " << error << "\n";
+        return false;
+    }
+    registerGameScenes(engine.scenes());
+    listenForStopSignals();
+    return true;
+}
+
 std::unique_ptr<GameView> openGameView(Engine& engine, bool headless, const std::optional<WindowSize>& size, std::string& error) {
     if (headless) {
         engine.service<AudioSystem>().setHeadless(true);
@@ -184,14 +196,7 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
     }
 
     Engine engine;
-    engine.setStore(std::move(opened.store));
-    applyEngineOptions(engine, options);
-    if (std::string error; !checkDataFiles(engine, error)) {
-        err << "blinker: " << error << "\n";
-        return 1;
-    }
-    registerGameScenes(engine.scenes());
-    catchStopSignals();
+    if (!startGameEngine(engine, std::move(opened.store), options, err)) return 1;
 
     std::string viewError;
     std::unique_ptr<GameView> view = openGameView(engine, options.headless, options.window, viewError);

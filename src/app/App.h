@@ -15,6 +15,7 @@ namespace blinker {
 class Engine;
 class GameView;
 class ScenarioNames;
+class SettingsStore;
 
 /// Gives scenarios the names of every game subsystem ("car", "vehicle",
 /// "audio", ...). A subsystem adds its registration call here.
@@ -30,6 +31,11 @@ void applyEngineOptions(Engine& engine, const CliOptions& options);
 /// Reads the data files the game cannot start without; false with one line
 /// naming the file and what is wrong with it.
 bool checkDataFiles(Engine& engine, std::string& error);
+
+/// Readies the engine of a run of the game (play or autoplay) on `store`: the
+/// command line's options, the data files, the scenes and the stop signals.
+/// False after writing one line to `err` when a data file is missing or broken.
+bool startGameEngine(Engine& engine, std::unique_ptr<SettingsStore> store, const CliOptions& options, std::ostream& err);
 
 /// The whole program: parses the arguments (without the program name) and
 /// returns the exit code.

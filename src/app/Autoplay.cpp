@@ -21,7 +21,6 @@
 #include "platform/core/Log.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/store/SettingsStore.h"
-#include "scenes/Scenes.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
@@ -151,14 +150,7 @@ int runAutoplay(const CliOptions& options, std::ostream& out, std::ostream& err)
     }
 
     Engine engine;
-    engine.setStore(std::move(opened.store));
-    applyEngineOptions(engine, options);
-    if (std::string error; !checkDataFiles(engine, error)) {
-        err << "blinker: " << error << "\n";
-        return 1;
-    }
-    registerGameScenes(engine.scenes());
-    listenForStopSignals();
+    if (!startGameEngine(engine, std::move(opened.store), options, err)) return 1;
 
     std::string viewError;
     std::unique_ptr<GameView> view = openGameView(engine, !options.window, options.window, viewError);

@@ -213,9 +213,16 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
+constexpr int kContactPool = 512;
+
 struct PhysicsWorld::Impl {
     Impl() {
-        config = std::make_unique<btDefaultCollisionConfiguration>();
+        // Bullet's default pools (4096 contacts and pair algorithms) take 4.5 MB per world, written
+        // at once; a level touches a few hundred, and a full pool spills to the heap.
+        btDefaultCollisionConstructionInfo pools;
+        pools.m_defaultMaxPersistentManifoldPoolSize = kContactPool;
+        pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPool;
+        config = std::make_unique<btDefaultCollisionConfiguration>(pools);
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         broadphase = std::make_unique<btDbvtBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();

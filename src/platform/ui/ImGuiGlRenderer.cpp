@@ -140,6 +140,8 @@ bool ImGuiGlRenderer::init(ImFontAtlas& atlas) {
     if (pixels && width > 0 && height > 0)
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
     atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(fontTexture_)));
+    // The GL holds the 4 MB of glyph pixels now; another window's init bakes them again.
+    atlas.ClearTexData();
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlignment);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(oldTexture));

@@ -236,6 +236,27 @@ TEST_F(ParkingTouchTest, ThePanelsTakeArrowsEnterAndEscape) {
     }
 }
 
+// Arrows on the pause panel move its focus; they do not drive the car under it.
+TEST_F(ParkingTouchTest, ArrowsOnThePausePanelLeaveTheCarAlone) {
+    load(0);
+    engine().service<Input>().setWindowSize(1280, 720);
+    gm().EngineStartFn();
+    gm().SeatBelts();
+    inputFrame([](Input& in) { in.keyDown(Key::Up); });
+    EXPECT_EQ(car().driverInput().throttle, 1.0f) << "while driving, Up is the throttle";
+    inputFrame([](Input& in) { in.keyUp(Key::Up); });
+    tapKey(Key::Escape);
+    for (int i = 0; i < 25; ++i) inputFrame();  // the panel settles on the screen
+    ASSERT_TRUE(gm().PasuedPanel->activeSelf());
+    for (Key key : {Key::Up, Key::Down, Key::Right, Key::Space}) {
+        inputFrame([key](Input& in) { in.keyDown(key); });
+        for (int i = 0; i < 30; ++i) inputFrame();
+        const DriverInput in = car().driverInput();
+        EXPECT_EQ(in.throttle + in.brake + in.handbrake + std::fabs(in.steer), 0.0f) << "key " << static_cast<int>(key);
+        inputFrame([key](Input& in) { in.keyUp(key); });
+    }
+}
+
 }  // namespace
 }  // namespace blinker
 

@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiSystem.h"
 
 namespace blinker {
 
@@ -207,9 +208,13 @@ void DriverInputSource::feed() {
         target->setDriverInput(last_);
         return;
     }
-    DriverInput keys = keysAndPad();
-    rampKeySteer(digitalSteerHeld(), target->speed(), saneDelta(time().fixedDeltaTime()));
-    keys.steer = stronger(keySteer_, engine().service<Input>().leftStick().x);
+    // A panel that takes keys (pause, win, fail, an advert) has them: its arrows
+    // move the focus, not the car.
+    const UiSystem* ui = scene() ? scene()->findSystem<UiSystem>() : nullptr;
+    const bool keysToPanel = ui && ui->scopeUp();
+    DriverInput keys = keysToPanel ? DriverInput{} : keysAndPad();
+    rampKeySteer(keysToPanel ? 0.0f : digitalSteerHeld(), target->speed(), saneDelta(time().fixedDeltaTime()));
+    keys.steer = stronger(keySteer_, keysToPanel ? 0.0f : engine().service<Input>().leftStick().x);
     DriverInput in = shown ? touch->touchInput() : DriverInput{};
     in.steer = stronger(in.steer, keys.steer);
     in.throttle = std::max(in.throttle, keys.throttle);

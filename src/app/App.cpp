@@ -46,21 +46,7 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 extern "C" void onStopSignal(int) { stopRequested = 1; }
 
-// SIGINT and SIGTERM end the frame loop, so the engine and the store close normally.
-void catchStopSignals() {
-    stopRequested = 0;
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
 constexpr double FramesPerSecond = 60.0;
-constexpr double LongestFrame = 0.1;  // after a stall the game slows down rather than leaping ahead
-// A fast time scale or a long hitch would ask for more physics steps than a frame
-// can take: in the window, game time slows for a moment instead of the window freezing.
-constexpr int MostPhysicsStepsPerFrame = 16;
 
 /// "parking:3" for --play parking:3.
 std::string playChoice(const CliOptions& options) {
@@ -72,7 +58,16 @@ std::string playChoice(const CliOptions& options) {
 
 }  // namespace
 
-void listenForStopSignals() { catchStopSignals(); }
+// SIGINT and SIGTERM end the frame loop, so the engine and the store close normally.
+void listenForStopSignals() {
+    stopRequested = 0;
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 bool stopSignalled() { return stopRequested != 0; }
 
 bool startGameEngine(Engine& engine, std::unique_ptr<SettingsStore> store, const CliOptions& options, std::ostream& err) {

@@ -12,6 +12,14 @@
 
 namespace blinker {
 
+/// The longest frame a paced run takes: after a stall the game slows down
+/// rather than leaping ahead.
+inline constexpr double LongestFrame = 0.1;
+/// A fast time scale or a long hitch would ask for more physics steps than a
+/// frame can take: in the window, game time slows for a moment instead of the
+/// window freezing.
+inline constexpr int MostPhysicsStepsPerFrame = 16;
+
 class Engine;
 class GameView;
 class ScenarioNames;

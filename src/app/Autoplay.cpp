@@ -29,8 +29,6 @@ namespace {
 
 constexpr int MenuSceneNumber = 1;
 constexpr double HeadlessFrame = 0.1;  ///< (s) five physics steps a frame; the pilot decides each step
-constexpr double LongestFrame = 0.1;    ///< (s) in the window, as the game's own loop
-constexpr int MostPhysicsStepsPerFrame = 16;
 
 /// A settings store of its own in a fresh temporary folder, removed at the end.
 class PrivateFolder {

@@ -5,11 +5,8 @@
 #include "app/App.h"
 #include "app/GameView.h"
 #include "demo/DemoMode.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
-#include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/ui/UiSystem.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayPlayer.h"
 #include "replay/ReplayRecorder.h"
@@ -55,24 +52,12 @@ int runReplay(const CliOptions& options, std::ostream& out, std::ostream& err) {
     registerGameScenes(engine.scenes());
     engine.service<DemoMode>().allowed = false;  // as in the recording
 
-    std::unique_ptr<GameView> view;
-    if (options.window) {
-        WindowOptions window;
-        window.width = options.window->width;
-        window.height = options.window->height;
-        view = GameView::open(engine, window, error);
-        if (!view) {
-            err << "blinker: " << error << "\n(leave out --window to replay headless)\n";
-            return 1;
-        }
-        view->setPlayerInput(false);
-    } else {
-        engine.service<AudioSystem>().setHeadless(true);
-        engine.onInput = [&engine] {
-            engine.service<Input>().beginFrame();
-            runUiInput(engine);
-        };
+    std::unique_ptr<GameView> view = openGameView(engine, !options.window, options.window, error);
+    if (options.window && !view) {
+        err << "blinker: " << error << "\n(leave out --window to replay headless)\n";
+        return 1;
     }
+    if (view) view->setPlayerInput(false);
 
     ReplayPlayer player(engine, std::move(*record));
     if (!player.start()) {

@@ -21,13 +21,13 @@
 #include "platform/core/Log.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/store/SettingsStore.h"
+#include "scenes/MenuScene.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
 
 namespace {
 
-constexpr int MenuSceneNumber = 1;
 constexpr double HeadlessFrame = 0.1;  ///< (s) five physics steps a frame; the pilot decides each step
 
 /// A settings store of its own in a fresh temporary folder, removed at the end.

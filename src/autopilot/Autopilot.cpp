@@ -5,12 +5,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/vehicle/controls/SeatedDriver.h"
+#include "scenes/MenuScene.h"
 
 namespace blinker {
-
-namespace {
-constexpr int MenuScene = 1;
-}
 
 std::string_view playModeName(PlayMode mode) {
     switch (mode) {
@@ -53,10 +50,10 @@ void Autopilot::play(AutopilotLevel level) {
     fromMenu_ = true;
     begin();
     Scene* scene = engine_.scene();
-    if (scene && scene->number() == MenuScene)
+    if (scene && scene->number() == MenuSceneNumber)
         seatIn(*scene);
     else
-        engine_.scenes().load(MenuScene);
+        engine_.scenes().load(MenuSceneNumber);
 }
 
 void Autopilot::drive(std::optional<std::vector<RouteWaypoint>> route) {

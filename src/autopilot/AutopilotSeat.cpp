@@ -17,14 +17,13 @@
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "scenes/DriftStuntScene.h"
+#include "scenes/MenuScene.h"
 #include "scenes/ParkingScene.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
 
 namespace {
-
-constexpr int MenuSceneNumber = 1;
 
 /// The level's file, where its scene reads it.
 std::filesystem::path levelFile(Engine& engine, const AutopilotLevel& level) {

@@ -5,13 +5,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
+#include "scenes/MenuScene.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
 
 namespace {
 
-constexpr int MenuScene = 1;
 constexpr int LevelsPerMode = 10;
 
 }  // namespace
@@ -70,7 +70,7 @@ void DemoMode::handBack() {
         if (Scene* scene = old->gameObject().scene()) scene->destroy(old->gameObject());
     watch_ = nullptr;
     Log::get().write("demo: handed back");
-    engine_.scenes().load(MenuScene);
+    engine_.scenes().load(MenuSceneNumber);
 }
 
 void DemoMode::watch(Scene& scene) {

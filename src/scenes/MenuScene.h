@@ -4,6 +4,8 @@
 
 namespace blinker {
 
+inline constexpr int MenuSceneNumber = 1;
+
 class Scene;
 
 void buildMenuScene(Scene& scene);

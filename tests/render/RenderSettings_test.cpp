@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -311,12 +313,59 @@ TEST(RenderPng, WritesAndReadsBackExactly) {
     std::filesystem::remove(path);
 }
 
+TEST(RenderPng, WritesAStripAtATimeTopToBottom) {
+    // 70 rows: two whole strips and a short one.
+    const int width = 5, height = 70;
+    std::vector<std::pair<int, int>> asked;
+    auto pixel = [](int x, int y, int c) { return static_cast<std::uint8_t>((x * 40 + y * 3 + c * 70) % 256); };
+    const std::string path = (std::filesystem::temp_directory_path() / ("render_strips_" + std::to_string(getpid()) + ".png")).string();
+    std::string error;
+    ASSERT_TRUE(writePngRows(path, width, height,
+                             [&](int first, int count, std::uint8_t* rows) {
+                                 asked.emplace_back(first, count);
+                                 for (int y = 0; y < count; ++y)
+                                     for (int x = 0; x < width; ++x)
+                                         for (int c = 0; c < 4; ++c) *rows++ = pixel(x, first + y, c);
+                                 return true;
+                             },
+                             error))
+        << error;
+    Image back;
+    ASSERT_TRUE(readPng(path, back, error)) << error;
+    ASSERT_EQ(back.width, width);
+    ASSERT_EQ(back.height, height);
+    int expectedFirst = 0;
+    for (const auto& [first, count] : asked) {
+        EXPECT_EQ(first, expectedFirst);
+        EXPECT_GT(count, 0);
+        EXPECT_LE(count, 32) << "a strip, not the whole picture";
+        expectedFirst += count;
+    }
+    EXPECT_EQ(expectedFirst, height);
+    bool same = true;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 4; ++c) same = same && back.rgba[static_cast<std::size_t>((y * width + x) * 4 + c)] == pixel(x, y, c);
+    EXPECT_TRUE(same);
+
+    // A source that cannot give its rows stops the writing with a reason.
+    EXPECT_FALSE(writePngRows(path, width, height, [](int, int, std::uint8_t*) { return false; }, error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_FALSE(writePngRows(path, 0, height, [](int, int, std::uint8_t*) { return true; }, error));
+    std::filesystem::remove(path);
+}
+
 TEST(RenderPng, FailuresNameTheFileAndTheReason) {
     Image ok;
     ok.width = ok.height = 1;
     ok.rgba = {1, 2, 3, 255};
     Image wrongSize = ok;
     wrongSize.width = 2;
+    // Noise compresses badly: the disk fills while libpng is still writing rows.
+    Image noise;
+    noise.width = noise.height = 256;
+    std::uint32_t seed = 1;
+    for (int i = 0; i < 256 * 256 * 4; ++i) noise.rgba.push_back(static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24));
     struct Case {
         std::string path;
         const Image* image;
@@ -327,6 +376,7 @@ TEST(RenderPng, FailuresNameTheFileAndTheReason) {
         {"/nonexistent-dir/shot.png", &ok, "No such file or directory"},
         {std::filesystem::temp_directory_path().string(), &ok, "Is a directory"},
         {"/dev/full", &ok, "No space left on device"},  // the disk fills up mid-write
+        {"/dev/full", &noise, "No space left on device"},
         {"/tmp/never-written.png", &wrongSize, "does not match"},
     };
     for (const Case& c : cases) {

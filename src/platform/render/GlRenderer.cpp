@@ -876,6 +876,20 @@ void GlRenderer::render(Scene* scene, const GraphicsSettings& settings, int widt
     if (r.frame % 600 == 0) r.sweepMeshes();
 }
 
+namespace {
+
+// GL's rows run bottom to top, images' top to bottom; the screen has no
+// transparency, whatever alpha the framebuffer kept.
+void toImageRows(std::uint8_t* rows, int count, std::size_t rowBytes) {
+    for (int y = 0; y < count / 2; ++y)
+        std::swap_ranges(rows + static_cast<std::size_t>(y) * rowBytes, rows + static_cast<std::size_t>(y + 1) * rowBytes,
+                         rows + static_cast<std::size_t>(count - 1 - y) * rowBytes);
+    const std::size_t bytes = static_cast<std::size_t>(count) * rowBytes;
+    for (std::size_t i = 3; i < bytes; i += 4) rows[i] = 255;
+}
+
+}  // namespace
+
 bool GlRenderer::readFrame(Image& image) const {
     const Impl& r = *impl_;
     if (!r.haveFrame || r.lastWidth <= 0 || r.lastHeight <= 0) return false;
@@ -888,29 +902,33 @@ bool GlRenderer::readFrame(Image& image) const {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, r.lastFbo);
-    // GL's rows run bottom to top; images run top to bottom.
-    const std::size_t row = static_cast<std::size_t>(out.width) * 4;
-    std::vector<std::uint8_t> swapRow(row);
-    for (int y = 0; y < out.height / 2; ++y) {
-        std::uint8_t* a = out.rgba.data() + static_cast<std::size_t>(y) * row;
-        std::uint8_t* b = out.rgba.data() + static_cast<std::size_t>(out.height - 1 - y) * row;
-        std::copy(a, a + row, swapRow.data());
-        std::copy(b, b + row, a);
-        std::copy(swapRow.begin(), swapRow.end(), b);
-    }
-    // The screen has no transparency, whatever alpha the framebuffer kept.
-    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    toImageRows(out.rgba.data(), out.height, static_cast<std::size_t>(out.width) * 4);
     image = std::move(out);
     return true;
 }
 
 bool GlRenderer::saveScreenshot(const std::string& path, std::string& error) const {
-    Image image;
-    if (!readFrame(image)) {
+    const Impl& r = *impl_;
+    if (!r.haveFrame || r.lastWidth <= 0 || r.lastHeight <= 0) {
         error = "cannot write " + path + ": no frame has been drawn yet";
         return false;
     }
-    return writePng(path, image, error);
+    // Read and written a strip at a time: a whole frame held at once would
+    // be the biggest thing in memory at the moment of the shot.
+    const int width = r.lastWidth, height = r.lastHeight;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.lastFbo);
+    if (r.lastFbo == 0) glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const bool ok = writePngRows(
+        path, width, height,
+        [width, height](int first, int count, std::uint8_t* rows) {
+            glReadPixels(0, height - first - count, width, count, GL_RGBA, GL_UNSIGNED_BYTE, rows);
+            toImageRows(rows, count, static_cast<std::size_t>(width) * 4);
+            return true;
+        },
+        error);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.lastFbo);
+    return ok;
 }
 
 }  // namespace blinker

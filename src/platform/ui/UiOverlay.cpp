@@ -51,9 +51,9 @@ std::vector<char> readFont(const std::vector<std::string>& dirs, const std::stri
 }  // namespace
 
 struct UiFontSet::Impl {
+    std::vector<std::vector<char>> files;  // the TTF bytes the atlas reads from: made first, gone last
     ImFontAtlas atlas;
     UiFonts fonts;
-    std::vector<std::vector<char>> files;  // the TTF bytes the atlas reads from, kept for its lifetime
 
     void addSet(std::vector<char>* file, std::vector<ImFont*>& out) {
         for (float size : kSizes) {
@@ -65,6 +65,15 @@ struct UiFontSet::Impl {
             if (file) {
                 config.FontDataOwnedByAtlas = false;
                 font = atlas.AddFontFromMemoryTTF(file->data(), static_cast<int>(file->size()), size, &config, kGlyphs);
+                // The atlas takes its own copy of a font it does not own, one
+                // for every size (750 KB each); it reads ours instead, which
+                // lives as long as the atlas.
+                ImFontConfig& added = atlas.ConfigData.back();
+                if (font && added.FontData != file->data() && added.FontDataOwnedByAtlas) {
+                    ImGui::MemFree(added.FontData);
+                    added.FontData = file->data();
+                    added.FontDataOwnedByAtlas = false;
+                }
             } else {
                 config.SizePixels = size;
                 font = atlas.AddFontDefault(&config);

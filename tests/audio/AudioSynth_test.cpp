@@ -68,7 +68,7 @@ TEST(AudioSynth, EveryClipIsThereAndClean) {
         EXPECT_EQ(clip->loopable, Loops.count(name) == 1);
         float peak = 0;
         bool finite = true;
-        for (float x : clip->samples) {
+        for (float x : clip->toFloat()) {
             finite = finite && std::isfinite(x);
             peak = std::max(peak, std::abs(x));
         }
@@ -76,10 +76,10 @@ TEST(AudioSynth, EveryClipIsThereAndClean) {
         EXPECT_LE(peak, 0.9f) << "headroom: no clip may clip once mixed at full volume";
         EXPECT_GE(peak, 0.3f) << "and it must be clearly audible";
         if (clip->loopable) {
-            EXPECT_LT(seamRatio(clip->samples), 1.5) << "the loop seam would click";
+            EXPECT_LT(seamRatio(clip->toFloat()), 1.5) << "the loop seam would click";
         } else {
-            EXPECT_LT(std::abs(clip->samples.front()), 0.01f) << "a one-shot starts from silence";
-            EXPECT_LT(std::abs(clip->samples.back()), 0.01f) << "and ends in it";
+            EXPECT_LT(std::abs(clip->at(0)), 0.01f) << "a one-shot starts from silence";
+            EXPECT_LT(std::abs(clip->at(clip->frames() - 1)), 0.01f) << "and ends in it";
         }
     }
     EXPECT_FALSE(library.find("Engine")) << "names are exact";
@@ -133,7 +133,7 @@ TEST(AudioSynth, WavDumpHoldsTheClip) {
     EXPECT_EQ(u32(4), bytes.size() - 8);
     EXPECT_EQ(u32(24), 44100u);
     EXPECT_EQ(u32(40), 2 * clip->frames());
-    const std::vector<std::int16_t> pcm = clip->toInt16();
+    const std::vector<std::int16_t>& pcm = clip->samples;
     bool same = true;
     for (std::size_t i = 0; i < pcm.size(); ++i)
         same = same && static_cast<std::int16_t>(bytes[44 + 2 * i] | bytes[45 + 2 * i] << 8) == pcm[i];
@@ -149,6 +149,8 @@ TEST(AudioSynth, WavDumpHoldsTheClip) {
 
 TEST(AudioSynth, Int16ConversionClampsAndDropsNaN) {
     AudioClip clip;
-    clip.samples = {0.0f, 0.5f, -1.0f, 1.5f, -7.0f, std::nanf("")};
-    EXPECT_EQ(clip.toInt16(), (std::vector<std::int16_t>{0, 16384, -32767, 32767, -32767, 0}));
+    clip.setSamples({0.0f, 0.5f, -1.0f, 1.5f, -7.0f, std::nanf("")});
+    EXPECT_EQ(clip.samples, (std::vector<std::int16_t>{0, 16384, -32767, 32767, -32767, 0}));
+    EXPECT_FLOAT_EQ(clip.at(2), -1.0f);
+    EXPECT_NEAR(clip.at(1), 0.5f, 1.0f / 32767.0f);
 }

@@ -1,5 +1,6 @@
-// A sound held in memory: mono float samples in [-1, 1] at a fixed rate. Clips
-// are made once and never changed, so playing voices can share them freely.
+// A sound held in memory: mono 16-bit samples at a fixed rate (half the room
+// of floats: the two music loops alone are 2.4 MB so). Clips are made once and
+// never changed, so playing voices can share them freely.
 #pragma once
 
 #include <cstddef>
@@ -14,15 +15,19 @@ struct AudioClip {
 
     std::string name;
     int sampleRate = DefaultSampleRate;
-    std::vector<float> samples;
+    std::vector<std::int16_t> samples;  ///< full scale is +-32767
     /// Made to repeat: its last sample runs smoothly into its first.
     bool loopable = false;
 
     std::size_t frames() const { return samples.size(); }
     /// Seconds at normal pitch.
     double duration() const { return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0.0; }
-    /// The samples as 16-bit integers (WAV files, devices that want them).
-    std::vector<std::int16_t> toInt16() const;
+    /// Sample `i` as a float in [-1, 1].
+    float at(std::size_t i) const { return static_cast<float>(samples[i]) * (1.0f / 32767.0f); }
+    /// Keeps float samples in [-1, 1] as 16-bit ones: beyond is clamped, NaN is silence.
+    void setSamples(const std::vector<float>& values);
+    /// Every sample as a float in [-1, 1].
+    std::vector<float> toFloat() const;
 };
 
 }  // namespace blinker

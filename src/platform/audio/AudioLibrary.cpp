@@ -10,12 +10,17 @@
 
 namespace blinker {
 
-std::vector<std::int16_t> AudioClip::toInt16() const {
-    std::vector<std::int16_t> out(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const float x = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
-        out[i] = static_cast<std::int16_t>(std::lround(x * 32767.0f));
+void AudioClip::setSamples(const std::vector<float>& values) {
+    samples.resize(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const float x = std::isfinite(values[i]) ? std::clamp(values[i], -1.0f, 1.0f) : 0.0f;
+        samples[i] = static_cast<std::int16_t>(std::lround(x * 32767.0f));
     }
+}
+
+std::vector<float> AudioClip::toFloat() const {
+    std::vector<float> out(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) out[i] = at(i);
     return out;
 }
 
@@ -60,7 +65,7 @@ bool writeWav(const AudioClip& clip, const std::string& path, std::string& error
         error = "clip \"" + clip.name + "\" has no sample rate";
         return false;
     }
-    const std::vector<std::int16_t> pcm = clip.toInt16();
+    const std::vector<std::int16_t>& pcm = clip.samples;
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(pcm.size() * 2);
     std::vector<unsigned char> bytes;
     bytes.reserve(44 + dataBytes);

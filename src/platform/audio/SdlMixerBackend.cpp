@@ -26,6 +26,7 @@ constexpr int DeviceChannels = 2;
 constexpr int BufferFrames = 1024;     // ~23 ms: short enough for a tick to feel immediate
 constexpr int SilenceFrames = 4096;    // the carrier each channel loops
 constexpr float Headroom = 0.8f;       // several loud voices at once should not clip the mix
+constexpr float FullScale = 1.0f / 32767.0f;  // a clip's 16-bit samples to [-1, 1]
 constexpr double EaseSeconds = 0.005;  // how fast gain and pitch follow their targets
 constexpr float FadedOut = 1e-4f;
 
@@ -93,7 +94,7 @@ public:
         c->step = static_cast<double>(c->clip->sampleRate) / rate_;
         c->position = 0;
         // One-shots fade in by themselves; a loop starts mid-wave, so it eases in.
-        c->gain = std::abs(c->samples[0]) > 0.01f ? 0.0f : gain;
+        c->gain = std::abs(c->clip->at(0)) > 0.01f ? 0.0f : gain;
         c->pitch = pitch;
         c->targetGain.store(gain, std::memory_order_relaxed);
         c->targetPitch.store(pitch, std::memory_order_relaxed);
@@ -156,7 +157,7 @@ private:
         std::shared_ptr<const AudioClip> clip;
         bool halted = false;
         // Set by the game thread while the channel is stopped, then read by the mixer.
-        const float* samples = nullptr;
+        const std::int16_t* samples = nullptr;
         std::size_t frames = 0;
         double step = 1;  ///< clip frames per device frame at pitch 1
         int outChannels = 2;
@@ -219,7 +220,7 @@ private:
                     const float frac = static_cast<float>(c.position - static_cast<double>(i));
                     const float a = c.samples[i];
                     const float b = i + 1 < c.frames ? c.samples[i + 1] : (loop ? c.samples[0] : 0.0f);
-                    value = Headroom * c.gain * (a + frac * (b - a));
+                    value = Headroom * FullScale * c.gain * (a + frac * (b - a));
                     c.position += c.step * c.pitch;
                 }
             }

@@ -419,7 +419,7 @@ AudioClip finish(std::string name, Buffer buf, float peak, bool loopable, double
     }
     AudioClip clip;
     clip.name = std::move(name);
-    clip.samples = std::move(buf);
+    clip.setSamples(buf);
     clip.loopable = loopable;
     return clip;
 }

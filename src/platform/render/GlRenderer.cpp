@@ -456,7 +456,9 @@ bool GlRenderer::Impl::ensureShadowMap(int size) {
     glDeleteFramebuffers(1, &shadowFbo);
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16 bits resolve a few millimetres over the shadowed range, finer than the bias,
+    // at half the memory of 24 (a software GL stores those in 32).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -601,11 +603,18 @@ bool GlRenderer::Impl::drawShadowMap(const Camera& camera, float aspect, const g
 void GlRenderer::Impl::blur(GLuint target, int width, int height, const ScreenBlur& settings) {
     const int down = settings.downsample();
     const int bw = std::max(1, width / down), bh = std::max(1, height / down);
-    if (!ensureTarget(resolve, width, height, 0, true, false) || !ensureTarget(blurA, bw, bh, 0, true, false) ||
-        !ensureTarget(blurB, bw, bh, 0, true, false))
+    // A multisampled picture is resolved at its own size before it can be
+    // scaled down; any other goes straight down, without a full-size copy.
+    const bool multisampled = target != 0 && target == msaa.fbo && msaa.samples >= 2;
+    if ((multisampled && !ensureTarget(resolve, width, height, 0, true, false)) ||
+        !ensureTarget(blurA, bw, bh, 0, true, false) || !ensureTarget(blurB, bw, bh, 0, true, false))
         return;
-    blit(target, resolve.fbo, width, height, width, height, GL_NEAREST);
-    blit(resolve.fbo, blurA.fbo, width, height, bw, bh, GL_LINEAR);
+    if (multisampled) {
+        blit(target, resolve.fbo, width, height, width, height, GL_NEAREST);
+        blit(resolve.fbo, blurA.fbo, width, height, bw, bh, GL_LINEAR);
+    } else {
+        blit(target, blurA.fbo, width, height, bw, bh, GL_LINEAR);
+    }
 
     // A 9-tap kernel of sigma 2 taps; wider blurs space the taps out a little
     // and repeat, since repeated Gaussians add up to a wider one.

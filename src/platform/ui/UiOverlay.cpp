@@ -89,6 +89,8 @@ UiFontSet::UiFontSet(const std::vector<std::string>& directories) : impl_(std::m
     std::vector<char> regular = readFont(directories, "DejaVuSans.ttf", lookedIn);
     std::vector<char> bold = readFont(directories, "DejaVuSans-Bold.ttf", lookedInBold);
     m.atlas.TexDesiredWidth = 2048;
+    // Only as tall as the glyphs need, not the next power of two.
+    m.atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     m.fonts.sizes.assign(std::begin(kSizes), std::end(kSizes));
     if (!regular.empty()) {
         m.files.reserve(2);

@@ -35,7 +35,9 @@ std::string quotedList(const std::vector<std::string_view>& names) {
     std::string out;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i) out += i + 1 == names.size() ? " or " : ", ";
-        out += "\"" + std::string(names[i]) + "\"";
+        out += '"';
+        out += names[i];
+        out += '"';
     }
     return out;
 }

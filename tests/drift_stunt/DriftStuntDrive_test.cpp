@@ -43,7 +43,7 @@ TEST_P(EveryLevel, ItsOwnRouteWinsItWithTimeToSpare) {
         if (gp().TimerCanvas->activeSelf()) least = std::min(least, timer().timeValue);
     }
     EXPECT_FALSE(racing()) << "the finish was reached";
-    if (DriftStuntLevelSet::clockOf(level) > 0 && mode == Drift) EXPECT_GT(least, 3.0f) << "seconds to spare";
+    if (DriftStuntLevelSet::clockOf(level) > 0 && mode == Drift) { EXPECT_GT(least, 3.0f) << "seconds to spare"; }
 }
 
 std::vector<std::pair<int, int>> everyLevel() {

@@ -30,7 +30,7 @@ TEST_F(DriftStuntHudTest, ADriftsLabelsCoverNeitherOneAnotherNorTheCar) {
     loadDriving(Drift, 4);  // a timed level: the countdown shows too
     car().holdDriftingReading(true);
     frames(160);  // past step 150: the top rating label and the bonus
-    for (const auto [width, height] : {std::pair{1280, 720}, std::pair{1600, 720}, std::pair{1920, 1080}}) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1600, 720}, std::pair{1920, 1080}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         layOut(width, height);
         GameObject& hud = *engine().scene()->find("HudCanvas");
@@ -56,7 +56,7 @@ TEST_F(DriftStuntHudTest, ADriftsLabelsCoverNeitherOneAnotherNorTheCar) {
                 EXPECT_FALSE(overlap(boxes[i].second, boxes[j].second)) << boxes[i].first << " and " << boxes[j].first;
         // The follow camera draws the car's roof from about 42 % of the screen's height down.
         for (const auto& [name, b] : boxes)
-            if (b.max.x > width * 0.4f && b.min.x < width * 0.6f) EXPECT_LT(b.max.y, height * 0.42f) << name;
+            if (b.max.x > width * 0.4f && b.min.x < width * 0.6f) { EXPECT_LT(b.max.y, height * 0.42f) << name; }
     }
 }
 

@@ -162,9 +162,9 @@ TEST_F(DriftStuntPanelKeysTest, ThePanelsTakeArrowsEnterAndEscape) {
         ASSERT_TRUE(panel->activeSelf());
         for (const Step& step : c.steps) {
             step.padB ? padB() : tapKey(step.key);
-            if (step.focused) EXPECT_EQ(focusedName(), step.focused);
+            if (step.focused) { EXPECT_EQ(focusedName(), step.focused); }
         }
-        if (c.closes) EXPECT_FALSE(panel->activeSelf());
+        if (c.closes) { EXPECT_FALSE(panel->activeSelf()); }
         EXPECT_EQ(gp().LoadingPanel->activeSelf(), c.loading);
     }
 }

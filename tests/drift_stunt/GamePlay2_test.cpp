@@ -139,8 +139,8 @@ TEST_F(GamePlay2Test, TheOpeningRunsItsStepsOnTimeAndEndsWithTheEngineStartButto
         EXPECT_EQ(gp().DrvCamera->activeSelf(), row.drvCamera);
         EXPECT_EQ(gp().EngineStart->activeSelf(), row.engineStart);
         EXPECT_EQ(hud->activeInHierarchy(), row.hud);
-        if (row.at > 1.5f && row.at < 7.5f) EXPECT_FLOAT_EQ(car().driverInput().throttle, 0.0f);
-        if (row.at > 7.5f) EXPECT_FLOAT_EQ(car().driverInput().handbrake, 1.0f);
+        if (row.at > 1.5f && row.at < 7.5f) { EXPECT_FLOAT_EQ(car().driverInput().throttle, 0.0f); }
+        if (row.at > 7.5f) { EXPECT_FLOAT_EQ(car().driverInput().handbrake, 1.0f); }
     }
 }
 
@@ -252,7 +252,7 @@ TEST_F(GamePlay2Test, SceneChangesWaitThreeSecondsBehindTheLoadingPanel) {
         GamePlay2& controller = gp();
         controller.classInfo().findMethod(c.handler)->call(controller, 0, 0);
         EXPECT_TRUE(controller.LoadingPanel->activeSelf());
-        if (c.key) EXPECT_EQ(store().getInt(c.key), c.stored);
+        if (c.key) { EXPECT_EQ(store().getInt(c.key), c.stored); }
         advance(2.9f);
         // The loading panel every scene shares: its bar fills and its adverts swap.
         const GameObject* bar = controller.LoadingPanel->findChild("Bar");

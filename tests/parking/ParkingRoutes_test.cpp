@@ -91,9 +91,10 @@ TEST_P(ParkingRoutes, TheLevelsOwnRouteWinsItWithEveryRuleKept) {
         << end.z << ")";
     EXPECT_EQ(result->barrierTouches, 0) << "level " << levelIndex;
     EXPECT_EQ(result->ruleLosses, 0) << "level " << levelIndex;
-    if (std::find(std::begin(SquareParkLevels), std::end(SquareParkLevels), levelIndex) != std::end(SquareParkLevels))
+    if (std::find(std::begin(SquareParkLevels), std::end(SquareParkLevels), levelIndex) != std::end(SquareParkLevels)) {
         EXPECT_LE(bayAxisError(levelIndex, GameManager::instance->chosenController()->transform()), SquareParkTolerance)
             << "level " << levelIndex << ": the car won askew in the bay";
+    }
     for (const std::string& line : log) {
         EXPECT_EQ(line.find("set-up fault"), std::string::npos) << line;
         EXPECT_NE(line, "coins deducted") << "level " << levelIndex << ": a careful driver lost coins";

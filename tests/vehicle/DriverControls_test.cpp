@@ -325,7 +325,7 @@ TEST(DriverControlsKeys, HeldKeysAndTheDpadRampTheSteeringInAndLetItGoQuickly) {
         float full = -1.0f;
         for (int i = 1; i <= 60 && full < 0.0f; ++i) {
             const float steer = w.sent().steer * c.side;
-            if (i == 5) EXPECT_LT(steer, 0.3f) << "a tap of 0.1 s is a small correction";
+            if (i == 5) { EXPECT_LT(steer, 0.3f) << "a tap of 0.1 s is a small correction"; }
             ASSERT_GE(steer, 0.0f);
             if (steer >= 1.0f) full = i * vehicletest::Frame;
             else w.frame();

@@ -1,6 +1,7 @@
 #include "platform/ui/UiOverlay.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +31,8 @@ constexpr float kSizes[] = {20.0f, 30.0f, 44.0f, 64.0f, 96.0f};
 const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x20AC, 0x20AC, 0x2190, 0x2193,
                            0x2605, 0x2606, 0x2713, 0x2714, 0};
 
+constexpr std::uintmax_t kLargestFont = 64u << 20;  // a font file bigger than this is not one
+
 std::vector<char> readFont(const std::vector<std::string>& dirs, const std::string& name, std::string& lookedIn) {
     for (const std::string& dir : dirs) {
         if (!lookedIn.empty()) lookedIn += ", ";
@@ -37,8 +40,14 @@ std::vector<char> readFont(const std::vector<std::string>& dirs, const std::stri
         const std::filesystem::path path = std::filesystem::path(dir) / name;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) continue;
+        // Read at its own size: grown a byte at a time it would keep up to twice that.
+        const std::uintmax_t size = std::filesystem::file_size(path, ec);
         std::ifstream in(path, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<char> bytes;
+        if (!ec && size <= kLargestFont) {
+            bytes.resize(static_cast<std::size_t>(size));
+            if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) bytes.clear();
+        }
         // TrueType 1.0 or 'true': anything else would reach the rasteriser as garbage.
         static const char kTtf[4] = {0, 1, 0, 0};
         if (bytes.size() > 12 && (std::memcmp(bytes.data(), kTtf, 4) == 0 || std::memcmp(bytes.data(), "true", 4) == 0))

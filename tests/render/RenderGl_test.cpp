@@ -192,6 +192,34 @@ TEST_F(RenderGl, SunCastsShadowsFromQualityOne) {
     }
 }
 
+TEST_F(RenderGl, AViewWithoutShadowsOrFogDrawsTheSameAtEveryQuality) {
+    // A sun that casts no shadows and no fog: the higher levels draw it with
+    // their shadowed, fogged programs (looking up outside the map, the fog out
+    // of reach), and must give the very picture quality 0 gives.
+    GlScene w([](Scene& s) {
+        RenderSettings::of(s).ambientColour = glm::vec3(0.2f);
+        solid(s, "ground", meshes::plane(), {0, 0, 0}, {0.8f, 0.9f, 1, 1}, 40);
+        solid(s, "block", meshes::box(), {0, 5, 0}, {1, 0.5f, 0.2f, 1}, 4);
+        GameObject& sun = s.create("sun");
+        sun.transform().setEulerAngles({60, 20, 0});
+        Light& light = sun.addComponent<Light>();
+        light.intensity = 0.7f;
+        light.shadows = false;
+    });
+    w.camera->transform().setPosition({3, 18, -6});
+    w.camera->transform().setEulerAngles({70, 0, 0});
+    const Image plain = w.draw(0);
+    for (int quality : {1, 2}) {
+        SCOPED_TRACE(quality);
+        const Image image = w.draw(quality);
+        ASSERT_EQ(image.rgba.size(), plain.rgba.size());
+        int worst = 0;
+        for (std::size_t i = 0; i < image.rgba.size(); ++i)
+            worst = std::max(worst, std::abs(static_cast<int>(image.rgba[i]) - static_cast<int>(plain.rgba[i])));
+        EXPECT_LE(worst, 1) << "untextured, so filtering plays no part";
+    }
+}
+
 TEST_F(RenderGl, LaterCamerasDrawOverEarlierOnes) {
     Camera* front = nullptr;
     GlScene w([&](Scene& s) {

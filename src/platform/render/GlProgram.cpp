@@ -53,6 +53,10 @@ unsigned linkGlProgram(const char* vertexBody, const char* fragmentBody, const c
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
+    // Detached, the compiled shaders go at once rather than with the program:
+    // a software GL keeps each one's whole compiled form until then.
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;

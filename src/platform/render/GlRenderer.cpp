@@ -100,6 +100,10 @@ constexpr int kHeapMapAbove = 16 << 20;  // blocks below this come from the heap
 
 constexpr GLuint kFirstInstanceAttribute = 3;
 constexpr GLuint kInstanceAttributes = 7;
+// Where fog starts in a scene without fog: past any far plane.
+constexpr float kNoFogStart = 1e30f;
+// Takes every point to (0, 0, 2): outside the shadow map, so lit by the sun.
+const glm::mat4 kOutsideTheShadowMap = glm::mat4(glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0, 0, 2, 1));
 // Room above the view's shadow volume for casters between it and the sun.
 constexpr float kShadowCasterMargin = 100.0f;
 
@@ -730,15 +734,28 @@ void GlRenderer::Impl::drawScene(Scene& scene, const QualityFeatures& quality, G
         stats.instances += static_cast<int>(viewList.instances().size());
         stats.culled += static_cast<int>(viewList.culled());
 
-        int fogMode = 0;
-        if (env.fog) fogMode = 1 + static_cast<int>(env.fogMode);
-        const int taps = shadows ? quality.shadowTaps : 0;
+        // Without fog the linear fog's programs still serve, with the fog
+        // pushed out of reach: its amount is exactly 0, the picture the same,
+        // and the menu and a foggy level share their programs (each one a
+        // software GL keeps costs it about a megabyte).
+        const int fogMode = env.fog ? 1 + static_cast<int>(env.fogMode) : 1;
+        // A view without shadows at a level that has them (a menu with no sun,
+        // say) shares the shadowed programs, looking every point up outside
+        // the map, where nothing is shadowed: the same picture, fewer programs.
+        bool sharesShadowed = false;
+        if (!shadows && quality.shadows && quality.shadowTaps > 0 && ensureShadowMap(quality.shadowMapSize)) {
+            sharesShadowed = true;
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
+        }
+        if (sharesShadowed) shadowMatrix = kOutsideTheShadowMap;
+        const int taps = shadows || sharesShadowed ? quality.shadowTaps : 0;
         litTextured = lit.get({.shadowTaps = taps, .fogMode = fogMode, .textured = true});
         litPlain = lit.get({.shadowTaps = taps, .fogMode = fogMode, .textured = false});
         if (!litTextured || !litPlain) continue;
         const glm::vec3 fogColour = glm::clamp(finiteOr(env.fogColour, sky), 0.0f, 1.0f);
-        const glm::vec3 fogParams = finiteOr(glm::vec3(env.fogStart, env.fogEnd, std::max(env.fogDensity, 0.0f)),
-                                             glm::vec3(0.0f, 1e9f, 0.0f));
+        const glm::vec3 fogParams =
+            env.fog ? finiteOr(glm::vec3(env.fogStart, env.fogEnd, std::max(env.fogDensity, 0.0f)), glm::vec3(0.0f, 1e9f, 0.0f))
+                    : glm::vec3(kNoFogStart, 2.0f * kNoFogStart, 0.0f);
         for (const LitProgram* program : {litPlain, litTextured}) {
             glUseProgram(program->program);
             glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -754,7 +771,7 @@ void GlRenderer::Impl::drawScene(Scene& scene, const QualityFeatures& quality, G
             glUniform3fv(program->fogParams, 1, glm::value_ptr(fogParams));
         }
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture : 0);
+        glBindTexture(GL_TEXTURE_2D, shadows || sharesShadowed ? shadowTexture : 0);
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);

@@ -9,7 +9,12 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <imgui/imgui.h>
 
@@ -33,25 +38,64 @@ const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x20AC, 0x20AC, 0x219
 
 constexpr std::uintmax_t kLargestFont = 64u << 20;  // a font file bigger than this is not one
 
-std::vector<char> readFont(const std::vector<std::string>& dirs, const std::string& name, std::string& lookedIn) {
+/// A font file's bytes, mapped from the file (so that once the glyphs are
+/// baked the kernel can drop them, and bring them back for another bake), or
+/// read into memory where mapping fails.
+class FontFile {
+public:
+    FontFile() = default;
+    FontFile(FontFile&& other) noexcept
+        : map_(std::exchange(other.map_, nullptr)), size_(std::exchange(other.size_, 0)), bytes_(std::move(other.bytes_)) {}
+    FontFile& operator=(FontFile&&) = delete;
+    ~FontFile() {
+        if (map_) munmap(map_, size_);
+    }
+
+    static FontFile open(const std::filesystem::path& path) {
+        FontFile f;
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        if (ec || size == 0 || size > kLargestFont) return f;
+        if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+            void* map = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+            ::close(fd);
+            if (map != MAP_FAILED) {
+                f.map_ = map;
+                f.size_ = static_cast<std::size_t>(size);
+                return f;
+            }
+        }
+        std::ifstream in(path, std::ios::binary);
+        f.bytes_.resize(static_cast<std::size_t>(size));
+        if (!in.read(f.bytes_.data(), static_cast<std::streamsize>(f.bytes_.size()))) f.bytes_.clear();
+        return f;
+    }
+
+    const char* data() const { return map_ ? static_cast<const char*>(map_) : bytes_.data(); }
+    std::size_t size() const { return map_ ? size_ : bytes_.size(); }
+    /// The glyphs are baked: the file's pages may leave memory until a bake reads them again.
+    void letGo() const {
+        if (map_) madvise(map_, size_, MADV_DONTNEED);
+    }
+
+private:
+    void* map_ = nullptr;
+    std::size_t size_ = 0;
+    std::vector<char> bytes_;
+};
+
+FontFile readFont(const std::vector<std::string>& dirs, const std::string& name, std::string& lookedIn) {
     for (const std::string& dir : dirs) {
         if (!lookedIn.empty()) lookedIn += ", ";
         lookedIn += dir;
         const std::filesystem::path path = std::filesystem::path(dir) / name;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) continue;
-        // Read at its own size: grown a byte at a time it would keep up to twice that.
-        const std::uintmax_t size = std::filesystem::file_size(path, ec);
-        std::ifstream in(path, std::ios::binary);
-        std::vector<char> bytes;
-        if (!ec && size <= kLargestFont) {
-            bytes.resize(static_cast<std::size_t>(size));
-            if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) bytes.clear();
-        }
+        FontFile file = FontFile::open(path);
         // TrueType 1.0 or 'true': anything else would reach the rasteriser as garbage.
         static const char kTtf[4] = {0, 1, 0, 0};
-        if (bytes.size() > 12 && (std::memcmp(bytes.data(), kTtf, 4) == 0 || std::memcmp(bytes.data(), "true", 4) == 0))
-            return bytes;
+        if (file.size() > 12 && (std::memcmp(file.data(), kTtf, 4) == 0 || std::memcmp(file.data(), "true", 4) == 0))
+            return file;
         lookedIn += " (" + name + " there is not a TrueType font)";
     }
     return {};
@@ -60,11 +104,11 @@ std::vector<char> readFont(const std::vector<std::string>& dirs, const std::stri
 }  // namespace
 
 struct UiFontSet::Impl {
-    std::vector<std::vector<char>> files;  // the TTF bytes the atlas reads from: made first, gone last
+    std::vector<FontFile> files;  // the TTF bytes the atlas reads from: made first, gone last
     ImFontAtlas atlas;
     UiFonts fonts;
 
-    void addSet(std::vector<char>* file, std::vector<ImFont*>& out) {
+    void addSet(const FontFile* file, std::vector<ImFont*>& out) {
         for (float size : kSizes) {
             ImFontConfig config;
             config.OversampleH = size < 40.0f ? 2 : 1;
@@ -73,14 +117,16 @@ struct UiFontSet::Impl {
             ImFont* font = nullptr;
             if (file) {
                 config.FontDataOwnedByAtlas = false;
-                font = atlas.AddFontFromMemoryTTF(file->data(), static_cast<int>(file->size()), size, &config, kGlyphs);
+                // The rasteriser only reads the bytes (they are mapped read-only).
+                void* bytes = const_cast<char*>(file->data());
+                font = atlas.AddFontFromMemoryTTF(bytes, static_cast<int>(file->size()), size, &config, kGlyphs);
                 // The atlas takes its own copy of a font it does not own, one
                 // for every size (750 KB each); it reads ours instead, which
                 // lives as long as the atlas.
                 ImFontConfig& added = atlas.ConfigData.back();
-                if (font && added.FontData != file->data() && added.FontDataOwnedByAtlas) {
+                if (font && added.FontData != bytes && added.FontDataOwnedByAtlas) {
                     ImGui::MemFree(added.FontData);
-                    added.FontData = file->data();
+                    added.FontData = bytes;
                     added.FontDataOwnedByAtlas = false;
                 }
             } else {
@@ -95,16 +141,16 @@ struct UiFontSet::Impl {
 UiFontSet::UiFontSet(const std::vector<std::string>& directories) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     std::string lookedIn, lookedInBold;
-    std::vector<char> regular = readFont(directories, "DejaVuSans.ttf", lookedIn);
-    std::vector<char> bold = readFont(directories, "DejaVuSans-Bold.ttf", lookedInBold);
+    FontFile regular = readFont(directories, "DejaVuSans.ttf", lookedIn);
+    FontFile bold = readFont(directories, "DejaVuSans-Bold.ttf", lookedInBold);
     m.atlas.TexDesiredWidth = 2048;
     // Only as tall as the glyphs need, not the next power of two.
     m.atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     m.fonts.sizes.assign(std::begin(kSizes), std::end(kSizes));
-    if (!regular.empty()) {
+    if (regular.size() > 0) {
         m.files.reserve(2);
         m.files.push_back(std::move(regular));
-        if (!bold.empty()) m.files.push_back(std::move(bold));
+        if (bold.size() > 0) m.files.push_back(std::move(bold));
         m.addSet(&m.files[0], m.fonts.regular);
         if (m.files.size() > 1)
             m.addSet(&m.files[1], m.fonts.bold);
@@ -112,6 +158,7 @@ UiFontSet::UiFontSet(const std::vector<std::string>& directories) : impl_(std::m
             Log::get().error("UI font DejaVuSans-Bold.ttf not found (looked in " + lookedInBold +
                              "): bold text uses the regular face; install fonts-dejavu-core");
         m.fonts.fromSystem = m.atlas.Build();
+        for (const FontFile& f : m.files) f.letGo();
         if (!m.fonts.fromSystem) Log::get().error("the UI fonts could not be read: using the built-in font");
     } else {
         Log::get().error("UI font DejaVuSans.ttf not found (looked in " + lookedIn +

@@ -745,9 +745,9 @@ void GlRenderer::Impl::drawScene(Scene& scene, const QualityFeatures& quality, G
         bool sharesShadowed = false;
         if (!shadows && quality.shadows && quality.shadowTaps > 0 && ensureShadowMap(quality.shadowMapSize)) {
             sharesShadowed = true;
+            shadowMatrix = kOutsideTheShadowMap;
             glBindFramebuffer(GL_FRAMEBUFFER, target);
         }
-        if (sharesShadowed) shadowMatrix = kOutsideTheShadowMap;
         const int taps = shadows || sharesShadowed ? quality.shadowTaps : 0;
         litTextured = lit.get({.shadowTaps = taps, .fogMode = fogMode, .textured = true});
         litPlain = lit.get({.shadowTaps = taps, .fogMode = fogMode, .textured = false});

@@ -29,8 +29,7 @@ void ParkingKeys::Update() {
     if (!input) return;
     // A panel that takes keys (pause, win, fail, an advert) has them: Enter presses
     // its focused button and Escape goes back, not through to the buttons under it.
-    const UiSystem* ui = scene() ? scene()->findSystem<UiSystem>() : nullptr;
-    const bool panelUp = ui && ui->scopeUp();
+    const bool panelUp = UiSystem::keysTaken(scene());
     const GameObject* panel = pausePanel.get();
     const bool paused = panel && panel->activeInHierarchy();
     if (input->padPressed(PadButton::Start) || (!panelUp && input->keyPressed(Key::Escape))) {

@@ -305,6 +305,11 @@ void UiSystem::processInput(const Input& input) {
 
 bool UiSystem::scopeUp() const { return focusScope_.get() != nullptr; }
 
+bool UiSystem::keysTaken(const Scene* scene) {
+    const UiSystem* ui = scene ? scene->findSystem<UiSystem>() : nullptr;
+    return ui && ui->scopeUp();
+}
+
 int UiSystem::topScope() const {
     for (auto canvas = laid_.rbegin(); canvas != laid_.rend(); ++canvas)
         for (int i = canvas->endNode - 1; i >= canvas->firstNode; --i)

@@ -67,6 +67,9 @@ public:
     Component* focused() const { return focused_.get(); }
     /// A panel with a FocusScope was up at the last input pass: keys and pads belong to it.
     bool scopeUp() const;
+    /// Whether a panel of `scene`'s interface has the keys (see scopeUp); false
+    /// without a scene or an interface.
+    static bool keysTaken(const Scene* scene);
     /// The focus ring shows (a key or pad button was used since the last touch).
     bool focusVisible() const { return focusVisible_; }
     /// Moves the focus to `control`, when it is a control of the scope that has the focus.

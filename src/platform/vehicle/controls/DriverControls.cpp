@@ -210,8 +210,7 @@ void DriverInputSource::feed() {
     }
     // A panel that takes keys (pause, win, fail, an advert) has them: its arrows
     // move the focus, not the car.
-    const UiSystem* ui = scene() ? scene()->findSystem<UiSystem>() : nullptr;
-    const bool keysToPanel = ui && ui->scopeUp();
+    const bool keysToPanel = UiSystem::keysTaken(scene());
     DriverInput keys = keysToPanel ? DriverInput{} : keysAndPad();
     rampKeySteer(keysToPanel ? 0.0f : digitalSteerHeld(), target->speed(), saneDelta(time().fixedDeltaTime()));
     keys.steer = stronger(keySteer_, keysToPanel ? 0.0f : engine().service<Input>().leftStick().x);

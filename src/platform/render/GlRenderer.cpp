@@ -194,6 +194,12 @@ struct GlRenderer::Impl {
     void drawBatches(const RenderList& list, bool lit);
     void blur(GLuint target, int width, int height, const ScreenBlur& settings);
     void blit(GLuint from, GLuint to, int width, int height, int toWidth, int toHeight, GLenum filter) const;
+    /// Points reads at the last frame drawn, rows packed tight.
+    void readLastFrame() const {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, lastFbo);
+        if (lastFbo == 0) glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    }
     void setFiltering(float anisotropy, bool trilinear);
     GpuKind effectiveGpu() const { return gpu == GpuKind::Hardware && budget.overBudget() ? GpuKind::SlowHardware : gpu; }
     bool beginTiming(int level);
@@ -923,9 +929,7 @@ bool GlRenderer::readFrame(Image& image) const {
     out.width = r.lastWidth;
     out.height = r.lastHeight;
     out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.lastFbo);
-    if (r.lastFbo == 0) glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    r.readLastFrame();
     glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, r.lastFbo);
     toImageRows(out.rgba.data(), out.height, static_cast<std::size_t>(out.width) * 4);
@@ -942,9 +946,7 @@ bool GlRenderer::saveScreenshot(const std::string& path, std::string& error) con
     // Read and written a strip at a time: a whole frame held at once would
     // be the biggest thing in memory at the moment of the shot.
     const int width = r.lastWidth, height = r.lastHeight;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.lastFbo);
-    if (r.lastFbo == 0) glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    r.readLastFrame();
     const bool ok = writePngRows(
         path, width, height,
         [width, height](int first, int count, std::uint8_t* rows) {

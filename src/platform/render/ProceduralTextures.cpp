@@ -140,10 +140,6 @@ Image halveImage(const Image& image) {
     return out;
 }
 
-}  // namespace blinker
-
-namespace blinker {
-
 std::future<SurfaceTextures> makeSurfaceTextures() {
     // Either policy: with no thread to be had, the work is done when the result is asked for.
     constexpr auto policy = std::launch::async | std::launch::deferred;

@@ -3,6 +3,7 @@
 // indicators (visual only in this scene, applied at once) and the brake lamps.
 #include "car_controls/IndicatorLamp.h"
 #include "drift_stunt/GamePlay2.h"
+#include "levels/LevelFacts.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
 #include "state/StoreKeys.h"
@@ -22,10 +23,6 @@ void showButtons(RefList<GameObject>& pair, bool on) {
     pair[1]->setActive(on);
 }
 
-bool timedDriftLevel(std::int64_t level) {
-    return level == 3 || level == 4 || level == 6 || level == 7 || level == 8 || level == 9;
-}
-
 }  // namespace
 
 void GamePlay2::Enginestart() {
@@ -40,7 +37,7 @@ void GamePlay2::Seatbelt() {
     SeatBelt->setActive(false);
     DrvCanvas->setActive(true);
     selectedController()->startEngine();
-    if (store().getInt(keys::Modes) == 1 && timedDriftLevel(store().getInt(keys::DriftLevels)))
+    if (store().getInt(keys::Modes) == 1 && DriftLevelFacts::countdown(store().getInt(keys::DriftLevels)))
         TimerCanvas->setActive(true);
 }
 

@@ -13,26 +13,6 @@
 
 namespace blinker {
 
-std::optional<ReturnPlace> returnPlace(std::int64_t level, std::int64_t checkpoints, ReturnBy by) {
-    using L = ReturnPlace::List;
-    if (level >= 0 && level <= 3) return ReturnPlace{L::Start, int(level)};
-    if (level == 4) {
-        if (checkpoints == 0) return by == ReturnBy::Volume ? std::optional(ReturnPlace{L::Start, 4}) : std::nullopt;
-        if (checkpoints >= 1 && checkpoints <= 5) return ReturnPlace{L::Return, int(checkpoints) - 1};
-        return std::nullopt;
-    }
-    if (level >= 5 && level <= 8) {
-        if (checkpoints == 1) return ReturnPlace{L::Start, int(level)};
-        if (checkpoints == 2) return ReturnPlace{L::Return, int(level) + 4};  // markers 9..12
-        return std::nullopt;
-    }
-    if (level == 9) {
-        if (checkpoints == 1) return ReturnPlace{L::Start, 9};
-        if (checkpoints >= 2 && checkpoints <= 5) return ReturnPlace{L::Return, int(checkpoints) + 3};  // markers 5..8
-    }
-    return std::nullopt;
-}
-
 namespace {
 
 void moveCar(GamePlay2& gp, PlayerStunt& stunt, std::int64_t checkpoints, ReturnBy by) {

@@ -6,6 +6,7 @@
 #include "platform/ads/AdService.h"
 #include "drift_stunt/PlayerDrift.h"
 #include "drift_stunt/PlayerStunt.h"
+#include "levels/LevelFacts.h"
 #include "parking/SceneParts.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSystem.h"
@@ -204,10 +205,12 @@ void GamePlay2::placeOnLevel(std::int64_t level) {
         NextBtn->setActive(false);
         NextBtnFinal->setActive(true);
     }
-    if (!drift && level == 1) StuntHide->setActive(false);
-    if (!drift && level == 4 && store().getInt(keys::Cars) == 0) {
-        partOf<Rigidbody>(*DriftCars[0], "GamePlay2.DriftCars[0] (rigid body)")->setMass(2000.0f);
-        partOf<CarController>(*DriftCars[0], "GamePlay2.DriftCars[0] (car controller)")->setDownForce(100.0f);
+    if (!drift && level == StuntLevelFacts::StuntHideLevel) StuntHide->setActive(false);
+    const auto weighting = drift ? std::nullopt : StuntLevelFacts::carWeighting(level);
+    if (weighting && store().getInt(keys::Cars) == weighting->car) {
+        GameObject& car = *DriftCars[weighting->car];
+        partOf<Rigidbody>(car, "GamePlay2.DriftCars[0] (rigid body)")->setMass(weighting->mass);
+        partOf<CarController>(car, "GamePlay2.DriftCars[0] (car controller)")->setDownForce(weighting->downForce);
     }
 }
 

@@ -25,8 +25,6 @@ Ref<PlayerDrift> PlayerDrift::instance = Ref<PlayerDrift>::named("PlayerDrift.in
 
 namespace {
 
-constexpr ArrowStretch arrowTable[10] = {{0, 3},   {4, 7},   {8, 12},  {13, 19}, {20, 26},
-                                         {27, 34}, {35, 43}, {44, 50}, {51, 58}, {59, 67}};
 constexpr int LevelReward = 500;
 
 /// Counts one more, holding at the largest 32-bit value instead of wrapping.
@@ -34,27 +32,7 @@ void countUp(std::int32_t& value) {
     if (value < INT32_MAX) ++value;
 }
 
-/// Which element of `AirportPlanes` each plane trigger starts, on the airport levels.
-std::optional<int> planeFor(std::int64_t level, std::string_view tag) {
-    const bool first = tag == "PlaneOnAir1";
-    switch (level) {
-        case 7:
-            return first ? 2 : 3;
-        case 8:
-            return first ? 0 : 1;
-        case 9:
-            return first ? 4 : 5;
-        default:
-            return std::nullopt;
-    }
-}
-
 }  // namespace
-
-std::optional<ArrowStretch> arrowStretch(std::int64_t driftLevel) {
-    if (driftLevel < 0 || driftLevel > 9) return std::nullopt;
-    return arrowTable[driftLevel];
-}
 
 void PlayerDrift::reflect(Reflect<PlayerDrift, ClassInfo>& r) {
     r.field("Target", &PlayerDrift::Target)
@@ -175,9 +153,10 @@ void PlayerDrift::finish() {
 }
 
 void PlayerDrift::startPlane(std::string_view tag) {
-    const auto plane = planeFor(store().getInt(keys::DriftLevels), tag);
-    if (!plane) return;
-    partOf<PathMover>(*GamePlay2::instance->AirportPlanes[*plane], "GamePlay2.AirportPlanes (path mover of a plane)")
+    const auto planes = DriftLevelFacts::planes(store().getInt(keys::DriftLevels));
+    if (!planes) return;
+    const int plane = tag == "PlaneOnAir1" ? planes->first : planes->second;
+    partOf<PathMover>(*GamePlay2::instance->AirportPlanes[plane], "GamePlay2.AirportPlanes (path mover of a plane)")
         ->setEnabled(true);
 }
 
@@ -196,8 +175,8 @@ void PlayerDrift::checkpoint(GameObject& volume) {
     const std::int64_t level = store().getInt(keys::DriftLevels);
     const auto stretch = arrowStretch(level);
     if (!stretch) return;
-    if (level == 6) Timer::instance->timeValue = 16.0f;
-    if (level == 9) Timer::instance->timeValue = 10.0f;
+    if (const auto countdown = DriftLevelFacts::countdown(level); countdown && countdown->refills)
+        Timer::instance->timeValue = countdown->start;
     if (ArrowCheck == stretch->last) {
         Log::get().write("CheckPointGain");
         CheckPointSound->play();

@@ -1,12 +1,13 @@
 // The judge of a drift level, on every car of scene 3 (enabled in drift mode):
 // scores each physics step spent drifting, shows the streak's rating label and
-// bonus, advances the guidance arrows at checkpoints (refilling the timer on
-// levels 6 and 9), knocks street lights over, starts the airport planes,
+// bonus, advances the guidance arrows at checkpoints (refilling the countdown
+// on the levels whose countdown refills), knocks street lights over, starts the airport planes,
 // glides the car onto its parking mark, and runs the win at the finish.
 #pragma once
 
 #include <cstdint>
 
+#include "levels/LevelFacts.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -15,16 +16,6 @@
 namespace blinker {
 
 class CarController;
-
-/// The stretch of `PlayerDrift::Arrows` one drift level uses.
-struct ArrowStretch {
-    int first;
-    int last;
-};
-/// Levels 0..9; nothing for another level.
-std::optional<ArrowStretch> arrowStretch(std::int64_t driftLevel);
-/// How many arrows the ten levels use together.
-inline constexpr int ArrowCount = 68;
 
 class PlayerDrift : public Behaviour<PlayerDrift> {
 public:

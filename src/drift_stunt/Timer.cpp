@@ -5,6 +5,7 @@
 
 #include "platform/ads/AdService.h"
 #include "drift_stunt/GamePlay2.h"
+#include "levels/LevelFacts.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/SettingsStore.h"
@@ -14,30 +15,6 @@
 namespace blinker {
 
 Ref<Timer> Timer::instance = Ref<Timer>::named("Timer.instance");
-
-namespace {
-
-/// The start time of the timed levels; nothing for the others.
-std::optional<float> startTime(std::int64_t level) {
-    switch (level) {
-        case 3:
-            return 90.0f;
-        case 4:
-            return 65.0f;
-        case 6:
-            return 16.0f;
-        case 7:
-            return 45.0f;
-        case 8:
-            return 55.0f;
-        case 9:
-            return 10.0f;
-        default:
-            return std::nullopt;
-    }
-}
-
-}  // namespace
 
 std::string timerDisplay(float seconds) {
     if (!(seconds >= 0.0f)) seconds = 0.0f;  // NaN shows zero too
@@ -68,7 +45,8 @@ void Timer::Start() {
     instance = this;
     Check = true;
     Checking = true;
-    if (const auto start = startTime(store().getInt(keys::DriftLevels))) timeValue = *start;
+    if (const auto countdown = DriftLevelFacts::countdown(store().getInt(keys::DriftLevels)))
+        timeValue = countdown->start;
 }
 
 void Timer::Update() {
@@ -89,25 +67,22 @@ void Timer::warn(std::int64_t level) {
         WarningRedBg->setActive(false);
         return;
     }
-    switch (level) {
-        case 3:
-        case 4:
-        case 7:
-        case 8:
+    const auto countdown = DriftLevelFacts::countdown(level);
+    if (!countdown) return;
+    switch (countdown->warning) {
+        case CountdownWarning::RedAndBeep:
             WarningRedBg->setActive(true);
             if (Checking) {
                 SoundBeep->play();
                 Checking = false;
             }
             break;
-        case 6:
+        case CountdownWarning::Red:
             WarningRedBg->setActive(true);
             break;
-        case 9:
+        case CountdownWarning::RedUnderSix:
             if (timeValue < 6.0f) WarningRedBg->setActive(true);
             if (timeValue > 6.0f) WarningRedBg->setActive(false);
-            break;
-        default:
             break;
     }
 }

@@ -1,7 +1,6 @@
 #include "levels/DriftStuntLevelSet.h"
 
-#include "drift_stunt/CheckpointReturn.h"
-#include "drift_stunt/PlayerDrift.h"
+#include "levels/LevelFacts.h"
 #include "levels/LevelLoader.h"
 #include "levels/ParkingLevelSet.h"
 
@@ -9,12 +8,23 @@ namespace blinker {
 
 namespace {
 
-constexpr int AirportLevels[3] = {7, 8, 9};
-
 std::string number(float v) {
     std::string text = std::to_string(v);
     text.erase(text.find_last_not_of('0') + 1);
     if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
+/// "levels 7, 8 and 9": the drift levels that have planes.
+std::string airportLevels() {
+    std::vector<int> levels;
+    for (int i = 0; i < DriftLevelFacts::LevelCount; ++i)
+        if (DriftLevelFacts::planes(i)) levels.push_back(i);
+    std::string text = levels.size() == 1 ? "level " : "levels ";
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        if (k) text += k + 1 == levels.size() ? " and " : ", ";
+        text += std::to_string(levels[k]);
+    }
     return text;
 }
 
@@ -25,22 +35,8 @@ std::filesystem::path DriftStuntLevelSet::defaultDir(DriftStuntMode mode) {
 }
 
 float DriftStuntLevelSet::clockOf(int level) {
-    switch (level) {
-        case 3:
-            return 90;
-        case 4:
-            return 65;
-        case 6:
-            return 16;
-        case 7:
-            return 45;
-        case 8:
-            return 55;
-        case 9:
-            return 10;
-        default:
-            return 0;
-    }
+    const auto countdown = DriftLevelFacts::countdown(level);
+    return countdown ? countdown->start : 0.0f;
 }
 
 std::vector<int> DriftStuntLevelSet::returnMarkersOf(int level) {
@@ -111,8 +107,7 @@ void DriftStuntLevelSet::checkDrift(int index) {
         fault("clock", "level " + n + " is timed: wanted " + number(clock) +
                            (level.clock ? ", got " + number(*level.clock) : ", missing"));
     if (clock == 0 && level.clock) fault("clock", "level " + n + " has no countdown: wanted no clock");
-    bool airport = false;
-    for (int a : AirportLevels) airport = airport || a == index;
+    const bool airport = DriftLevelFacts::planes(index).has_value();
     const bool hasPlanes = !level.pathsNamed("Plane1").empty() || !level.pathsNamed("Plane2").empty();
     if (airport) {
         for (const char* plane : {"Plane1", "Plane2"})
@@ -122,7 +117,7 @@ void DriftStuntLevelSet::checkDrift(int index) {
             if (level.volumesTagged(tag) == 0)
                 fault("volumes", "level " + n + " needs a \"" + tag + "\" volume: it starts a plane");
     } else if (hasPlanes) {
-        fault("paths", "level " + n + " has planes: only levels 7, 8 and 9 start them");
+        fault("paths", "level " + n + " has planes: only " + airportLevels() + " start them");
     }
 }
 

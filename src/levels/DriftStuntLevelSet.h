@@ -1,9 +1,9 @@
 // The drift or the stunt mode's ten level files as one set, and what scene 3
 // needs of each beyond the file's own shape: a drift level's arrows and
-// checkpoints match its stretch of the shared arrow list, its clock matches the
-// timer's start time, the airport levels have their planes; a stunt level has
-// the return markers its checkpoint counts lead to; every level has a finish
-// and the six "TargetCar" marks.
+// checkpoints match its stretch of the shared arrow list, its clock matches its
+// countdown, the airport levels have their planes; a stunt level has the return
+// markers its checkpoint counts lead to (all by the levels' facts,
+// levels/LevelFacts.h); every level has a finish and the six "TargetCar" marks.
 #pragma once
 
 #include <array>
@@ -36,7 +36,7 @@ public:
     static std::vector<int> returnMarkersOf(int level);
     /// Checkpoints ("CHeckpointsPass") a stunt level needs for every row of that table to be reachable.
     static int stuntCheckpointsOf(int level);
-    /// The drift countdown's start time on the timed levels; 0 elsewhere.
+    /// The drift countdown's start time on the timed levels (DriftLevelFacts); 0 elsewhere.
     static float clockOf(int level);
 
 private:

@@ -52,34 +52,40 @@ void ParkingLevelSet::checkNeeds() {
         const std::string n = std::to_string(i);
         if (level.kind != LevelKind::Level) fault(level, "kind", "wanted \"level\", got \"town\"");
         if (level.mode != "parking") fault(level, "mode", "wanted \"parking\", got \"" + level.mode + "\"");
-        const char* town = TownNames[i <= LastTrack1Level ? 0 : 1];
+        const char* town = TownNames[ParkingLevelFacts::townOf(i)];
         if (level.town != town)
             fault(level, "town", "level " + n + " is in \"" + town + "\", got \"" + level.town + "\"");
         if (level.volumesTagged("FinalPoint") == 0)
             fault(level, "volumes", "level " + n + " needs a \"FinalPoint\" volume: the parking spot that wins it");
     }
+    using Facts = ParkingLevelFacts;
     for (int k = 0; k < 3; ++k) {
-        const LevelFile& level = levels_[TrafficLightLevels[k]];
+        const LevelFile& level = levels_[Facts::TrafficLightLevels[k]];
         if (!level.marker("TrafficPos"))
             fault(level, "markers",
-                  "level " + std::to_string(TrafficLightLevels[k]) + " needs a \"TrafficPos\" marker: place " +
+                  "level " + std::to_string(Facts::TrafficLightLevels[k]) + " needs a \"TrafficPos\" marker: place " +
                       std::to_string(k) + " of the traffic light");
     }
-    if (levels_[TrafficCarLevel].pathsNamed("TrafficCar").empty())
-        fault(levels_[TrafficCarLevel], "paths", "level 1 needs a \"TrafficCar\" path: the traffic car's way");
-    for (int z = 0; z < 2; ++z) {
-        const LevelFile& level = levels_[ZebraLevels[z]];
+    if (levels_[Facts::TrafficCarLevel].pathsNamed("TrafficCar").empty())
+        fault(levels_[Facts::TrafficCarLevel], "paths",
+              "level " + std::to_string(Facts::TrafficCarLevel) + " needs a \"TrafficCar\" path: the traffic car's way");
+    for (const ZebraCrossing& zebra : Facts::Zebras) {
+        const LevelFile& level = levels_[zebra.level];
         const std::size_t got = level.pathsNamed("Pedestrian").size();
-        const std::string n = std::to_string(ZebraLevels[z]);
-        if (got < static_cast<std::size_t>(PedestriansPerZebra))
+        const std::string n = std::to_string(zebra.level);
+        if (got < static_cast<std::size_t>(Facts::PedestriansPerZebra))
             fault(level, "paths",
-                  "level " + n + " needs 4 \"Pedestrian\" paths (ZebraCrossingPeoples " + std::to_string(4 * z) + "-" +
-                      std::to_string(4 * z + 3) + "), got " + std::to_string(got));
+                  "level " + n + " needs " + std::to_string(Facts::PedestriansPerZebra) +
+                      " \"Pedestrian\" paths (ZebraCrossingPeoples " + std::to_string(zebra.standFirst) + "-" +
+                      std::to_string(zebra.standFirst + Facts::PedestriansPerZebra - 1) + "), got " +
+                      std::to_string(got));
         if (!level.marker("ZebraSignal"))
             fault(level, "markers", "level " + n + " needs a \"ZebraSignal\" marker: its crossing's signal");
     }
-    if (!levels_[BoomBarrierLevel].marker("BoomBarrier"))
-        fault(levels_[BoomBarrierLevel], "markers", "level 5 needs a \"BoomBarrier\" marker: the barrier that opens");
+    if (!levels_[Facts::BoomBarrierLevel].marker("BoomBarrier"))
+        fault(levels_[Facts::BoomBarrierLevel], "markers",
+              "level " + std::to_string(Facts::BoomBarrierLevel) +
+                  " needs a \"BoomBarrier\" marker: the barrier that opens");
 }
 
 }  // namespace blinker

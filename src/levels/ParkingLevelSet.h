@@ -1,6 +1,7 @@
 // The parking mode's files as one set: the two towns and the ten levels, and
-// what scene 2 needs of them beyond each file's own shape (a traffic light
-// place on levels 1, 6 and 9, the traffic car's path on level 1, ...).
+// what scene 2 needs of them beyond each file's own shape, by the parking
+// levels' facts (a traffic light place on each traffic-light level, the
+// traffic car's path on its level, each level in its town, ...).
 #pragma once
 
 #include <array>
@@ -8,19 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "levels/LevelFacts.h"
 #include "levels/LevelFile.h"
 
 namespace blinker {
 
 class ParkingLevelSet {
 public:
-    static constexpr int LevelCount = 10;
-    static constexpr int LastTrack1Level = 4;  ///< levels 0-4 are in Track1, 5-9 in Track2
-    static constexpr int TrafficLightLevels[3] = {1, 6, 9};
-    static constexpr int ZebraLevels[2] = {2, 6};
-    static constexpr int PedestriansPerZebra = 4;
-    static constexpr int BoomBarrierLevel = 5;
-    static constexpr int TrafficCarLevel = 1;
+    static constexpr int LevelCount = ParkingLevelFacts::LevelCount;
 
     /// Reads `dir`/town1.json, town2.json and 00.json … 09.json, each checked
     /// whole, then the set's own needs.

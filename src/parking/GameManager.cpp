@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "levels/LevelFacts.h"
 #include "parking/SceneParts.h"
 #include "platform/ads/AdService.h"
 #include "platform/audio/AudioSystem.h"
@@ -24,18 +25,6 @@ namespace {
 constexpr int ParkingPreset = 4;
 constexpr int HighMemoryMB = 4096;
 constexpr float SceneChangeDelay = 3.0f;
-
-struct LevelExtras {
-    bool carScale;
-    bool track2;
-    bool reverseColliders;
-};
-
-/// The level set-up table: car scale from the marker, route object, reverse-parking colliders.
-constexpr LevelExtras levelExtras[10] = {
-    {false, false, false}, {false, false, false}, {false, false, false}, {false, false, true}, {false, false, true},
-    {true, true, true},    {true, true, false},   {true, true, false},   {true, true, true},   {true, true, true},
-};
 
 }  // namespace
 
@@ -163,18 +152,17 @@ void GameManager::Start() {
     partOf<Camera>(*DrvCameraMain, "GameManager.DrvCameraMain (its camera)")
         ->setFarClipPlane(highMemory ? 150.0f : 120.0f);
     engine().service<GraphicsSettings>().setQuality(highMemory ? 2 : 0);
-    if (highMemory) Population[level <= 4 ? 0 : 1]->setActive(true);
+    if (highMemory) Population[ParkingLevelFacts::townOf(level)]->setActive(true);
 }
 
 void GameManager::setUpLevel(std::int64_t level) {
     if (level < 0 || level > 9) return;  // the car stays where the scene put it
-    const LevelExtras& extras = levelExtras[level];
     GameObject& car = chosenCar();
     GameObject& marker = *ParkingLevelsCarsPosition[level];
     car.transform().setPositionAndRotation(marker.transform().position(), marker.transform().rotation());
-    if (extras.carScale) car.transform().setLocalScale(marker.transform().localScale());
-    (extras.track2 ? Track2 : Track1)->setActive(true);
-    if (extras.reverseColliders)
+    if (ParkingLevelFacts::scalesCar(level)) car.transform().setLocalScale(marker.transform().localScale());
+    (ParkingLevelFacts::townOf(level) == 1 ? Track2 : Track1)->setActive(true);
+    if (ParkingLevelFacts::reverseParkColliders(level))
         for (Ref<BoxCollider>& collider : CarsForReversePark) collider->setEnabled(true);
     if (level == 9) {
         NextBtn->setActive(false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "levels/LevelFacts.h"
 #include "parking/GameManager.h"
 #include "parking/RuleFollow.h"
 #include "parking/SceneParts.h"
@@ -27,8 +28,6 @@ namespace {
 constexpr float BarSpeed = 0.5f;  // of the bar per second
 constexpr float PedestrianMass = 0.00001f;
 constexpr float FullTolerance = 1e-4f;  // of the bar: 0.2 ms of standing
-
-bool frozenFinishLevel(std::int64_t level) { return level == 3 || level == 8 || level == 9; }
 
 void show(RefList<GameObject>& list, std::initializer_list<int> on, std::initializer_list<int> off) {
     for (int i : on) list[i]->setActive(true);
@@ -81,7 +80,7 @@ void PlayerHit::Update() {
 void PlayerHit::OnTriggerStay(GameObject& other) {
     if (!other.compareTag("FinalPoint")) return;
     isSliderOn = true;
-    if (frozenFinishLevel(store().getInt(keys::ParkingRuleLevels))) freezeChosenCar();
+    if (ParkingLevelFacts::frozenFinish(store().getInt(keys::ParkingRuleLevels))) freezeChosenCar();
 }
 
 void PlayerHit::OnTriggerExit(GameObject& other) {

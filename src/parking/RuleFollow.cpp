@@ -2,6 +2,7 @@
 
 #include "camera/Rotationobj.h"
 #include "car_controls/IndicatorLamp.h"
+#include "levels/LevelFacts.h"
 #include "parking/GameManager.h"
 #include "parking/SceneParts.h"
 #include "platform/animation/Animator.h"
@@ -21,58 +22,6 @@ namespace {
 
 constexpr float CoinNoticeSeconds = 2.0f;
 constexpr float StopLineSpeed = 20.0f;  // km/h
-
-/// The "Notification" table: notice and seconds shown, by level; notice 0 for none.
-struct Notice {
-    int notice;
-    float seconds;
-};
-Notice firstNotice(std::int64_t level) {
-    switch (level) {
-        case 0:
-            return {1, 2.5f};
-        case 1:
-            return {3, 2.5f};
-        case 2:
-            return {4, 2.5f};
-        case 4:
-            return {2, 2.5f};
-        case 5:
-            return {1, 2.5f};
-        case 6:
-            return {3, 2.5f};
-        case 7:
-            return {7, 2.0f};
-        case 8:
-            return {2, 2.0f};
-        case 9:
-            return {3, 2.0f};
-        case 11:
-            return {2, 2.0f};
-        case 12:
-            return {2, 2.0f};
-        default:
-            return {0, 0.0f};
-    }
-}
-int secondNotice(std::int64_t level) {
-    switch (level) {
-        case 0:
-            return 2;
-        case 5:
-            return 1;
-        case 6:
-            return 4;
-        case 7:
-            return 1;
-        case 9:
-            return 1;
-        case 12:
-            return 2;
-        default:
-            return 0;
-    }
-}
 
 }  // namespace
 
@@ -109,11 +58,11 @@ void RuleFollow::Start() {
     TriggerStayFalse = TriggerStayFalse2 = TriggerStayFalseLeft = TriggerStayFalseLeft2 = true;
     TrafficCar = TrafficTrigger = TriggerRule3 = StopTrigger = true;
     const std::int64_t l = level();
-    const int place = l == 1 ? 0 : l == 6 ? 1 : l == 9 ? 2 : -1;
-    if (place < 0) return;
+    const std::optional<int> place = ParkingLevelFacts::trafficLightPlace(l);
+    if (!place) return;
     Transform& light = TrafficLight->transform();
-    light.setPosition(TrafficPos[place]->transform().position());
-    light.setRotation(TrafficPos[place]->transform().rotation());
+    light.setPosition(TrafficPos[*place]->transform().position());
+    light.setRotation(TrafficPos[*place]->transform().rotation());
     startSequence(TraffiCLightss());
 }
 
@@ -137,7 +86,7 @@ Sequence RuleFollow::TraffiCLightss() {
 
         TrafficLights[1]->setActive(false);
         TrafficLights[2]->setActive(true);
-        if (level() == 1 && TrafficCar) {
+        if (level() == ParkingLevelFacts::TrafficCarLevel && TrafficCar) {
             partOf<PathMover>(*gm.TrafficCar, "GameManager.TrafficCar (path mover)")->setEnabled(true);
             for (Ref<GameObject>& wheel : gm.TrafficCarWheels)
                 partOf<Rotationobj>(*wheel, "GameManager.TrafficCarWheels (rotation)")->setEnabled(true);
@@ -176,22 +125,22 @@ void RuleFollow::startCrossing(int walkFirst, int standFirst, float goAfter) {
 void RuleFollow::OnTriggerEnter(GameObject& other) {
     const std::int64_t l = level();
     if (other.compareTag("Notification") && TriggerNotiFalse) {
-        if (const Notice n = firstNotice(l); n.notice) {
-            showRuleNotice(n.notice, n.seconds);
+        if (const auto n = ParkingLevelFacts::firstNotice(l)) {
+            showRuleNotice(n->notice, n->seconds);
             TriggerNotiFalse = false;
         }
     }
     if (other.compareTag("NotificationSecond") && TriggerNotiFalse2) {
-        if (const int n = secondNotice(l)) {
-            showRuleNotice(n, 2.5f);
+        if (const auto n = ParkingLevelFacts::secondNotice(l)) {
+            showRuleNotice(n->notice, n->seconds);
             TriggerNotiFalse2 = false;
         }
     }
     if (other.compareTag("BarrierReturnPos"))
         partOf<Animator>(*GameManager::instance->Barrier, "GameManager.Barrier (animator)")->setEnabled(true);
     if (other.compareTag("ZebraTrigger")) {
-        if (l == 2) startCrossing(2, 0, 7.0f);
-        if (l == 6) startCrossing(6, 4, 3.0f);
+        if (const ZebraCrossing* zebra = ParkingLevelFacts::zebraOf(l))
+            startCrossing(zebra->walkFirst(), zebra->standFirst, zebra->goAfter);
     }
     if (other.compareTag("ZebraPass") && TriggerNotiFalse3) {
         Coins[0]->setActive(true);
@@ -272,10 +221,9 @@ void RuleFollow::coinsfalse() {
 }
 
 void RuleFollow::ZebraGo() {
-    const std::int64_t l = level();
     const char* label = "GameManager.ZebraGO (animator)";
-    if (l == 2) partOf<Animator>(*GameManager::instance->ZebraGO[1], label)->setTrigger("Go");
-    if (l == 6) partOf<Animator>(*GameManager::instance->ZebraGO[0], label)->setTrigger("Go");
+    if (const ZebraCrossing* zebra = ParkingLevelFacts::zebraOf(level()))
+        partOf<Animator>(*GameManager::instance->ZebraGO[zebra->signal], label)->setTrigger("Go");
 }
 
 }  // namespace blinker

@@ -1,7 +1,7 @@
 // The traffic-rule judge on the player car in scene 2: tagged volumes show
 // rule notices on entry and are judged on exit (indicator before a turn, green
 // at the light, slow at the stop line), with a coin-gain or coin-loss notice.
-// On levels 1, 6 and 9 it runs the traffic light's cycle.
+// On the traffic-light levels (levels/LevelFacts.h) it runs the light's cycle.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@ public:
     static Ref<RuleFollow> instance;
 
     RefList<GameObject> TrafficLights;  ///< 0 go, 1 change, 2 stop
-    RefList<GameObject> TrafficPos;     ///< the light's place on levels 1, 6, 9
+    RefList<GameObject> TrafficPos;     ///< the light's place on each traffic-light level
     Ref<GameObject> TrafficLight;
     bool leftIndicator = false;
     bool rightIndicator = false;

@@ -10,6 +10,7 @@
 #include "drift_stunt/PlayerDrift.h"
 #include "drift_stunt/PlayerStunt.h"
 #include "levels/DriftStuntLevelSet.h"
+#include "levels/LevelFacts.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/postfx/ScreenBlur.h"
@@ -37,8 +38,6 @@ DriftStuntLevelFolders::DriftStuntLevelFolders(Engine&)
 namespace {
 
 constexpr int ReturnMarkerCount = 13;
-/// Which two elements of `AirportPlanes` each airport level's planes fill.
-constexpr std::pair<int, int> PlaneElements[3] = {{2, 3}, {0, 1}, {4, 5}};  // levels 7, 8, 9
 
 /// What the scene's shared lists take from one mode's ten levels.
 struct ModeContent {
@@ -66,10 +65,9 @@ ModeContent buildMode(Scene& scene, LevelBuilder& builder, const DriftStuntLevel
         }
         for (const Marker& light : level.streetLights) buildStreetLight(scene, root, light);
         for (const Ramp& ramp : level.ramps) buildRamp(scene, root, ramp);
-        if (drift && i >= 7) {
-            const auto [first, second] = PlaneElements[i - 7];
-            planes[first] = &buildPlane(scene, root, *level.pathsNamed("Plane1").front());
-            planes[second] = &buildPlane(scene, root, *level.pathsNamed("Plane2").front());
+        if (const auto slots = drift ? DriftLevelFacts::planes(i) : std::nullopt) {
+            planes[slots->first] = &buildPlane(scene, root, *level.pathsNamed("Plane1").front());
+            planes[slots->second] = &buildPlane(scene, root, *level.pathsNamed("Plane2").front());
         }
         for (int k = 0; k < ReturnMarkerCount; ++k)
             if (GameObject* marker = built.marker("Return" + std::to_string(k))) returns[k] = marker;
@@ -236,7 +234,7 @@ void buildDriftStuntScene(Scene& scene) {
     const BuiltLevel* playing = levelInRange ? &content.built[storedLevel] : nullptr;
     buildCelebration(scene, gp.WinParticles, drift ? playing : nullptr, "WinParticles");
     buildCelebration(scene, gp.StuntWinParticles, drift ? nullptr : playing, "StuntWinParticles");
-    gp.StuntHide = &scene.create("StuntHide", stuntContent.built[1].root);
+    gp.StuntHide = &scene.create("StuntHide", stuntContent.built[StuntLevelFacts::StuntHideLevel].root);
 
     // What the judges on every car share.
     for (const Ref<GameObject>& car : gp.DriftCars) {

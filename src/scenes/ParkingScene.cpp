@@ -9,6 +9,7 @@
 #include "car_controls/IndicatorLamp.h"
 #include "car_controls/IndicatorTick.h"
 #include "car_controls/ParkingKeys.h"
+#include "levels/LevelFacts.h"
 #include "levels/ParkingLevelSet.h"
 #include "parking/GameManager.h"
 #include "parking/PlayerHit.h"
@@ -41,6 +42,7 @@ ParkingLevelFolder::ParkingLevelFolder(Engine&) : dir(ParkingLevelSet::defaultDi
 namespace {
 
 using Levels = ParkingLevelSet;
+using Facts = ParkingLevelFacts;
 
 GameObject& placed(Scene& scene, GameObject* parent, const char* name, const GameObject& marker) {
     GameObject& object = scene.create(name, parent);
@@ -106,7 +108,7 @@ void moverOn(GameObject& object, const Path& path, bool enabled) {
 void buildPedestrians(Scene& scene, GameManager& gm, GameObject& levelRoot, const LevelFile& level) {
     const glm::vec3 shirts[4] = {{0.85f, 0.3f, 0.3f}, {0.3f, 0.5f, 0.85f}, {0.95f, 0.75f, 0.2f}, {0.4f, 0.75f, 0.4f}};
     const std::vector<const Path*> paths = level.pathsNamed("Pedestrian");
-    for (int i = 0; i < Levels::PedestriansPerZebra; ++i) {
+    for (int i = 0; i < Facts::PedestriansPerZebra; ++i) {
         GameObject& person = LevelBuilder::person(scene, &levelRoot, "Pedestrian", shirts[i]);
         person.setTag("ZebraCrossing");
         BoxCollider& body = person.addComponent<BoxCollider>();
@@ -319,14 +321,18 @@ void buildParkingScene(Scene& scene) {
     }
 
     // Shared objects, each from its level's marker or path (docs/LEVELS.md).
-    buildTrafficCar(scene, gm, *built[Levels::TrafficCarLevel].root,
-                    *set.level(Levels::TrafficCarLevel).pathsNamed("TrafficCar").front(), cars);
-    buildBoomBarrier(scene, gm, *built[Levels::BoomBarrierLevel].root,
-                     *markerOf(built[Levels::BoomBarrierLevel], "BoomBarrier"));
-    buildPedestrians(scene, gm, *built[2].root, set.level(2));
-    buildPedestrians(scene, gm, *built[6].root, set.level(6));
-    gm.ZebraGO.push_back(&walkSignal(scene, *built[6].root, *markerOf(built[6], "ZebraSignal"), false));
-    gm.ZebraGO.push_back(&walkSignal(scene, *built[2].root, *markerOf(built[2], "ZebraSignal"), false));
+    buildTrafficCar(scene, gm, *built[Facts::TrafficCarLevel].root,
+                    *set.level(Facts::TrafficCarLevel).pathsNamed("TrafficCar").front(), cars);
+    buildBoomBarrier(scene, gm, *built[Facts::BoomBarrierLevel].root,
+                     *markerOf(built[Facts::BoomBarrierLevel], "BoomBarrier"));
+    for (const ZebraCrossing& zebra : Facts::Zebras)
+        buildPedestrians(scene, gm, *built[zebra.level].root, set.level(zebra.level));
+    // ZebraGO in the order of the crossings' signals.
+    std::array<const ZebraCrossing*, std::size(Facts::Zebras)> bySignal{};
+    for (const ZebraCrossing& zebra : Facts::Zebras) bySignal[zebra.signal] = &zebra;
+    for (const ZebraCrossing* zebra : bySignal)
+        gm.ZebraGO.push_back(
+            &walkSignal(scene, *built[zebra->level].root, *markerOf(built[zebra->level], "ZebraSignal"), false));
     for (const BuiltLevel& level : built)
         for (const auto& [name, marker] : level.markers)
             if (name == "StopGoSignal") gm.TrafficLightStopGo.push_back(&walkSignal(scene, *level.root, *marker, true));
@@ -362,8 +368,8 @@ void buildParkingScene(Scene& scene) {
     GameObject& light = scene.create("TrafficLight");
     RuleFollow* firstRules = gm.Cars[0]->getComponent<RuleFollow>();
     buildTrafficLight(scene, *firstRules, light);
-    // RuleFollow moves it to its place on levels 1, 6 and 9; elsewhere it is not part of the level.
-    light.setActive(storedLevel == 1 || storedLevel == 6 || storedLevel == 9);
+    // RuleFollow moves it to its place on the traffic-light levels; elsewhere it is not part of the level.
+    light.setActive(Facts::trafficLightPlace(storedLevel).has_value());
 
     // What the judges on every car share.
     for (const Ref<GameObject>& car : gm.Cars) {
@@ -373,7 +379,7 @@ void buildParkingScene(Scene& scene) {
         RuleFollow& rules = *car->getComponent<RuleFollow>();
         rules.TrafficLights = firstRules->TrafficLights;
         for (int k = 0; k < 3; ++k)
-            rules.TrafficPos.push_back(markerOf(built[Levels::TrafficLightLevels[k]], "TrafficPos"));
+            rules.TrafficPos.push_back(markerOf(built[Facts::TrafficLightLevels[k]], "TrafficPos"));
         rules.TrafficLight = &light;
         rules.Coins.push_back(ui.coinGain);
         rules.Coins.push_back(ui.coinLoss);

@@ -176,6 +176,16 @@ TEST_F(ParkingCopy, TheSceneNeedsOfTheSetAreChecked) {
          "paths: level 1 needs a \"TrafficCar\" path: the traffic car's way"},
         {"no boom barrier", "05.json", [](Json& j) { j.erase("markers"); },
          "markers: level 5 needs a \"BoomBarrier\" marker: the barrier that opens"},
+        {"three pedestrians on level 6", "06.json", [](Json& j) { j["paths"].erase(3); },
+         "paths: level 6 needs 4 \"Pedestrian\" paths (ZebraCrossingPeoples 4-7), got 3"},
+        {"no crossing signal on level 6", "06.json",
+         [](Json& j) {
+             Json kept = Json::array();
+             for (const Json& m : j["markers"])
+                 if (m["name"] != "ZebraSignal") kept.push_back(m);
+             j["markers"] = kept;
+         },
+         "markers: level 6 needs a \"ZebraSignal\" marker: its crossing's signal"},
     };
     for (const Case& c : cases) {
         const Json original = read(c.file);

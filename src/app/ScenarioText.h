@@ -1,0 +1,44 @@
+// How scenario JSON reads in messages: shared by the scenario parser, the
+// player and the names, so a value looks the same in every message.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/ScenarioNames.h"
+
+namespace blinker::scenario {
+
+/// Compact JSON; a game text that is not valid UTF-8 prints with replacement characters.
+inline std::string compact(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+/// The same, cut to 60 characters.
+inline std::string shortJson(const Json& json) {
+    std::string text = compact(json);
+    if (text.size() > 60) text = text.substr(0, 57) + "...";
+    return text;
+}
+
+/// What kind of JSON value it is, as a message names it ("a text", "a list", ...).
+inline std::string kindOf(const Json& json) {
+    switch (json.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "true or false";
+        case Json::value_t::string: return "a text";
+        case Json::value_t::array: return "a list";
+        case Json::value_t::object: return "an object";
+        case Json::value_t::number_float:
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return "a number";
+        default: return "something else";
+    }
+}
+
+/// "a, b, c".
+inline std::string joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& w : words) out += (out.empty() ? "" : ", ") + w;
+    return out;
+}
+
+}  // namespace blinker::scenario

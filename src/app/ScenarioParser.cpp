@@ -8,7 +8,7 @@
 #include <exception>
 #include <sstream>
 
-#include "app/ScenarioText.h"
+#include "app/ScenarioJson.h"
 
 namespace blinker::scenario {
 

@@ -8,7 +8,7 @@
 #include <exception>
 #include <ostream>
 
-#include "app/ScenarioText.h"
+#include "app/ScenarioJson.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

@@ -1,7 +1,10 @@
-// How scenario JSON reads in messages: shared by the scenario parser, the
-// player and the names, so a value looks the same in every message.
+// Small helpers on scenario JSON, shared by the scenario parser, the player and
+// the names: how a value reads in messages (so it looks the same in every
+// message), and whether it is a whole number.
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,21 @@ inline std::string joined(const std::vector<std::string>& words) {
     std::string out;
     for (const std::string& w : words) out += (out.empty() ? "" : ", ") + w;
     return out;
+}
+
+/// A JSON whole number that fits in 64 bits, into `out`.
+inline bool wholeNumberOf(const Json& json, std::int64_t& out) {
+    if (json.is_number_unsigned()) {
+        const auto u = json.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+        out = static_cast<std::int64_t>(u);
+        return true;
+    }
+    if (json.is_number_integer()) {
+        out = json.get<std::int64_t>();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace blinker::scenario

@@ -8,7 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include "DriftStuntSceneSupport.h"
-#include "ads/GP_LOADING.h"
+#include "ads/TopBannerSwap.h"
 #include "platform/animation/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsSettings.h"

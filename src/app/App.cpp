@@ -18,6 +18,7 @@
 #include "app/VehicleNames.h"
 #include "app/UiNames.h"
 #include "app/ScenarioNames.h"
+#include "demo/DemoMode.h"
 #include "platform/ads/AdService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/data/DataFiles.h"
@@ -78,6 +79,7 @@ bool startGameEngine(Engine& engine, std::unique_ptr<SettingsStore> store, const
         return false;
     }
     registerGameScenes(engine.scenes());
+    engine.service<DemoMode>();  // the menu's Demo button and idle timer find it plugged in
     listenForStopSignals();
     return true;
 }
@@ -147,6 +149,7 @@ void setUpScenarioEngine(Engine& engine, ScenarioNames& names) {
         return {};
     };
     registerGameScenes(engine.scenes());
+    engine.service<DemoMode>();  // as in the game: the menu's Demo button and idle timer find it
     registerGameNames(engine, names);
 }
 

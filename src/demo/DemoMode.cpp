@@ -22,11 +22,19 @@ DemoMode::DemoMode(Engine& engine) : engine_(engine), random_(std::random_device
         if (next) next(scene);
         if (running_) watch(scene);
     };
+    engine_.service<MenuDemoPlug>().demo = this;
 }
 
 DemoMode::~DemoMode() {
     // A demo running at the end: the player's store goes back, so it closes as the player's.
     if (playerStore_) engine_.exchangeStore(std::move(playerStore_));
+    // The engine may already have let go of its plug as it ends.
+    if (MenuDemoPlug* plug = engine_.findService<MenuDemoPlug>(); plug && plug->demo == this) plug->demo = nullptr;
+}
+
+bool DemoMode::drivesNow() const {
+    const Autopilot* autopilot = engine_.findService<Autopilot>();
+    return running_ || (autopilot && autopilot->active());
 }
 
 std::vector<AutopilotLevel> DemoMode::unlockedLevels(const SettingsStore& store) {

@@ -1,10 +1,11 @@
 // The demo: the autopilot plays a random unlocked level in front of the player
 // (the main menu's Demo button, or 30 s of game time with no input on the main
-// menu: MenuIdle), until any touch, click, key or pad button hands control back
+// menu: MenuIdle, which reaches it through the engine's MenuDemoPlug), until any touch, click, key or pad button hands control back
 // to the menu (DemoWatch). The demo plays on a scratch copy of the player's
 // store, so what it wins or unlocks is not the player's.
 //
-// An engine service: `engine.service<DemoMode>()`.
+// An engine service: `engine.service<DemoMode>()`, made where the game's engine
+// is set up so that the menu finds it plugged in.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "autopilot/Autopilot.h"
+#include "frontend/MenuDemo.h"
 #include "platform/core/Ref.h"
 
 namespace blinker {
@@ -23,10 +25,10 @@ class Engine;
 class Scene;
 class SettingsStore;
 
-class DemoMode {
+class DemoMode : public MenuDemo {
 public:
     explicit DemoMode(Engine& engine);
-    ~DemoMode();
+    ~DemoMode() override;
     DemoMode(const DemoMode&) = delete;
     DemoMode& operator=(const DemoMode&) = delete;
 
@@ -53,6 +55,11 @@ public:
     const std::optional<AutopilotLevel>& level() const { return level_; }
     /// The engine frame the demo started on: the press that started it is not a hand-back.
     std::uint64_t startFrame() const { return startFrame_; }
+
+    // What the menu asks.
+    bool drivesNow() const override;
+    double idleStart() const override { return idleSeconds; }
+    void startFromMenu() override { start(); }
 
 private:
     void watch(Scene& scene);

@@ -1,6 +1,6 @@
 #include "scenes/LoadingPanel.h"
 
-#include "ads/GP_LOADING.h"
+#include "ads/TopBannerSwap.h"
 #include "frontend/LoadingHIde.h"
 #include "frontend/SliderRunTo1.h"
 #include "frontend/SliderValuePass.h"

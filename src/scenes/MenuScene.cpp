@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ads/MM_ADS.h"
-#include "demo/MenuIdle.h"
+#include "frontend/MenuIdle.h"
 #include "frontend/MenuManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"

@@ -1,18 +1,17 @@
 // The advert placement hooks and the advertising service: what each hook asks
-// for as its panel opens and closes, and what the house adverts then show.
+// for as its panel opens and closes, what the player then sees on screen, and
+// what the house adverts show.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "ads/CustomHide.h"
-#include "ads/GP_ADS.h"
-#include "ads/GP_LOADING.h"
 #include "ads/MM_ADS.h"
 #include "ads/PanelWinFail.h"
-#include "ads/SNG_EXT.h"
-#include "ads/loadingadshow.h"
+#include "ads/TopBannerSwap.h"
 #include "frontend/LoadingHIde.h"
 #include "platform/ads/AdService.h"
 #include "platform/ads/HouseAds.h"
@@ -51,6 +50,18 @@ struct PanelScene {
     HouseAdsView* view() {
         HouseAdsLayer* layer = engine.scene()->findSystem<HouseAdsLayer>();
         return layer ? layer->view() : nullptr;
+    }
+    /// What the player sees of the adverts: the banners drawn, place by place,
+    /// and "+ interstitial" while the full-screen card is up.
+    std::string seen() {
+        static const char* const places[] = {"Top", "TopLeft", "BottomLeft", "Bottom", "TopRight"};
+        std::string text;
+        HouseAdsView* shown = view();
+        if (!shown || !shown->gameObject().activeInHierarchy()) return text;
+        for (int place = 0; place < static_cast<int>(BannerPlace::Count); ++place)
+            if (shown->banners[place]->activeSelf()) text += (text.empty() ? "" : " ") + std::string(places[place]);
+        if (shown->interstitial->activeSelf()) text += (text.empty() ? "" : " ") + std::string("+ interstitial");
+        return text;
     }
 };
 
@@ -92,6 +103,72 @@ TEST(AdPlacements, EachHookAsksForItsCallsInOrderAsItsPanelOpensAndCloses) {
             EXPECT_EQ(s.ads().takeCalls(), c.onEnable);
             s.panel->setActive(false);
             EXPECT_EQ(s.ads().takeCalls(), c.onDisable);
+        }
+    }
+}
+
+TEST(AdPlacements, EachHookLeavesTheScreenAsItsPanelPromisesWhenItOpensAndCloses) {
+    // Two screens to open each panel over: a bare one, and one with a banner at
+    // every place. What a hook takes away shows on the full one, what it puts up
+    // on the bare one.
+    const std::initializer_list<BannerPlace> everyPlace = {BannerPlace::Top, BannerPlace::TopLeft, BannerPlace::BottomLeft,
+                                                           BannerPlace::Bottom, BannerPlace::TopRight};
+    const std::string full = "Top TopLeft BottomLeft Bottom TopRight";
+    struct Case {
+        const char* hook;
+        std::function<void(GameObject&)> fit;
+        const char* openOnBare;
+        const char* closedOnBare;
+        const char* openOnFull;
+        const char* closedOnFull;
+    };
+    // Gameplay and loading panels swap the top banner for a top-left rectangle and
+    // bring up an interstitial; the menu puts the top banner up and leaves it; win
+    // and fail panels swap the bottom banner for a bottom-left rectangle and leave it.
+    const Case cases[] = {
+        {"GP_ADS", [](GameObject& o) { o.addComponent<GP_ADS>(); }, "TopLeft + interstitial", "Top",
+         "TopLeft BottomLeft Bottom TopRight + interstitial", "Top BottomLeft Bottom TopRight"},
+        {"GP_LOADING", [](GameObject& o) { o.addComponent<GP_LOADING>(); }, "TopLeft + interstitial", "Top",
+         "TopLeft BottomLeft Bottom TopRight + interstitial", "Top BottomLeft Bottom TopRight"},
+        {"loadingadshow", [](GameObject& o) { o.addComponent<loadingadshow>(); }, "TopLeft + interstitial", "Top",
+         "TopLeft BottomLeft Bottom TopRight + interstitial", "Top BottomLeft Bottom TopRight"},
+        {"SNG_EXT", [](GameObject& o) { o.addComponent<SNG_EXT>(); }, "TopLeft", "Top", "TopLeft BottomLeft Bottom TopRight",
+         "Top BottomLeft Bottom TopRight"},
+        {"MM_ADS", [](GameObject& o) { o.addComponent<MM_ADS>(); }, "Top", "Top", full.c_str(), full.c_str()},
+        {"CustomHide", [](GameObject& o) { o.addComponent<CustomHide>(); }, "BottomLeft", "",
+         "Top TopLeft BottomLeft Bottom", "Top TopLeft Bottom"},
+        {"PanelWinFail", [](GameObject& o) { o.addComponent<PanelWinFail>(); }, "BottomLeft", "BottomLeft",
+         "Top TopLeft BottomLeft TopRight", "Top TopLeft BottomLeft TopRight"},
+        {"LoadingHIde", [](GameObject& o) { o.addComponent<LoadingHIde>(); }, "", "", full.c_str(),
+         "Top TopLeft Bottom TopRight"},
+    };
+    for (const Case& c : cases) {
+        for (const bool onFull : {false, true}) {
+            SCOPED_TRACE(std::string(c.hook) + (onFull ? " over every banner" : " over a bare screen"));
+            PanelScene s(c.fit);
+            // The hook answers to its own name, in scenarios as in the scene.
+            ASSERT_EQ(s.panel->getComponents<Component>().size(), 1u);
+            EXPECT_EQ(s.panel->getComponents<Component>().front()->classInfo().name, c.hook);
+            EXPECT_EQ(findClassInfo(c.hook), &s.panel->getComponents<Component>().front()->classInfo());
+            if (onFull)
+                for (BannerPlace place : everyPlace) s.house().showBanner(place);
+            s.advance(0.04f);
+            ASSERT_EQ(s.seen(), onFull ? full : "");
+            for (int round = 0; round < 2; ++round) {  // every opening shows the same again
+                SCOPED_TRACE(round == 0 ? "first opening" : "second opening");
+                s.panel->setActive(true);
+                s.advance(HouseAds::InterstitialDelay + 0.1f);
+                EXPECT_EQ(s.seen(), onFull ? c.openOnFull : c.openOnBare);
+                if (s.view() && s.view()->interstitial->activeSelf()) s.view()->Close();
+                s.panel->setActive(false);
+                s.advance(0.04f);
+                EXPECT_EQ(s.seen(), onFull ? c.closedOnFull : c.closedOnBare);
+                if (onFull)
+                    for (BannerPlace place : everyPlace) s.house().showBanner(place);
+                else
+                    for (BannerPlace place : everyPlace) s.house().hideBanner(place);
+                s.advance(0.04f);
+            }
         }
     }
 }

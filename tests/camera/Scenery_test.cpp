@@ -27,18 +27,21 @@ struct Stage {
 }  // namespace
 
 TEST(SceneryRotation, TurnsAboutItsOwnAxisAtItsSpeed) {
-    // speed | axis            | after 1 s, the object's forward points to
+    // speed | axis            | after 1 s, the object's forward and up point to
+    // (the turned axis itself stays put; the other two turn a quarter about it)
     struct Case {
         float speed;
         Rotationobj::Axis axis;
         glm::vec3 forward;
+        glm::vec3 up;
         const char* intent;
     } cases[] = {
-        {90, Rotationobj::Axis::Y, {1, 0, 0}, "a quarter turn a second to the right about its vertical axis"},
-        {-90, Rotationobj::Axis::Y, {-1, 0, 0}, "a negative speed turns the other way"},
-        {90, Rotationobj::Axis::X, {0, -1, 0}, "about X the nose goes down"},
-        {90, Rotationobj::Axis::Z, {0, 0, 1}, "about Z the nose stays put"},
-        {90, static_cast<Rotationobj::Axis>(7), {0, 0, 1}, "an axis outside the enumeration turns nothing"},
+        {90, Rotationobj::Axis::Y, {1, 0, 0}, {0, 1, 0}, "a quarter turn a second to the right about its vertical axis"},
+        {-90, Rotationobj::Axis::Y, {-1, 0, 0}, {0, 1, 0}, "a negative speed turns the other way"},
+        {90, Rotationobj::Axis::X, {0, -1, 0}, {0, 0, 1}, "about X the nose goes down and the roof comes forward"},
+        {90, Rotationobj::Axis::Z, {0, 0, 1}, {-1, 0, 0}, "about Z the nose stays put and the roof rolls to the left"},
+        {-90, Rotationobj::Axis::Z, {0, 0, 1}, {1, 0, 0}, "and the other way about Z, to the right"},
+        {90, static_cast<Rotationobj::Axis>(7), {0, 0, 1}, {0, 1, 0}, "an axis outside the enumeration turns nothing"},
     };
     for (const auto& c : cases) {
         GameObject* prop = nullptr;
@@ -54,6 +57,7 @@ TEST(SceneryRotation, TurnsAboutItsOwnAxisAtItsSpeed) {
         stage.seconds(1.0);
         const glm::vec3 forward = prop->transform().forward();
         EXPECT_NEAR(glm::distance(forward, c.forward), 0.0f, 0.06f) << c.intent;
+        EXPECT_NEAR(glm::distance(prop->transform().up(), c.up), 0.0f, 0.06f) << c.intent;
     }
 }
 
@@ -68,8 +72,11 @@ TEST(SceneryRotation, TurnsInLocalSpaceUnderARotatedParent) {
         r.axis = Rotationobj::Axis::X;
     });
     stage.seconds(1.02);
-    // A wheel rolling about its own axle: its forward dips down, and stays in the car's heading.
+    // A wheel rolling about its own axle: its forward dips down, and stays in the car's heading;
+    // the axle itself keeps pointing across the car, and the wheel's top rolls ahead with the car.
     EXPECT_NEAR(glm::distance(wheel->transform().forward(), glm::vec3(0, -1, 0)), 0.0f, 0.06f);
+    EXPECT_NEAR(glm::distance(wheel->transform().right(), glm::vec3(0, 0, -1)), 0.0f, 0.06f);
+    EXPECT_NEAR(glm::distance(wheel->transform().up(), glm::vec3(1, 0, 0)), 0.0f, 0.06f);
 }
 
 TEST(SceneryTexture, ScrollsTheMainTextureAndKeepsCountingWhileHidden) {

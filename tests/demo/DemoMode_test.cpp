@@ -9,7 +9,7 @@
 
 #include "autopilot/Autopilot.h"
 #include "demo/DemoMode.h"
-#include "demo/MenuIdle.h"
+#include "frontend/MenuIdle.h"
 #include "frontend/MenuManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -39,6 +39,7 @@ protected:
         engine_->service<AudioSystem>().setHeadless(true);
         engine_->service<Input>().setWindowSize(1280, 720);
         registerGameScenes(engine_->scenes());
+        engine_->service<DemoMode>();  // plugged into the menu, as the game sets its engine up
         engine_->onInput = [this] {
             Input& input = engine_->service<Input>();
             input.beginFrame();

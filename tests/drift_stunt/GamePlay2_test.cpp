@@ -7,8 +7,9 @@
 #include <fstream>
 #include <glm/geometric.hpp>
 
+#include "../scenes/FreshScene.h"
 #include "DriftStuntSceneSupport.h"
-#include "ads/GP_LOADING.h"
+#include "ads/TopBannerSwap.h"
 #include "platform/animation/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsSettings.h"
@@ -250,6 +251,7 @@ TEST_F(GamePlay2Test, SceneChangesWaitThreeSecondsBehindTheLoadingPanel) {
         engine().time().setTimeScale(0.5f);  // home sets it back to 1
         engine().time().setTimeScale(1.0f);
         GamePlay2& controller = gp();
+        const Ref<GamePlay2> asked = &controller;
         controller.classInfo().findMethod(c.handler)->call(controller, 0, 0);
         EXPECT_TRUE(controller.LoadingPanel->activeSelf());
         if (c.key) { EXPECT_EQ(store().getInt(c.key), c.stored); }
@@ -262,6 +264,7 @@ TEST_F(GamePlay2Test, SceneChangesWaitThreeSecondsBehindTheLoadingPanel) {
         EXPECT_EQ(sceneNumber(), 3) << "nothing loads before 3 s";
         advance(0.2f);
         EXPECT_EQ(sceneNumber(), c.scene);
+        expectFreshScene(engine(), asked, c.scene);
         EXPECT_FLOAT_EQ(engine().time().timeScale(), 1.0f);
     }
     load(Drift, 3);

@@ -114,6 +114,7 @@ TEST_F(CarSignalsTest, BrakeLampsAndTheDrHighlight) {
 }  // namespace
 }  // namespace blinker
 
+#include "../scenes/FreshScene.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"
 
@@ -228,11 +229,17 @@ TEST_F(ParkingTouchTest, ThePanelsTakeArrowsEnterAndEscape) {
         for (std::size_t k = 0; k + 1 < c.keys.size(); ++k) tapKey(c.keys[k]);
         const Component* focused = engine().scene()->system<UiSystem>().focused();
         EXPECT_EQ(focused ? focused->gameObject().name() : "(none)", c.focused);
+        const Ref<GameManager> asked = GameManager::instance;
         tapKey(c.keys.back());
         EXPECT_EQ(panel.activeSelf(), c.after != Case::Resumed);
         EXPECT_EQ(gm().LoadingPanel->activeSelf(), c.after == Case::Retried);
         advance(3.1f);
         EXPECT_EQ(engine().scene()->number(), c.after == Case::Home ? 1 : 2);
+        if (c.after == Case::Resumed) {
+            EXPECT_EQ(GameManager::instance.get(), asked.get()) << "resumed: the level goes on";
+        } else {
+            expectFreshScene(engine(), asked, c.after == Case::Home ? 1 : 2);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <glm/geometric.hpp>
 
+#include "../scenes/FreshScene.h"
 #include "ParkingSceneSupport.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/BoxCollider.h"
@@ -35,7 +36,9 @@ TEST_F(GameManagerTest, EachLevelSetsUpItsObjectMarkerRouteCollidersAndButtons) 
         SCOPED_TRACE(c.level);
         load(c.level);
         // A marker of our own scale shows whether the car takes it.
-        EXPECT_EQ(shown(gm().ParkingRuleFollowLevels), std::string(10, '0').replace(c.level, 1, "1"));
+        std::string onlyThisLevel(10, '0');  // built by index: GCC 12 misreads a replace() here as an overlapping copy
+        onlyThisLevel[c.level] = '1';
+        EXPECT_EQ(shown(gm().ParkingRuleFollowLevels), onlyThisLevel);
         GameObject& marker = *gm().ParkingLevelsCarsPosition[c.level];
         EXPECT_LT(glm::distance(carObject().transform().position(), marker.transform().position()), 0.1f);
         EXPECT_EQ(gm().Track1->activeSelf(), !c.track2);
@@ -120,6 +123,7 @@ TEST_F(GameManagerTest, TheControlSchemeFollowsTheStoredChoiceEveryFrame) {
 TEST_F(GameManagerTest, PauseSilencesOnlyTheListenerAndTheCarAndCallsGoOn) {
     store().setFloat(keys::SoundVolume, 0.8f);
     load(0);
+    const Ref<GameManager> asked = GameManager::instance;
     gm().RetryLevel();  // a pending delayed call, to see it go on behind the panel
     gm().LoadingPanel->setActive(false);
     gm().PasuedBtn();
@@ -132,6 +136,7 @@ TEST_F(GameManagerTest, PauseSilencesOnlyTheListenerAndTheCarAndCallsGoOn) {
     EXPECT_FLOAT_EQ(engine().time().timeScale(), 1.0f);
     advance(3.1f);
     EXPECT_NE(GameManager::instance.get(), nullptr);
+    expectFreshScene(engine(), asked, 2);
     EXPECT_FALSE(gm().PasuedPanel->activeSelf()) << "the reload happened behind the panel";
 }
 
@@ -154,6 +159,7 @@ TEST_F(GameManagerTest, SceneChangesWaitThreeSecondsBehindTheirPanel) {
         SCOPED_TRACE(c.intent);
         load(c.level);
         GameManager* before = GameManager::instance.get();
+        const Ref<GameManager> asked = before;
         engine().time().setTimeScale(1.0f);
         (gm().*c.press)();
         EXPECT_EQ(gm().LoadingPanel->activeSelf(), c.loadingPanel);
@@ -162,6 +168,7 @@ TEST_F(GameManagerTest, SceneChangesWaitThreeSecondsBehindTheirPanel) {
         EXPECT_EQ(GameManager::instance.get(), before) << "not before 3 s";
         advance(0.2f);
         EXPECT_EQ(sceneNumber(), c.scene);
+        expectFreshScene(engine(), asked, c.scene);
         EXPECT_FLOAT_EQ(engine().time().timeScale(), 1.0f);
         if (c.scene == 2) {
             EXPECT_EQ(store().getInt(keys::ParkingRuleLevels), c.levelAfter);

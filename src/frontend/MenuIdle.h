@@ -1,6 +1,7 @@
 // The main menu's way into the demo: its Demo button, and an idle timer that
-// starts the demo after DemoMode::idleSeconds of game time with the main menu
-// showing (no other menu screen over or instead of it) and no input at all.
+// starts the demo after the demo's idle time (DemoMode::idleSeconds) of game
+// time with the main menu showing (no other menu screen over or instead of it)
+// and no input at all. It reaches the demo through the engine's MenuDemoPlug.
 #pragma once
 
 #include <optional>

@@ -1,9 +1,8 @@
-#include "demo/MenuIdle.h"
+#include "frontend/MenuIdle.h"
 
 #include <glm/geometric.hpp>
 
-#include "autopilot/Autopilot.h"
-#include "demo/DemoMode.h"
+#include "frontend/MenuDemo.h"
 #include "frontend/MenuManager.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -40,8 +39,7 @@ bool MenuIdle::onMainMenu() const {
 }
 
 void MenuIdle::Update() {
-    DemoMode& demo = engine().service<DemoMode>();
-    const Autopilot* autopilot = engine().findService<Autopilot>();
+    MenuDemo* demo = engine().service<MenuDemoPlug>().demo;
     const Input* input = engine().findService<Input>();
     // Only a player left alone with the main menu is idle: not one in another
     // screen, nor while the autopilot (a demo, an autoplay) drives the menu.
@@ -49,17 +47,19 @@ void MenuIdle::Update() {
     const std::optional<glm::vec2> hover = input ? input->hoverPosition() : std::nullopt;
     const bool moved = hover != lastHover_;
     lastHover_ = hover;
-    if (demo.running() || (autopilot && autopilot->active()) || !onMainMenu() || moved || (input && anyInput(*input))) {
+    if (!demo || demo->drivesNow() || !onMainMenu() || moved || (input && anyInput(*input))) {
         idleTime = 0.0;
         return;
     }
     idleTime += time().preciseDeltaTime();
-    if (idleTime >= demo.idleSeconds - 1e-6) {
+    if (idleTime >= demo->idleStart() - 1e-6) {
         idleTime = 0.0;
-        demo.start();
+        demo->startFromMenu();
     }
 }
 
-void MenuIdle::Demo() { engine().service<DemoMode>().start(); }
+void MenuIdle::Demo() {
+    if (MenuDemo* demo = engine().service<MenuDemoPlug>().demo) demo->startFromMenu();
+}
 
 }  // namespace blinker

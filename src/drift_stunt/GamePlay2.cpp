@@ -6,10 +6,10 @@
 #include "platform/ads/AdService.h"
 #include "drift_stunt/PlayerDrift.h"
 #include "drift_stunt/PlayerStunt.h"
-#include "parking/SceneParts.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/PartOf.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsSettings.h"
@@ -19,6 +19,7 @@
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "state/Progress.h"
+#include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
@@ -31,8 +32,6 @@ constexpr int DriftPreset = 2;
 constexpr int StuntPreset = 4;
 constexpr int HighMemoryMB = 4096;
 constexpr float SceneChangeDelay = 3.0f;
-constexpr int DriftStuntScene = 3;
-constexpr int MenuScene = 1;
 
 /// Throttle of the opening's first shot by car; nothing for a car outside 0..5.
 std::optional<float> openingThrottle(std::int64_t car) {
@@ -294,7 +293,7 @@ void GamePlay2::NextLevel() {
     invoke("NextScene", SceneChangeDelay);
 }
 
-void GamePlay2::NextScene() { engine().scenes().load(DriftStuntScene); }
+void GamePlay2::NextScene() { engine().scenes().load(DriftStuntSceneNumber); }
 
 void GamePlay2::NextFinalbtn() {
     WinPanel->setActive(false);
@@ -309,7 +308,7 @@ void GamePlay2::HomeFn() {
 
 void GamePlay2::HomeScene() {
     time().setTimeScale(1.0f);
-    engine().scenes().load(MenuScene);
+    engine().scenes().load(MenuSceneNumber);
 }
 
 void GamePlay2::DoubleReward() {

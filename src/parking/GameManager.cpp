@@ -3,16 +3,17 @@
 #include <limits>
 #include <string>
 
-#include "parking/SceneParts.h"
 #include "platform/ads/AdService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/PartOf.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleSettings.h"
+#include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
@@ -227,7 +228,7 @@ void GameManager::NextLevel() {
     invoke("NextScene", SceneChangeDelay);
 }
 
-void GameManager::NextScene() { engine().scenes().load(2); }
+void GameManager::NextScene() { engine().scenes().load(ParkingSceneNumber); }
 
 void GameManager::NextFinalbtn() {
     WinPanel->setActive(false);
@@ -239,7 +240,7 @@ void GameManager::HomeFn() { invoke("HomeScene", SceneChangeDelay); }
 
 void GameManager::HomeScene() {
     time().setTimeScale(1.0f);
-    engine().scenes().load(1);
+    engine().scenes().load(MenuSceneNumber);
 }
 
 void GameManager::DoubleReward() {

@@ -5,12 +5,12 @@
 
 #include "parking/GameManager.h"
 #include "parking/RuleFollow.h"
-#include "parking/SceneParts.h"
 #include "platform/ads/AdService.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PartOf.h"
 #include "platform/input/Vibration.h"
 #include "platform/path/PathMover.h"
 #include "platform/physics/Rigidbody.h"

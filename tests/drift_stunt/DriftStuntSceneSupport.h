@@ -15,6 +15,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/CarController.h"
 #include "scenes/DriftStuntScene.h"
+#include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {

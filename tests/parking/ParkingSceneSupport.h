@@ -16,6 +16,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/CarController.h"
 #include "scenes/ParkingScene.h"
+#include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {

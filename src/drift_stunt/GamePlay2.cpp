@@ -1,9 +1,7 @@
 #include "drift_stunt/GamePlay2.h"
 
-#include <limits>
 #include <string>
 
-#include "platform/ads/AdService.h"
 #include "drift_stunt/PlayerDrift.h"
 #include "drift_stunt/PlayerStunt.h"
 #include "platform/animation/Animator.h"
@@ -18,7 +16,6 @@
 #include "platform/tween/Tweens.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleSettings.h"
-#include "state/Progress.h"
 #include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 
@@ -31,7 +28,6 @@ namespace {
 constexpr int DriftPreset = 2;
 constexpr int StuntPreset = 4;
 constexpr int HighMemoryMB = 4096;
-constexpr float SceneChangeDelay = 3.0f;
 
 /// Throttle of the opening's first shot by car; nothing for a car outside 0..5.
 std::optional<float> openingThrottle(std::int64_t car) {
@@ -51,6 +47,12 @@ std::optional<float> openingThrottle(std::int64_t car) {
     }
 }
 
+bool driftModeIn(const SettingsStore& store) { return store.getInt(keys::Modes) == 1; }
+
+std::string_view playedLevelKey(const SettingsStore& store) {
+    return driftModeIn(store) ? keys::DriftLevels : keys::StuntLevels;
+}
+
 void setAll(RefList<GameObject>& objects, bool active) {
     for (Ref<GameObject>& object : objects) object->setActive(active);
 }
@@ -60,6 +62,16 @@ void placeOn(GameObject& car, GameObject& marker) {
 }
 
 }  // namespace
+
+GamePlay2::GamePlay2()
+    : flow_(*this, {.number = DriftStuntSceneNumber, .levelKey = playedLevelKey, .homeShowsLoading = true},
+            {.pause = PasuedPanel,
+             .win = WinPanel,
+             .loading = LoadingPanel,
+             .doubleRewardButton = DoubleRewardbutton,
+             .balance = TotalScore,
+             .arrowsButton = Arrowcontrol,
+             .wheelButton = SteerControl}) {}
 
 void GamePlay2::reflect(Reflect<GamePlay2, ClassInfo>& r) {
     r.field("DriftLevels", &GamePlay2::DriftLevels)
@@ -138,7 +150,7 @@ void GamePlay2::reflect(Reflect<GamePlay2, ClassInfo>& r) {
         .method("Canvason", &GamePlay2::Canvason);
 }
 
-bool GamePlay2::driftMode() const { return store().getInt(keys::Modes) == 1; }
+bool GamePlay2::driftMode() const { return driftModeIn(store()); }
 
 GameObject& GamePlay2::selectedCar() { return *DriftCars[store().getInt(keys::Cars)]; }
 
@@ -248,83 +260,18 @@ Sequence GamePlay2::PlayCutScene() {
     EngineStart->setActive(true);
 }
 
-void GamePlay2::Update() {
-    const std::int64_t scheme = store().getInt(keys::ArrowControl);
-    if (scheme == 1) selectArrowScheme();
-    if (store().getInt(keys::ArrowControl) == 0) selectWheelScheme();
-}
+void GamePlay2::Update() { flow_.followStoredScheme(); }
 
-void GamePlay2::selectArrowScheme() {
-    engine().service<VehicleSettings>().scheme = ControlScheme::Buttons;
-    Arrowcontrol->setActive(false);
-    SteerControl->setActive(true);
-}
-
-void GamePlay2::selectWheelScheme() {
-    engine().service<VehicleSettings>().scheme = ControlScheme::Wheel;
-    Arrowcontrol->setActive(true);
-    SteerControl->setActive(false);
-}
-
-void GamePlay2::PasuedBtn() {
-    PasuedPanel->setActive(true);
-    engine().service<AudioSystem>().setListenerVolume(0.0f);
-}
-
-void GamePlay2::ResumeBtn() {
-    PasuedPanel->setActive(false);
-    engine().service<AudioSystem>().setListenerVolume(store().getFloat(keys::SoundVolume, keys::DefaultVolume));
-}
-
-void GamePlay2::RetryLevel() {
-    WinPanel->setActive(false);
-    PasuedPanel->setActive(false);
-    LoadingPanel->setActive(true);
-    invoke("NextScene", SceneChangeDelay);
-}
-
-void GamePlay2::NextLevel() {
-    const std::string_view key = driftMode() ? keys::DriftLevels : keys::StuntLevels;
-    const std::int64_t level = store().getInt(key);
-    // The game's buttons never go past 9; a stored value at the integer's end stays put rather than wrap.
-    if (level < std::numeric_limits<std::int64_t>::max()) store().setInt(key, level + 1);
-    WinPanel->setActive(false);
-    LoadingPanel->setActive(true);
-    invoke("NextScene", SceneChangeDelay);
-}
-
-void GamePlay2::NextScene() { engine().scenes().load(DriftStuntSceneNumber); }
-
-void GamePlay2::NextFinalbtn() {
-    WinPanel->setActive(false);
-    LoadingPanel->setActive(true);
-    invoke("HomeScene", SceneChangeDelay);
-}
-
-void GamePlay2::HomeFn() {
-    invoke("HomeScene", SceneChangeDelay);
-    LoadingPanel->setActive(true);
-}
-
-void GamePlay2::HomeScene() {
-    time().setTimeScale(1.0f);
-    engine().scenes().load(MenuSceneNumber);
-}
-
-void GamePlay2::DoubleReward() {
-    DoubleRewardbutton->setActive(false);
-    AdService::instance().showRewardedVideo();
-    TotalScore->text = std::to_string(payCoins(store(), store().getInt(keys::Coins)));
-}
-
-void GamePlay2::ArrowsControl() {
-    store().setInt(keys::ArrowControl, 1);
-    selectArrowScheme();
-}
-
-void GamePlay2::SteeringControl() {
-    store().setInt(keys::ArrowControl, 0);
-    selectWheelScheme();
-}
+void GamePlay2::PasuedBtn() { flow_.pause(); }
+void GamePlay2::ResumeBtn() { flow_.resume(); }
+void GamePlay2::RetryLevel() { flow_.retry(); }
+void GamePlay2::NextLevel() { flow_.nextLevel(); }
+void GamePlay2::NextScene() { flow_.reloadScene(); }
+void GamePlay2::NextFinalbtn() { flow_.finalLevel(); }
+void GamePlay2::HomeFn() { flow_.home(); }
+void GamePlay2::HomeScene() { flow_.goHome(); }
+void GamePlay2::DoubleReward() { flow_.doubleReward(); }
+void GamePlay2::ArrowsControl() { flow_.chooseArrows(); }
+void GamePlay2::SteeringControl() { flow_.chooseWheel(); }
 
 }  // namespace blinker

@@ -12,6 +12,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiWidgets.h"
+#include "state/LevelFlow.h"
 
 namespace blinker {
 
@@ -25,6 +26,8 @@ public:
 
     /// The live controller of the loaded scene 3; empty once it unloads.
     static Ref<GamePlay2> instance;
+
+    GamePlay2();
 
     RefList<GameObject> DriftLevels;
     RefList<GameObject> DriftCars;
@@ -83,7 +86,7 @@ public:
     void Start() override;
     void Update() override;
 
-    // Panel buttons.
+    // Panel buttons (the shared level flow, state/LevelFlow.h).
     void PasuedBtn();
     void ResumeBtn();
     void RetryLevel();
@@ -123,8 +126,8 @@ public:
 private:
     Sequence PlayCutScene();
     void placeOnLevel(std::int64_t level);
-    void selectArrowScheme();
-    void selectWheelScheme();
+
+    LevelFlow flow_;
 };
 
 }  // namespace blinker

@@ -1,9 +1,7 @@
 #include "parking/GameManager.h"
 
-#include <limits>
 #include <string>
 
-#include "platform/ads/AdService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/PartOf.h"
@@ -24,7 +22,6 @@ namespace {
 
 constexpr int ParkingPreset = 4;
 constexpr int HighMemoryMB = 4096;
-constexpr float SceneChangeDelay = 3.0f;
 
 struct LevelExtras {
     bool carScale;
@@ -40,14 +37,18 @@ constexpr LevelExtras levelExtras[10] = {
 
 }  // namespace
 
-std::int64_t addCoins(SettingsStore& store, std::int64_t pay) {
-    const std::int64_t balance = store.getInt(keys::Coins);
-    std::int64_t result = 0;
-    if (__builtin_add_overflow(balance, pay, &result))
-        result = pay > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-    store.setInt(keys::Coins, result);
-    return result;
-}
+GameManager::GameManager()
+    : flow_(*this,
+            {.number = ParkingSceneNumber,
+             .levelKey = [](const SettingsStore&) { return keys::ParkingRuleLevels; },
+             .homeShowsLoading = false},
+            {.pause = PasuedPanel,
+             .win = WinPanel,
+             .loading = LoadingPanel,
+             .doubleRewardButton = DoubleRewardbutton,
+             .balance = TotalScore,
+             .arrowsButton = Arrowcontrol,
+             .wheelButton = SteerControl}) {}
 
 void GameManager::reflect(Reflect<GameManager, ClassInfo>& r) {
     r.field("ParkingRuleFollowLevels", &GameManager::ParkingRuleFollowLevels)
@@ -185,79 +186,19 @@ void GameManager::setUpLevel(std::int64_t level) {
 
 void GameManager::Update() {
     DrvHandBrake->setActive(false);
-    const std::int64_t scheme = store().getInt(keys::ArrowControl);
-    if (scheme == 1) selectArrowScheme();
-    if (scheme == 0) selectWheelScheme();
+    flow_.followStoredScheme();
 }
 
-void GameManager::selectArrowScheme() {
-    engine().service<VehicleSettings>().scheme = ControlScheme::Buttons;
-    Arrowcontrol->setActive(false);
-    SteerControl->setActive(true);
-}
-
-void GameManager::selectWheelScheme() {
-    engine().service<VehicleSettings>().scheme = ControlScheme::Wheel;
-    Arrowcontrol->setActive(true);
-    SteerControl->setActive(false);
-}
-
-void GameManager::PasuedBtn() {
-    PasuedPanel->setActive(true);
-    engine().service<AudioSystem>().setListenerVolume(0.0f);
-}
-
-void GameManager::ResumeBtn() {
-    PasuedPanel->setActive(false);
-    engine().service<AudioSystem>().setListenerVolume(store().getFloat(keys::SoundVolume, keys::DefaultVolume));
-}
-
-void GameManager::RetryLevel() {
-    WinPanel->setActive(false);
-    PasuedPanel->setActive(false);
-    LoadingPanel->setActive(true);
-    invoke("NextScene", SceneChangeDelay);
-}
-
-void GameManager::NextLevel() {
-    const std::int64_t level = store().getInt(keys::ParkingRuleLevels);
-    // The game's buttons never go past 9; a stored value at the integer's end stays put rather than wrap.
-    if (level < std::numeric_limits<std::int64_t>::max()) store().setInt(keys::ParkingRuleLevels, level + 1);
-    WinPanel->setActive(false);
-    LoadingPanel->setActive(true);
-    invoke("NextScene", SceneChangeDelay);
-}
-
-void GameManager::NextScene() { engine().scenes().load(ParkingSceneNumber); }
-
-void GameManager::NextFinalbtn() {
-    WinPanel->setActive(false);
-    LoadingPanel->setActive(true);
-    invoke("HomeScene", SceneChangeDelay);
-}
-
-void GameManager::HomeFn() { invoke("HomeScene", SceneChangeDelay); }
-
-void GameManager::HomeScene() {
-    time().setTimeScale(1.0f);
-    engine().scenes().load(MenuSceneNumber);
-}
-
-void GameManager::DoubleReward() {
-    DoubleRewardbutton->setActive(false);
-    AdService::instance().showRewardedVideo();
-    const std::int64_t balance = addCoins(store(), store().getInt(keys::Coins));
-    TotalScore->text = std::to_string(balance);
-}
-
-void GameManager::ArrowsControl() {
-    store().setInt(keys::ArrowControl, 1);
-    selectArrowScheme();
-}
-
-void GameManager::SteeringControl() {
-    store().setInt(keys::ArrowControl, 0);
-    selectWheelScheme();
-}
+void GameManager::PasuedBtn() { flow_.pause(); }
+void GameManager::ResumeBtn() { flow_.resume(); }
+void GameManager::RetryLevel() { flow_.retry(); }
+void GameManager::NextLevel() { flow_.nextLevel(); }
+void GameManager::NextScene() { flow_.reloadScene(); }
+void GameManager::NextFinalbtn() { flow_.finalLevel(); }
+void GameManager::HomeFn() { flow_.home(); }
+void GameManager::HomeScene() { flow_.goHome(); }
+void GameManager::DoubleReward() { flow_.doubleReward(); }
+void GameManager::ArrowsControl() { flow_.chooseArrows(); }
+void GameManager::SteeringControl() { flow_.chooseWheel(); }
 
 }  // namespace blinker

@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/UiWidgets.h"
+#include "state/LevelFlow.h"
 
 namespace blinker {
 
@@ -26,6 +27,8 @@ public:
 
     /// The live controller of the loaded scene 2; empty once it unloads.
     static Ref<GameManager> instance;
+
+    GameManager();
 
     RefList<GameObject> ParkingRuleFollowLevels;
     RefList<GameObject> ParkingLevelsCarsPosition;
@@ -83,7 +86,7 @@ public:
     void Start() override;
     void Update() override;
 
-    // Panel buttons.
+    // Panel buttons (the shared level flow, state/LevelFlow.h).
     void PasuedBtn();
     void ResumeBtn();
     void RetryLevel();
@@ -125,12 +128,7 @@ public:
     void setUpLevel(std::int64_t level);
 
 private:
-    void selectArrowScheme();
-    void selectWheelScheme();
+    LevelFlow flow_;
 };
-
-/// Adds `pay` to the stored coin balance, saturating at the largest and
-/// smallest stored integers; returns the new balance.
-std::int64_t addCoins(SettingsStore& store, std::int64_t pay);
 
 }  // namespace blinker

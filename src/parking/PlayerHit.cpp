@@ -16,6 +16,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
+#include "state/Progress.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
@@ -184,10 +185,7 @@ Sequence PlayerHit::WinPanel() {
     gm.BgMainMenu->play();
     gm.WinNotification->setActive(false);
     gm.WinPanel->setActive(true);
-    SettingsStore& s = store();
-    const std::int64_t unlocked = s.getInt(keys::UnlockParking);
-    if (s.getInt(keys::ParkingRuleLevels) >= unlocked && unlocked < INT64_MAX)
-        s.setInt(keys::UnlockParking, unlocked + 1);
+    unlockNextLevel(store(), keys::ParkingRuleLevels, keys::UnlockParking);
     payWin();
 }
 
@@ -200,7 +198,7 @@ void PlayerHit::payWin() {
     gm.RulesFollowedReward->text = std::to_string(rulesPay);
     gm.LevelScore->text = std::to_string(LevelPay);
     // A win pays what the panel shows: rules + level + no-collision.
-    const std::int64_t balance = addCoins(store(), rulesPay + LevelPay + (fewTouches ? NoCollisionPay : 0));
+    const std::int64_t balance = payCoins(store(), rulesPay + LevelPay + (fewTouches ? NoCollisionPay : 0));
     gm.TotalScore->text = std::to_string(balance);
     gm.AvoidCollisionReward->text = fewTouches ? "200" : "0000";
 }

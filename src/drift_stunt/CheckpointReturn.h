@@ -1,13 +1,18 @@
 // The stunt checkpoint return: the marker a return puts the car on, by the
-// stunt level and the checkpoints passed. Two routines use it: the button's
-// `GamePlay2::Reagain` and the return volume's `PlayerStunt::BackToPso`; they
-// differ only on stunt level 4 before its first checkpoint.
+// stunt level and the checkpoints passed, and the steps both returns share.
+// Two routines use it: the button's `GamePlay2::Reagain` and the return
+// volume's `PlayerStunt::BackToPso`; each holds the car its own way, and their
+// tables differ only on stunt level 4 before its first checkpoint.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
 namespace blinker {
+
+class Component;
+class GamePlay2;
+class PlayerStunt;
 
 enum class ReturnBy { Button, Volume };
 
@@ -20,5 +25,12 @@ struct ReturnPlace {
 
 /// Nothing when the car is not moved.
 std::optional<ReturnPlace> returnPlace(std::int64_t stuntLevel, std::int64_t checkpoints, ReturnBy by);
+
+/// After the hold: the driving controls hide and the throttle goes to zero, and
+/// `returner`'s own "Canvason" releases the car 1 s later.
+void hideControlsForReturn(Component& returner, GamePlay2& gp);
+/// Puts the selected car (and the follow camera at once) on the marker of the
+/// return table for the stored stunt level; a combination outside it leaves the car.
+void moveToReturnPlace(GamePlay2& gp, PlayerStunt& stunt, std::int64_t checkpoints, ReturnBy by);
 
 }  // namespace blinker

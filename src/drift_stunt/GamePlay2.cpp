@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "drift_stunt/CheckpointReturn.h"
 #include "drift_stunt/PlayerDrift.h"
 #include "drift_stunt/PlayerStunt.h"
 #include "platform/animation/Animator.h"
@@ -61,6 +62,10 @@ void placeOn(GameObject& car, GameObject& marker) {
     car.transform().setPositionAndRotation(marker.transform().position(), marker.transform().rotation());
 }
 
+bool timedDriftLevel(std::int64_t level) {
+    return level == 3 || level == 4 || level == 6 || level == 7 || level == 8 || level == 9;
+}
+
 }  // namespace
 
 GamePlay2::GamePlay2()
@@ -71,7 +76,17 @@ GamePlay2::GamePlay2()
              .doubleRewardButton = DoubleRewardbutton,
              .balance = TotalScore,
              .arrowsButton = Arrowcontrol,
-             .wheelButton = SteerControl}) {}
+             .wheelButton = SteerControl}),
+      signals_(*this, {.engineStartButton = EngineStart,
+                       .seatBeltButton = SeatBelt,
+                       .drivingControls = DrvCanvas,
+                       .brakeLights = BrakeLights,
+                       .leftLamps = IndicatorLeft,
+                       .rightLamps = IndicatorRight,
+                       .leftButtons = LeftIndiButons,
+                       .rightButtons = RightIndiButons,
+                       .leftMark = leftPopup,
+                       .rightMark = RightPopup}) {}
 
 void GamePlay2::reflect(Reflect<GamePlay2, ClassInfo>& r) {
     r.field("DriftLevels", &GamePlay2::DriftLevels)
@@ -273,5 +288,38 @@ void GamePlay2::HomeScene() { flow_.goHome(); }
 void GamePlay2::DoubleReward() { flow_.doubleReward(); }
 void GamePlay2::ArrowsControl() { flow_.chooseArrows(); }
 void GamePlay2::SteeringControl() { flow_.chooseWheel(); }
+
+void GamePlay2::Enginestart() {
+    signals_.engineStartPressed();
+    selectedController()->startEngine();
+}
+
+void GamePlay2::EngineStarts() { EngineStartSound->play(); }
+
+void GamePlay2::Seatbelt() {
+    signals_.seatBeltFastened();
+    selectedController()->startEngine();
+    if (store().getInt(keys::Modes) == 1 && timedDriftLevel(store().getInt(keys::DriftLevels)))
+        TimerCanvas->setActive(true);
+}
+
+void GamePlay2::IndicatorsLeft() { signals_.indicatorOn(Side::Left); }
+void GamePlay2::IndicatorsLeftFalse() { signals_.indicatorOff(Side::Left); }
+void GamePlay2::IndicatorsRight() { signals_.indicatorOn(Side::Right); }
+void GamePlay2::IndicatorsRightFalse() { signals_.indicatorOff(Side::Right); }
+void GamePlay2::BrakeLightssOn() { signals_.brakeLights(true); }
+void GamePlay2::BrakeLightssOff() { signals_.brakeLights(false); }
+
+void GamePlay2::Reagain() {
+    selectedBody()->setDrag(50.0f);
+    hideControlsForReturn(*this, *this);
+    PlayerStunt& stunt = *PlayerStunt::instance;
+    moveToReturnPlace(*this, stunt, stunt.Checkpoints, ReturnBy::Button);
+}
+
+void GamePlay2::Canvason() {
+    selectedBody()->setDrag(0.01f);
+    DrvCanvas->setActive(true);
+}
 
 }  // namespace blinker

@@ -1,13 +1,15 @@
 // The level controller of scene 3, drift and stunt: sets the level up from the
 // stored mode, level and car, plays the 14 s opening, keeps the control scheme
-// in step, and handles the pause, win and fail panels' buttons. It also carries
-// the car signals (car_controls/GamePlay2Signals.cpp) and the button's
-// checkpoint return (CheckpointReturn.cpp). Every field is filled in by the
-// scene; the judges on the car and the timer reach them through `instance`.
+// in step, and handles the pause, win and fail panels' buttons (through the
+// shared LevelFlow). It also carries the car signals (through its CarSignals)
+// and the button's checkpoint return (CheckpointReturn.h). Every field is
+// filled in by the scene; the judges on the car and the timer reach them
+// through `instance`.
 #pragma once
 
 #include <cstdint>
 
+#include "car_controls/CarSignals.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -100,7 +102,7 @@ public:
     void NextScene();
     void HomeScene();
 
-    // Car signals (car_controls/GamePlay2Signals.cpp).
+    // Car signals (car_controls/CarSignals.h).
     void Enginestart();
     void EngineStarts();
     void Seatbelt();
@@ -111,7 +113,7 @@ public:
     void IndicatorsRight();
     void IndicatorsRightFalse();
 
-    // Checkpoint return by button (CheckpointReturn.cpp).
+    // Checkpoint return by button (CheckpointReturn.h).
     void Reagain();
     void Canvason();
 
@@ -128,6 +130,7 @@ private:
     void placeOnLevel(std::int64_t level);
 
     LevelFlow flow_;
+    CarSignals signals_;
 };
 
 }  // namespace blinker

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "parking/RuleFollow.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/PartOf.h"
@@ -48,7 +49,24 @@ GameManager::GameManager()
              .doubleRewardButton = DoubleRewardbutton,
              .balance = TotalScore,
              .arrowsButton = Arrowcontrol,
-             .wheelButton = SteerControl}) {}
+             .wheelButton = SteerControl}),
+      signals_(*this,
+               {.engineStartButton = EnngineStartBtn,
+                .seatBeltButton = SeatBelt,
+                .drivingControls = DrvCanvas,
+                .brakeLights = BrakeLights,
+                .leftLamps = IndicatorLeft,
+                .rightLamps = IndicatorRight,
+                .leftButtons = LeftIndiButons,
+                .rightButtons = RightIndiButons,
+                .leftMark = LeftIndiHighlight,
+                .rightMark = RightIndiHighLight},
+               {.flags = [] {
+                    RuleFollow& rules = *RuleFollow::instance;
+                    return IndicatorFlags{rules.leftIndicator, rules.rightIndicator};
+                },
+                .driveMark = DHightlight,
+                .reverseMark = RHighlight}) {}
 
 void GameManager::reflect(Reflect<GameManager, ClassInfo>& r) {
     r.field("ParkingRuleFollowLevels", &GameManager::ParkingRuleFollowLevels)
@@ -200,5 +218,22 @@ void GameManager::HomeScene() { flow_.goHome(); }
 void GameManager::DoubleReward() { flow_.doubleReward(); }
 void GameManager::ArrowsControl() { flow_.chooseArrows(); }
 void GameManager::SteeringControl() { flow_.chooseWheel(); }
+
+void GameManager::EngineStartFn() { signals_.engineStartPressed(); }
+void GameManager::SeatBelts() { signals_.seatBeltFastened(); }
+void GameManager::LeftIndicator() { signals_.flagIndicator(Side::Left); }
+void GameManager::RightIndicator() { signals_.flagIndicator(Side::Right); }
+void GameManager::IndicatorsLeft() { signals_.showIndicatorLater(Side::Left); }
+void GameManager::IndicatorsRight() { signals_.showIndicatorLater(Side::Right); }
+void GameManager::IndicatorsLeftFalse() { signals_.indicatorOffPressed(Side::Left); }
+void GameManager::IndicatorsRightFalse() { signals_.indicatorOffPressed(Side::Right); }
+void GameManager::left() { signals_.showIndicatorIfFlagged(Side::Left); }
+void GameManager::right() { signals_.showIndicatorIfFlagged(Side::Right); }
+void GameManager::LeftFalse() { signals_.hideIndicatorIfNoneFlagged(Side::Left); }
+void GameManager::rightFalse() { signals_.hideIndicatorIfNoneFlagged(Side::Right); }
+void GameManager::DHighLight() { signals_.markDrive(); }
+void GameManager::RHightLight() { signals_.markReverse(); }
+void GameManager::BrakeLightssOn() { signals_.brakeLights(true); }
+void GameManager::BrakeLightssOff() { signals_.brakeLights(false); }
 
 }  // namespace blinker

@@ -1,13 +1,15 @@
 // The level controller of scene 2, parking and traffic rules: sets the level
 // up from the stored choice, keeps the control scheme in step, and handles the
-// pause, win and fail panels' buttons. Its car-signal handlers (engine start,
-// seat belt, indicators, brake lamps, D/R) live in car_controls/.
+// pause, win and fail panels' buttons (through the shared LevelFlow) and the
+// car signals (engine start, seat belt, indicators, brake lamps, D/R; through
+// its CarSignals).
 // Every field is filled in by the scene; the judges on the car reach them
 // through `instance`.
 #pragma once
 
 #include <cstdint>
 
+#include "car_controls/CarSignals.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -100,7 +102,7 @@ public:
     void NextScene();
     void HomeScene();
 
-    // Car signals (car_controls/GameManagerSignals.cpp).
+    // Car signals (car_controls/CarSignals.h).
     void EngineStartFn();
     void SeatBelts();
     void LeftIndicator();
@@ -129,6 +131,7 @@ public:
 
 private:
     LevelFlow flow_;
+    CarSignals signals_;
 };
 
 }  // namespace blinker

@@ -233,7 +233,12 @@ void buildSounds(Scene& scene, GameManager& gm) {
     gm.ManShouting = &sceneSound(scene, audio, "ManShouting", "shout", false, false);
     gm.Indicator = &sceneSound(scene, audio, "Indicator", "tick", false, false);
     gm.IndiSound = &gm.Indicator->gameObject();
-    gm.IndiSound->addComponent<IndicatorTick>().sound = gm.Indicator;
+    IndicatorTick& tick = gm.IndiSound->addComponent<IndicatorTick>();
+    tick.sound = gm.Indicator;
+    tick.indicatorOn = [] {
+        const RuleFollow* rules = RuleFollow::instance.get();
+        return rules && (rules->leftIndicator || rules->rightIndicator);
+    };
 }
 
 /// Spinning stars over the level's parking spot, shown by the win.

@@ -51,6 +51,9 @@ public:
     CarSignals(Component& controller, Parts parts);
     /// Scene 2's signals.
     CarSignals(Component& controller, Parts parts, ParkingParts parking);
+    /// They refer to their controller's fields: a copy would too.
+    CarSignals(const CarSignals&) = delete;
+    CarSignals& operator=(const CarSignals&) = delete;
 
     void engineStartPressed();  ///< the engine-start button gives way to the seat belt
     void seatBeltFastened();    ///< the seat belt gives way to the driving controls

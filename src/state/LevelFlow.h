@@ -40,6 +40,9 @@ public:
     };
 
     LevelFlow(Component& controller, SceneFacts scene, Panels panels);
+    /// It refers to its controller's fields: a copy would too.
+    LevelFlow(const LevelFlow&) = delete;
+    LevelFlow& operator=(const LevelFlow&) = delete;
 
     void pause();   ///< the pause panel up and the listener silent; time goes on behind it
     void resume();  ///< the panel down and the listener back at the stored "SoundVolume"

@@ -10,9 +10,8 @@
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
-#include "scenes/DriftStuntScene.h"
-#include "scenes/ParkingScene.h"
 #include "scenes/Scenes.h"
+#include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {

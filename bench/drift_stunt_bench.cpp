@@ -23,8 +23,8 @@
 #include "platform/render/GraphicsSettings.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
-#include "scenes/DriftStuntScene.h"
 #include "scenes/Scenes.h"
+#include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 
 using namespace blinker;

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "scenes/Scenes.h"
+#include "state/SceneNumbers.h"
 
 using namespace blinker;
 
@@ -15,7 +16,7 @@ static void BM_MenuSceneLoad(benchmark::State& state) {
     engine.service<AudioSystem>().setHeadless(true);
     registerGameScenes(engine.scenes());
     for (auto _ : state) {
-        engine.scenes().loadNow(1);
+        engine.scenes().loadNow(MenuSceneNumber);
         engine.frame(1.0f / 60.0f);
     }
     Log::get().setEcho(true);

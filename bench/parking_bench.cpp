@@ -25,8 +25,8 @@
 #include "platform/render/GraphicsSettings.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
-#include "scenes/ParkingScene.h"
 #include "scenes/Scenes.h"
+#include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 
 using namespace blinker;

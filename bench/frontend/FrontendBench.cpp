@@ -22,6 +22,7 @@
 #include "platform/render/GraphicsSettings.h"
 #include "platform/store/SettingsStore.h"
 #include "scenes/Scenes.h"
+#include "state/SceneNumbers.h"
 
 using namespace blinker;
 using namespace blinker::bench;
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     const double windowOpen = secondsSinceProcessStart();
     engine.service<GraphicsSettings>().setQuality(0);
     engine.service<GraphicsSettings>().setTargetFrameRate(0);  // unpaced: the bench measures the work, not the pacing
-    engine.scenes().loadNow(0);
+    engine.scenes().loadNow(SplashSceneNumber);
     const double splashBuilt = secondsSinceProcessStart();
     engine.frame(1.0f / 60.0f);
     view->present();
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
         secondsSinceProcessStart() * 1000.0, dataChecked * 1000.0, windowOpen * 1000.0, splashBuilt * 1000.0);
 
     const auto loadStart = Clock::now();
-    engine.scenes().loadNow(1);
+    engine.scenes().loadNow(MenuSceneNumber);
     std::printf("menu: scene 1 built in %.1f ms\n",
                 std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count());
     timeFrames(engine, *view, 10);

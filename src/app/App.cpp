@@ -34,6 +34,7 @@
 #include "scenes/TestGround.h"
 #include "scenes/DriftStuntScene.h"
 #include "scenes/ParkingScene.h"
+#include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 #include "levels/LevelChecker.h"
 #include "levels/LevelLoader.h"
@@ -218,11 +219,11 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
         engine.store().setInt(keys::StuntLevels, *options.playStunt);
     }
     if (playing && options.carGiven) engine.store().setInt(keys::Cars, options.car);
-    const int firstScene = options.showcase ? ShowcaseScene
-                           : options.testdrive ? TestGroundScene
+    const int firstScene = options.showcase ? ShowcaseSceneNumber
+                           : options.testdrive ? TestGroundSceneNumber
                            : options.playParking ? ParkingSceneNumber
                            : options.playDrift || options.playStunt ? DriftStuntSceneNumber
-                                                 : 0;
+                                                 : SplashSceneNumber;
     const std::unique_ptr<ReplayRecorder> recorder = startRecording(engine, options, "play " + playChoice(options), firstScene);
     // The run's end: the recording, when one is made, is written then.
     const auto finish = [&](int exitCode) { return finishRecording(recorder.get(), options, err, exitCode); };

@@ -21,7 +21,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/store/SettingsStore.h"
-#include "scenes/MenuScene.h"
+#include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {

@@ -5,7 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/vehicle/controls/SeatedDriver.h"
-#include "scenes/MenuScene.h"
+#include "state/SceneNumbers.h"
 
 namespace blinker {
 

@@ -17,8 +17,8 @@
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "scenes/DriftStuntScene.h"
-#include "scenes/MenuScene.h"
 #include "scenes/ParkingScene.h"
+#include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {

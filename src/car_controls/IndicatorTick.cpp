@@ -1,14 +1,12 @@
 #include "car_controls/IndicatorTick.h"
 
-#include "parking/RuleFollow.h"
 #include "platform/core/Time.h"
 
 namespace blinker {
 
 void IndicatorTick::Update() {
-    const RuleFollow* rules = RuleFollow::instance.get();
     AudioSource* source = sound.get();
-    if (!rules || !source || !(rules->leftIndicator || rules->rightIndicator)) {
+    if (!indicatorOn || !source || !indicatorOn()) {
         untilNext_ = 0.0f;  // the first tick comes the moment a side goes on
         tock_ = false;
         return;

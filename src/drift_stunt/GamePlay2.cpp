@@ -1,16 +1,15 @@
 #include "drift_stunt/GamePlay2.h"
 
-#include <limits>
 #include <string>
 
-#include "platform/ads/AdService.h"
+#include "drift_stunt/CheckpointReturn.h"
 #include "drift_stunt/PlayerDrift.h"
 #include "drift_stunt/PlayerStunt.h"
 #include "levels/LevelFacts.h"
-#include "parking/SceneParts.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/PartOf.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsSettings.h"
@@ -19,7 +18,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleSettings.h"
-#include "state/Progress.h"
+#include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
@@ -31,9 +30,6 @@ namespace {
 constexpr int DriftPreset = 2;
 constexpr int StuntPreset = 4;
 constexpr int HighMemoryMB = 4096;
-constexpr float SceneChangeDelay = 3.0f;
-constexpr int DriftStuntScene = 3;
-constexpr int MenuScene = 1;
 
 /// Throttle of the opening's first shot by car; nothing for a car outside 0..5.
 std::optional<float> openingThrottle(std::int64_t car) {
@@ -53,6 +49,12 @@ std::optional<float> openingThrottle(std::int64_t car) {
     }
 }
 
+bool driftModeIn(const SettingsStore& store) { return store.getInt(keys::Modes) == 1; }
+
+std::string_view playedLevelKey(const SettingsStore& store) {
+    return driftModeIn(store) ? keys::DriftLevels : keys::StuntLevels;
+}
+
 void setAll(RefList<GameObject>& objects, bool active) {
     for (Ref<GameObject>& object : objects) object->setActive(active);
 }
@@ -62,6 +64,26 @@ void placeOn(GameObject& car, GameObject& marker) {
 }
 
 }  // namespace
+
+GamePlay2::GamePlay2()
+    : flow_(*this, {.number = DriftStuntSceneNumber, .levelKey = playedLevelKey, .homeShowsLoading = true},
+            {.pause = PasuedPanel,
+             .win = WinPanel,
+             .loading = LoadingPanel,
+             .doubleRewardButton = DoubleRewardbutton,
+             .balance = TotalScore,
+             .arrowsButton = Arrowcontrol,
+             .wheelButton = SteerControl}),
+      signals_(*this, {.engineStartButton = EngineStart,
+                       .seatBeltButton = SeatBelt,
+                       .drivingControls = DrvCanvas,
+                       .brakeLights = BrakeLights,
+                       .leftLamps = IndicatorLeft,
+                       .rightLamps = IndicatorRight,
+                       .leftButtons = LeftIndiButons,
+                       .rightButtons = RightIndiButons,
+                       .leftMark = leftPopup,
+                       .rightMark = RightPopup}) {}
 
 void GamePlay2::reflect(Reflect<GamePlay2, ClassInfo>& r) {
     r.field("DriftLevels", &GamePlay2::DriftLevels)
@@ -140,7 +162,7 @@ void GamePlay2::reflect(Reflect<GamePlay2, ClassInfo>& r) {
         .method("Canvason", &GamePlay2::Canvason);
 }
 
-bool GamePlay2::driftMode() const { return store().getInt(keys::Modes) == 1; }
+bool GamePlay2::driftMode() const { return driftModeIn(store()); }
 
 GameObject& GamePlay2::selectedCar() { return *DriftCars[store().getInt(keys::Cars)]; }
 
@@ -252,83 +274,51 @@ Sequence GamePlay2::PlayCutScene() {
     EngineStart->setActive(true);
 }
 
-void GamePlay2::Update() {
-    const std::int64_t scheme = store().getInt(keys::ArrowControl);
-    if (scheme == 1) selectArrowScheme();
-    if (store().getInt(keys::ArrowControl) == 0) selectWheelScheme();
+void GamePlay2::Update() { flow_.followStoredScheme(); }
+
+void GamePlay2::PasuedBtn() { flow_.pause(); }
+void GamePlay2::ResumeBtn() { flow_.resume(); }
+void GamePlay2::RetryLevel() { flow_.retry(); }
+void GamePlay2::NextLevel() { flow_.nextLevel(); }
+void GamePlay2::NextScene() { flow_.reloadScene(); }
+void GamePlay2::NextFinalbtn() { flow_.finalLevel(); }
+void GamePlay2::HomeFn() { flow_.home(); }
+void GamePlay2::HomeScene() { flow_.goHome(); }
+void GamePlay2::DoubleReward() { flow_.doubleReward(); }
+void GamePlay2::ArrowsControl() { flow_.chooseArrows(); }
+void GamePlay2::SteeringControl() { flow_.chooseWheel(); }
+
+void GamePlay2::Enginestart() {
+    signals_.engineStartPressed();
+    selectedController()->startEngine();
 }
 
-void GamePlay2::selectArrowScheme() {
-    engine().service<VehicleSettings>().scheme = ControlScheme::Buttons;
-    Arrowcontrol->setActive(false);
-    SteerControl->setActive(true);
+void GamePlay2::EngineStarts() { EngineStartSound->play(); }
+
+void GamePlay2::Seatbelt() {
+    signals_.seatBeltFastened();
+    selectedController()->startEngine();
+    if (store().getInt(keys::Modes) == 1 && DriftLevelFacts::countdown(store().getInt(keys::DriftLevels)))
+        TimerCanvas->setActive(true);
 }
 
-void GamePlay2::selectWheelScheme() {
-    engine().service<VehicleSettings>().scheme = ControlScheme::Wheel;
-    Arrowcontrol->setActive(true);
-    SteerControl->setActive(false);
+void GamePlay2::IndicatorsLeft() { signals_.indicatorOn(Side::Left); }
+void GamePlay2::IndicatorsLeftFalse() { signals_.indicatorOff(Side::Left); }
+void GamePlay2::IndicatorsRight() { signals_.indicatorOn(Side::Right); }
+void GamePlay2::IndicatorsRightFalse() { signals_.indicatorOff(Side::Right); }
+void GamePlay2::BrakeLightssOn() { signals_.brakeLights(true); }
+void GamePlay2::BrakeLightssOff() { signals_.brakeLights(false); }
+
+void GamePlay2::Reagain() {
+    selectedBody()->setDrag(50.0f);
+    hideControlsForReturn(*this, *this);
+    PlayerStunt& stunt = *PlayerStunt::instance;
+    moveToReturnPlace(*this, stunt, stunt.Checkpoints, ReturnBy::Button);
 }
 
-void GamePlay2::PasuedBtn() {
-    PasuedPanel->setActive(true);
-    engine().service<AudioSystem>().setListenerVolume(0.0f);
-}
-
-void GamePlay2::ResumeBtn() {
-    PasuedPanel->setActive(false);
-    engine().service<AudioSystem>().setListenerVolume(store().getFloat(keys::SoundVolume, keys::DefaultVolume));
-}
-
-void GamePlay2::RetryLevel() {
-    WinPanel->setActive(false);
-    PasuedPanel->setActive(false);
-    LoadingPanel->setActive(true);
-    invoke("NextScene", SceneChangeDelay);
-}
-
-void GamePlay2::NextLevel() {
-    const std::string_view key = driftMode() ? keys::DriftLevels : keys::StuntLevels;
-    const std::int64_t level = store().getInt(key);
-    // The game's buttons never go past 9; a stored value at the integer's end stays put rather than wrap.
-    if (level < std::numeric_limits<std::int64_t>::max()) store().setInt(key, level + 1);
-    WinPanel->setActive(false);
-    LoadingPanel->setActive(true);
-    invoke("NextScene", SceneChangeDelay);
-}
-
-void GamePlay2::NextScene() { engine().scenes().load(DriftStuntScene); }
-
-void GamePlay2::NextFinalbtn() {
-    WinPanel->setActive(false);
-    LoadingPanel->setActive(true);
-    invoke("HomeScene", SceneChangeDelay);
-}
-
-void GamePlay2::HomeFn() {
-    invoke("HomeScene", SceneChangeDelay);
-    LoadingPanel->setActive(true);
-}
-
-void GamePlay2::HomeScene() {
-    time().setTimeScale(1.0f);
-    engine().scenes().load(MenuScene);
-}
-
-void GamePlay2::DoubleReward() {
-    DoubleRewardbutton->setActive(false);
-    AdService::instance().showRewardedVideo();
-    TotalScore->text = std::to_string(payCoins(store(), store().getInt(keys::Coins)));
-}
-
-void GamePlay2::ArrowsControl() {
-    store().setInt(keys::ArrowControl, 1);
-    selectArrowScheme();
-}
-
-void GamePlay2::SteeringControl() {
-    store().setInt(keys::ArrowControl, 0);
-    selectWheelScheme();
+void GamePlay2::Canvason() {
+    selectedBody()->setDrag(0.01f);
+    DrvCanvas->setActive(true);
 }
 
 }  // namespace blinker

@@ -1,17 +1,20 @@
 // The level controller of scene 3, drift and stunt: sets the level up from the
 // stored mode, level and car, plays the 14 s opening, keeps the control scheme
-// in step, and handles the pause, win and fail panels' buttons. It also carries
-// the car signals (car_controls/GamePlay2Signals.cpp) and the button's
-// checkpoint return (CheckpointReturn.cpp). Every field is filled in by the
-// scene; the judges on the car and the timer reach them through `instance`.
+// in step, and handles the pause, win and fail panels' buttons (through the
+// shared LevelFlow). It also carries the car signals (through its CarSignals)
+// and the button's checkpoint return (CheckpointReturn.h). Every field is
+// filled in by the scene; the judges on the car and the timer reach them
+// through `instance`.
 #pragma once
 
 #include <cstdint>
 
+#include "car_controls/CarSignals.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiWidgets.h"
+#include "state/LevelFlow.h"
 
 namespace blinker {
 
@@ -25,6 +28,8 @@ public:
 
     /// The live controller of the loaded scene 3; empty once it unloads.
     static Ref<GamePlay2> instance;
+
+    GamePlay2();
 
     RefList<GameObject> DriftLevels;
     RefList<GameObject> DriftCars;
@@ -83,7 +88,7 @@ public:
     void Start() override;
     void Update() override;
 
-    // Panel buttons.
+    // Panel buttons (the shared level flow, state/LevelFlow.h).
     void PasuedBtn();
     void ResumeBtn();
     void RetryLevel();
@@ -97,7 +102,7 @@ public:
     void NextScene();
     void HomeScene();
 
-    // Car signals (car_controls/GamePlay2Signals.cpp).
+    // Car signals (car_controls/CarSignals.h).
     void Enginestart();
     void EngineStarts();
     void Seatbelt();
@@ -108,7 +113,7 @@ public:
     void IndicatorsRight();
     void IndicatorsRightFalse();
 
-    // Checkpoint return by button (CheckpointReturn.cpp).
+    // Checkpoint return by button (CheckpointReturn.h).
     void Reagain();
     void Canvason();
 
@@ -123,8 +128,9 @@ public:
 private:
     Sequence PlayCutScene();
     void placeOnLevel(std::int64_t level);
-    void selectArrowScheme();
-    void selectWheelScheme();
+
+    LevelFlow flow_;
+    CarSignals signals_;
 };
 
 }  // namespace blinker

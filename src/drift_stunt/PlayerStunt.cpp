@@ -3,10 +3,11 @@
 #include <string>
 
 #include "platform/ads/AdService.h"
+#include "drift_stunt/CheckpointReturn.h"
 #include "drift_stunt/GamePlay2.h"
 #include "drift_stunt/WinSteps.h"
-#include "parking/SceneParts.h"
 #include "platform/core/Log.h"
+#include "platform/core/PartOf.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/SettingsStore.h"
@@ -168,6 +169,20 @@ void PlayerStunt::WinPanel() {
     gp.LevelReward->text = std::to_string(LevelReward);
     gp.TotalScore->text = std::to_string(balance);
     unlockNextLevel(store(), keys::StuntLevels, keys::UnlockStunt);
+}
+
+void PlayerStunt::BackToPso() {
+    ReturnCheck = true;
+    GamePlay2& gp = *GamePlay2::instance;
+    gp.selectedBody()->setIsKinematic(true);
+    hideControlsForReturn(*this, gp);
+    moveToReturnPlace(gp, *this, Checkpoints, ReturnBy::Volume);
+}
+
+void PlayerStunt::Canvason() {
+    GamePlay2& gp = *GamePlay2::instance;
+    gp.selectedBody()->setIsKinematic(false);
+    gp.DrvCanvas->setActive(true);
 }
 
 }  // namespace blinker

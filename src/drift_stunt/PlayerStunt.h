@@ -1,6 +1,6 @@
 // The judge of a stunt level, on every car of scene 3 (enabled in stunt mode):
 // counts checkpoints, cuts the camera to fixed shots, boosts the car, arms the
-// return to the last checkpoint (CheckpointReturn.cpp), and at the finish
+// return to the last checkpoint (CheckpointReturn.h), and at the finish
 // glides the car onto its mark and runs the win.
 #pragma once
 
@@ -47,8 +47,8 @@ public:
     void WinPanel();
     void CameraBackPos();
     void GravityFalse();
-    void BackToPso();  // CheckpointReturn.cpp
-    void Canvason();   // CheckpointReturn.cpp
+    void BackToPso();  // the checkpoint return, CheckpointReturn.h
+    void Canvason();
 
 private:
     void finish();

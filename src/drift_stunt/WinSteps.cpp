@@ -1,8 +1,8 @@
 #include "drift_stunt/WinSteps.h"
 
 #include "drift_stunt/GamePlay2.h"
-#include "parking/SceneParts.h"
 #include "platform/core/Log.h"
+#include "platform/core/PartOf.h"
 #include "platform/postfx/ScreenBlur.h"
 #include "platform/tween/Tweens.h"
 #include "platform/vehicle/CarController.h"

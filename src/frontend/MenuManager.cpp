@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/links/WebLinks.h"
 #include "platform/store/SettingsStore.h"
+#include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
@@ -219,9 +220,9 @@ void MenuManager::SelectPlayer(int Cars) {
     Log::get().write(std::to_string(store().getInt(keys::Cars)));
 }
 
-void MenuManager::NextScene() { engine().scenes().load(2); }
+void MenuManager::NextScene() { engine().scenes().load(ParkingSceneNumber); }
 
-void MenuManager::NextDriftScene() { engine().scenes().load(3); }
+void MenuManager::NextDriftScene() { engine().scenes().load(DriftStuntSceneNumber); }
 
 // ---- Settings ----
 

@@ -1,11 +1,12 @@
 #include "frontend/Splash.h"
 
 #include "platform/core/Engine.h"
+#include "state/SceneNumbers.h"
 
 namespace blinker {
 
 void Splash::Start() { invoke("Splaash", Seconds); }
 
-void Splash::Splaash() { engine().scenes().load(1); }
+void Splash::Splaash() { engine().scenes().load(MenuSceneNumber); }
 
 }  // namespace blinker

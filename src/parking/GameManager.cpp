@@ -1,19 +1,19 @@
 #include "parking/GameManager.h"
 
-#include <limits>
 #include <string>
 
 #include "levels/LevelFacts.h"
-#include "parking/SceneParts.h"
-#include "platform/ads/AdService.h"
+#include "parking/RuleFollow.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/PartOf.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleSettings.h"
+#include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
@@ -24,18 +24,38 @@ namespace {
 
 constexpr int ParkingPreset = 4;
 constexpr int HighMemoryMB = 4096;
-constexpr float SceneChangeDelay = 3.0f;
 
 }  // namespace
 
-std::int64_t addCoins(SettingsStore& store, std::int64_t pay) {
-    const std::int64_t balance = store.getInt(keys::Coins);
-    std::int64_t result = 0;
-    if (__builtin_add_overflow(balance, pay, &result))
-        result = pay > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-    store.setInt(keys::Coins, result);
-    return result;
-}
+GameManager::GameManager()
+    : flow_(*this,
+            {.number = ParkingSceneNumber,
+             .levelKey = [](const SettingsStore&) { return keys::ParkingRuleLevels; },
+             .homeShowsLoading = false},
+            {.pause = PasuedPanel,
+             .win = WinPanel,
+             .loading = LoadingPanel,
+             .doubleRewardButton = DoubleRewardbutton,
+             .balance = TotalScore,
+             .arrowsButton = Arrowcontrol,
+             .wheelButton = SteerControl}),
+      signals_(*this,
+               {.engineStartButton = EnngineStartBtn,
+                .seatBeltButton = SeatBelt,
+                .drivingControls = DrvCanvas,
+                .brakeLights = BrakeLights,
+                .leftLamps = IndicatorLeft,
+                .rightLamps = IndicatorRight,
+                .leftButtons = LeftIndiButons,
+                .rightButtons = RightIndiButons,
+                .leftMark = LeftIndiHighlight,
+                .rightMark = RightIndiHighLight},
+               {.flags = [] {
+                    RuleFollow& rules = *RuleFollow::instance;
+                    return IndicatorFlags{rules.leftIndicator, rules.rightIndicator};
+                },
+                .driveMark = DHightlight,
+                .reverseMark = RHighlight}) {}
 
 void GameManager::reflect(Reflect<GameManager, ClassInfo>& r) {
     r.field("ParkingRuleFollowLevels", &GameManager::ParkingRuleFollowLevels)
@@ -172,79 +192,36 @@ void GameManager::setUpLevel(std::int64_t level) {
 
 void GameManager::Update() {
     DrvHandBrake->setActive(false);
-    const std::int64_t scheme = store().getInt(keys::ArrowControl);
-    if (scheme == 1) selectArrowScheme();
-    if (scheme == 0) selectWheelScheme();
+    flow_.followStoredScheme();
 }
 
-void GameManager::selectArrowScheme() {
-    engine().service<VehicleSettings>().scheme = ControlScheme::Buttons;
-    Arrowcontrol->setActive(false);
-    SteerControl->setActive(true);
-}
+void GameManager::PasuedBtn() { flow_.pause(); }
+void GameManager::ResumeBtn() { flow_.resume(); }
+void GameManager::RetryLevel() { flow_.retry(); }
+void GameManager::NextLevel() { flow_.nextLevel(); }
+void GameManager::NextScene() { flow_.reloadScene(); }
+void GameManager::NextFinalbtn() { flow_.finalLevel(); }
+void GameManager::HomeFn() { flow_.home(); }
+void GameManager::HomeScene() { flow_.goHome(); }
+void GameManager::DoubleReward() { flow_.doubleReward(); }
+void GameManager::ArrowsControl() { flow_.chooseArrows(); }
+void GameManager::SteeringControl() { flow_.chooseWheel(); }
 
-void GameManager::selectWheelScheme() {
-    engine().service<VehicleSettings>().scheme = ControlScheme::Wheel;
-    Arrowcontrol->setActive(true);
-    SteerControl->setActive(false);
-}
-
-void GameManager::PasuedBtn() {
-    PasuedPanel->setActive(true);
-    engine().service<AudioSystem>().setListenerVolume(0.0f);
-}
-
-void GameManager::ResumeBtn() {
-    PasuedPanel->setActive(false);
-    engine().service<AudioSystem>().setListenerVolume(store().getFloat(keys::SoundVolume, keys::DefaultVolume));
-}
-
-void GameManager::RetryLevel() {
-    WinPanel->setActive(false);
-    PasuedPanel->setActive(false);
-    LoadingPanel->setActive(true);
-    invoke("NextScene", SceneChangeDelay);
-}
-
-void GameManager::NextLevel() {
-    const std::int64_t level = store().getInt(keys::ParkingRuleLevels);
-    // The game's buttons never go past 9; a stored value at the integer's end stays put rather than wrap.
-    if (level < std::numeric_limits<std::int64_t>::max()) store().setInt(keys::ParkingRuleLevels, level + 1);
-    WinPanel->setActive(false);
-    LoadingPanel->setActive(true);
-    invoke("NextScene", SceneChangeDelay);
-}
-
-void GameManager::NextScene() { engine().scenes().load(2); }
-
-void GameManager::NextFinalbtn() {
-    WinPanel->setActive(false);
-    LoadingPanel->setActive(true);
-    invoke("HomeScene", SceneChangeDelay);
-}
-
-void GameManager::HomeFn() { invoke("HomeScene", SceneChangeDelay); }
-
-void GameManager::HomeScene() {
-    time().setTimeScale(1.0f);
-    engine().scenes().load(1);
-}
-
-void GameManager::DoubleReward() {
-    DoubleRewardbutton->setActive(false);
-    AdService::instance().showRewardedVideo();
-    const std::int64_t balance = addCoins(store(), store().getInt(keys::Coins));
-    TotalScore->text = std::to_string(balance);
-}
-
-void GameManager::ArrowsControl() {
-    store().setInt(keys::ArrowControl, 1);
-    selectArrowScheme();
-}
-
-void GameManager::SteeringControl() {
-    store().setInt(keys::ArrowControl, 0);
-    selectWheelScheme();
-}
+void GameManager::EngineStartFn() { signals_.engineStartPressed(); }
+void GameManager::SeatBelts() { signals_.seatBeltFastened(); }
+void GameManager::LeftIndicator() { signals_.flagIndicator(Side::Left); }
+void GameManager::RightIndicator() { signals_.flagIndicator(Side::Right); }
+void GameManager::IndicatorsLeft() { signals_.showIndicatorLater(Side::Left); }
+void GameManager::IndicatorsRight() { signals_.showIndicatorLater(Side::Right); }
+void GameManager::IndicatorsLeftFalse() { signals_.indicatorOffPressed(Side::Left); }
+void GameManager::IndicatorsRightFalse() { signals_.indicatorOffPressed(Side::Right); }
+void GameManager::left() { signals_.showIndicatorIfFlagged(Side::Left); }
+void GameManager::right() { signals_.showIndicatorIfFlagged(Side::Right); }
+void GameManager::LeftFalse() { signals_.hideIndicatorIfNoneFlagged(Side::Left); }
+void GameManager::rightFalse() { signals_.hideIndicatorIfNoneFlagged(Side::Right); }
+void GameManager::DHighLight() { signals_.markDrive(); }
+void GameManager::RHightLight() { signals_.markReverse(); }
+void GameManager::BrakeLightssOn() { signals_.brakeLights(true); }
+void GameManager::BrakeLightssOff() { signals_.brakeLights(false); }
 
 }  // namespace blinker

@@ -1,18 +1,21 @@
 // The level controller of scene 2, parking and traffic rules: sets the level
 // up from the stored choice, keeps the control scheme in step, and handles the
-// pause, win and fail panels' buttons. Its car-signal handlers (engine start,
-// seat belt, indicators, brake lamps, D/R) live in car_controls/.
+// pause, win and fail panels' buttons (through the shared LevelFlow) and the
+// car signals (engine start, seat belt, indicators, brake lamps, D/R; through
+// its CarSignals).
 // Every field is filled in by the scene; the judges on the car reach them
 // through `instance`.
 #pragma once
 
 #include <cstdint>
 
+#include "car_controls/CarSignals.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/UiWidgets.h"
+#include "state/LevelFlow.h"
 
 namespace blinker {
 
@@ -26,6 +29,8 @@ public:
 
     /// The live controller of the loaded scene 2; empty once it unloads.
     static Ref<GameManager> instance;
+
+    GameManager();
 
     RefList<GameObject> ParkingRuleFollowLevels;
     RefList<GameObject> ParkingLevelsCarsPosition;
@@ -83,7 +88,7 @@ public:
     void Start() override;
     void Update() override;
 
-    // Panel buttons.
+    // Panel buttons (the shared level flow, state/LevelFlow.h).
     void PasuedBtn();
     void ResumeBtn();
     void RetryLevel();
@@ -97,7 +102,7 @@ public:
     void NextScene();
     void HomeScene();
 
-    // Car signals (car_controls/GameManagerSignals.cpp).
+    // Car signals (car_controls/CarSignals.h).
     void EngineStartFn();
     void SeatBelts();
     void LeftIndicator();
@@ -125,12 +130,8 @@ public:
     void setUpLevel(std::int64_t level);
 
 private:
-    void selectArrowScheme();
-    void selectWheelScheme();
+    LevelFlow flow_;
+    CarSignals signals_;
 };
-
-/// Adds `pay` to the stored coin balance, saturating at the largest and
-/// smallest stored integers; returns the new balance.
-std::int64_t addCoins(SettingsStore& store, std::int64_t pay);
 
 }  // namespace blinker

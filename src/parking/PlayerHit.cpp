@@ -6,17 +6,18 @@
 #include "levels/LevelFacts.h"
 #include "parking/GameManager.h"
 #include "parking/RuleFollow.h"
-#include "parking/SceneParts.h"
 #include "platform/ads/AdService.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PartOf.h"
 #include "platform/input/Vibration.h"
 #include "platform/path/PathMover.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
+#include "state/Progress.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
@@ -183,10 +184,7 @@ Sequence PlayerHit::WinPanel() {
     gm.BgMainMenu->play();
     gm.WinNotification->setActive(false);
     gm.WinPanel->setActive(true);
-    SettingsStore& s = store();
-    const std::int64_t unlocked = s.getInt(keys::UnlockParking);
-    if (s.getInt(keys::ParkingRuleLevels) >= unlocked && unlocked < INT64_MAX)
-        s.setInt(keys::UnlockParking, unlocked + 1);
+    unlockNextLevel(store(), keys::ParkingRuleLevels, keys::UnlockParking);
     payWin();
 }
 
@@ -199,7 +197,7 @@ void PlayerHit::payWin() {
     gm.RulesFollowedReward->text = std::to_string(rulesPay);
     gm.LevelScore->text = std::to_string(LevelPay);
     // A win pays what the panel shows: rules + level + no-collision.
-    const std::int64_t balance = addCoins(store(), rulesPay + LevelPay + (fewTouches ? NoCollisionPay : 0));
+    const std::int64_t balance = payCoins(store(), rulesPay + LevelPay + (fewTouches ? NoCollisionPay : 0));
     gm.TotalScore->text = std::to_string(balance);
     gm.AvoidCollisionReward->text = fewTouches ? "200" : "0000";
 }

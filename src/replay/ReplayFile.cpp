@@ -9,6 +9,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "state/SceneNumbers.h"
+
 namespace blinker {
 
 namespace {
@@ -16,7 +18,6 @@ namespace {
 constexpr std::size_t LongestText = 200;
 constexpr std::uint64_t MostFrames = 60ull * 60 * 60 * 24 * 7;  // a week at 60 frames a second
 constexpr std::uint64_t MostStepInputs = 50ull * 60 * 60 * 24 * 7 * 8;  // eight cars for that week
-constexpr int LastScene = 4;
 
 class Writer {
 public:
@@ -303,7 +304,7 @@ std::optional<ReplayRecord> ReplayFile::decode(std::string_view bytes, std::stri
     }
     ReplayRecord record;
     record.source = r.text("the source");
-    record.firstScene = static_cast<int>(r.ranged("the first scene", 0, LastScene));
+    record.firstScene = static_cast<int>(r.ranged("the first scene", SplashSceneNumber, TestGroundSceneNumber));
     const std::size_t ints = r.count("the store's integer count", 2);
     for (std::size_t i = 0; i < ints && !r.failed(); ++i) {
         std::string key = r.text("a store key", false);

@@ -7,8 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "replay/ReplayRecord.h"
-#include "scenes/DriftStuntScene.h"
-#include "scenes/ParkingScene.h"
+#include "state/SceneNumbers.h"
 
 namespace blinker {
 

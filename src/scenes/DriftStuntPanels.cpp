@@ -11,7 +11,7 @@
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiLayout.h"
 #include "scenes/CinemaBar.h"
-#include "scenes/LoadingPanel.h"
+#include "scenes/LevelPanels.h"
 #include "scenes/PanelKit.h"
 #include "scenes/ScreenFade.h"
 #include "state/StoreKeys.h"
@@ -217,58 +217,39 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
 
     // Panels, above everything.
     GameObject& panels = makeCanvas(scene, "PanelCanvas", 20);
-    GameObject& pauseCard = modalCard(panels, "PausePanel", 620, "Paused", palette::white);
-    Button& resume = button(scene, gp, pauseCard, "Resume", UiLayout::at(anchors::top, {0, 170}, {520, 120}), "RESUME",
-                            ButtonStyle::Go, "ResumeBtn");
-    parts.resumeButton = &resume.gameObject();
-    focusKeys(pauseCard, "Resume", gp, "ResumeBtn");
-    button(scene, gp, pauseCard, "Retry", UiLayout::at(anchors::top, {0, 320}, {520, 120}), "RETRY",
-           ButtonStyle::Secondary, "RetryLevel");
-    button(scene, gp, pauseCard, "Home", UiLayout::at(anchors::top, {0, 470}, {520, 120}), "HOME",
-           ButtonStyle::Secondary, "HomeFn");
-    gp.PasuedPanel = pauseCard.parent();
-
-    GameObject& winCard = modalCard(panels, "WinPanel", 780, "Level complete!", palette::coin);
-    Text& driftRow = payRow(winCard, "DriftRow", 150, "Drift points", "0");
-    gp.DriftScore = &driftRow;
-    gp.DriftRewardTextCoinsHide.push_back(&driftRow.gameObject());
-    gp.DriftRewardTextCoinsHide.push_back(winCard.findChild("DriftRow"));
     // A stunt level hides the drift row: the other rows move up into its place.
     const float rowsUp = gp.store().getInt(keys::Modes) == 1 ? 0.0f : 50.0f;
-    gp.LevelReward = &payRow(winCard, "LevelRow", 225 - rowsUp, "Level reward", "500");
-    gp.TotalScore = &payRow(winCard, "TotalRow", 325 - rowsUp, "Coins", "0");
-    Button& next = button(scene, gp, winCard, "Next", UiLayout::at(anchors::top, {0, 440}, {560, 130}), "NEXT LEVEL",
-                          ButtonStyle::Go, "NextLevel");
-    gp.NextBtn = &next.gameObject();
-    focusKeys(winCard, "Next", gp, "HomeFn");
-    Button& last = button(scene, gp, winCard, "Finish", UiLayout::at(anchors::top, {0, 440}, {560, 130}),
-                          "BACK TO MENU", ButtonStyle::Go, "NextFinalbtn");
-    last.gameObject().setActive(false);
-    gp.NextBtnFinal = &last.gameObject();
-    Button& twice = button(scene, gp, winCard, "DoubleReward", UiLayout::at(anchors::top, {0, 600}, {440, 110}),
-                           "x2 COINS (VIDEO)", ButtonStyle::Primary, "DoubleReward");
-    gp.DoubleRewardbutton = &twice.gameObject();
-    button(scene, gp, winCard, "Retry", UiLayout::at(anchors::top, {-350, 600}, {200, 110}), "RETRY",
-           ButtonStyle::Secondary, "RetryLevel");
-    button(scene, gp, winCard, "Home", UiLayout::at(anchors::top, {350, 600}, {200, 110}), "HOME",
-           ButtonStyle::Secondary, "HomeFn");
-    gp.WinPanel = winCard.parent();
-
-    GameObject& failCard = modalCard(panels, "FailPanel", 600, "Level failed", palette::fail);
-    hudLabel(failCard, "CoinsCaption", UiLayout::at(anchors::top, {0, 130}, {900, 50}), "Your coins", metrics::bodyFont,
-             false);
-    Text& failCoins =
-        hudLabel(failCard, "Coins", UiLayout::at(anchors::top, {0, 180}, {900, 70}), "0", metrics::headingFont);
-    failCoins.color = palette::coin;
-    gp.TotalScoreFail = &failCoins;
-    button(scene, gp, failCard, "Retry", UiLayout::at(anchors::top, {0, 285}, {520, 130}), "RETRY", ButtonStyle::Go,
-           "RetryLevel");
-    focusKeys(failCard, "Retry", gp, "HomeFn");
-    button(scene, gp, failCard, "Home", UiLayout::at(anchors::top, {0, 440}, {520, 120}), "HOME",
-           ButtonStyle::Secondary, "HomeFn");
-    gp.FailPanel = failCard.parent();
-
-    gp.LoadingPanel = &buildLoadingPanel(panels, "Tip: counter-steer and hold the throttle to keep a drift going.");
+    const LevelPanels level = buildLevelPanels(
+        scene, panels, gp,
+        {.winHeight = 780,
+         .payRows =
+             [&](GameObject& card) {
+                 Text& driftRow = payRow(card, "DriftRow", 150, "Drift points", "0");
+                 gp.DriftScore = &driftRow;
+                 gp.DriftRewardTextCoinsHide.push_back(&driftRow.gameObject());
+                 gp.DriftRewardTextCoinsHide.push_back(card.findChild("DriftRow"));
+                 gp.LevelReward = &payRow(card, "LevelRow", 225 - rowsUp, "Level reward", "500");
+             },
+         .balanceY = 325 - rowsUp,
+         .nextY = 440,
+         .doubleReward = UiLayout::at(anchors::top, {0, 600}, {440, 110}),
+         .winRetry = UiLayout::at(anchors::top, {-350, 600}, {200, 110}),
+         .winHome = UiLayout::at(anchors::top, {350, 600}, {200, 110}),
+         .failCaptionY = 130,
+         .failBalanceY = 180,
+         .failRetryY = 285,
+         .failHomeY = 440,
+         .loadingTip = "Tip: counter-steer and hold the throttle to keep a drift going."});
+    parts.resumeButton = &level.resumeButton;
+    gp.PasuedPanel = &level.pause;
+    gp.WinPanel = &level.win;
+    gp.NextBtn = &level.nextButton;
+    gp.NextBtnFinal = &level.finalButton;
+    gp.DoubleRewardbutton = &level.doubleRewardButton;
+    gp.TotalScore = &level.balance;
+    gp.FailPanel = &level.fail;
+    gp.TotalScoreFail = &level.failBalance;
+    gp.LoadingPanel = &level.loading;
     return parts;
 }
 

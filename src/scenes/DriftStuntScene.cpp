@@ -108,12 +108,6 @@ GameObject& openingCamera(Scene& scene, const char* name, const LevelFile* level
     return object;
 }
 
-void buildDriftStuntCar(Scene& scene, GamePlay2& gp, int index, const CarCatalogue& cars) {
-    const PlayerCar car = buildPlayerCar<PlayerDrift, PlayerStunt>(scene, index, cars, gp.BrakeLights, gp.DriftCars);
-    gp.IndicatorLeft.push_back(car.look.leftIndicator);
-    gp.IndicatorRight.push_back(car.look.rightIndicator);
-}
-
 /// Streaks of wind at the edges of the driving camera's view, shown when fast.
 GameObject& buildSpeedLines(Scene& scene, GameObject& camera) {
     GameObject& lines = scene.create("SpeedParticle", &camera);
@@ -174,7 +168,6 @@ void buildDriftStuntScene(Scene& scene) {
     const bool drift = store.getInt(keys::Modes) == 1;
     const std::int64_t storedLevel = store.getInt(drift ? keys::DriftLevels : keys::StuntLevels);
     const bool levelInRange = storedLevel >= 0 && storedLevel < DriftStuntLevelSet::LevelCount;
-    const int viewCar = viewedCarIndex(store.getInt(keys::Cars));
     Light& sun = lightDrivingScene(scene, false, 120.0f, 300.0f, {52.0f, -40.0f, 0.0f});
 
     GameObject& controllerObject = scene.create("GamePlay2");
@@ -190,22 +183,25 @@ void buildDriftStuntScene(Scene& scene) {
     }
     gp.AirportPlanes = driftContent.planes;
 
-    for (int i = 0; i < CarCatalogue::CarCount; ++i) buildDriftStuntCar(scene, gp, i, cars);
-    GameObject& viewed = *gp.DriftCars[viewCar];
-
-    const DrivingView view = buildDrivingView(scene, viewed, 300.0f, gp);
-    GameObject& rig = view.camera;
+    const DrivingRig driving = buildDrivingRig<PlayerDrift, PlayerStunt>(
+        scene, cars, gp, {.scene = DrivingScene::DriftStunt, .farClip = 300.0f},
+        {.cars = gp.DriftCars,
+         .brakeLights = gp.BrakeLights,
+         .indicatorLeft = gp.IndicatorLeft,
+         .indicatorRight = gp.IndicatorRight,
+         .camera = gp.DrvCamera,
+         .cameraMain = gp.DrvCameraMain,
+         .canvas = gp.DrvCanvas});
+    GameObject& viewed = driving.viewedCar;
+    GameObject& rig = driving.view.camera;
     rig.setActive(false);  // the opening shows it at its step 5
-    gp.DrvCamera = &rig;
-    GameObject& lens = *view.lens;
-    gp.DrvCameraMain = &lens;
+    GameObject& lens = *driving.view.lens;
     ScreenBlur& blur = lens.addComponent<ScreenBlur>();
     blur.radius = 1.6f;  // a hint of speed: the road stays readable
     blur.setEnabled(false);
     GameObject& speedLines = buildSpeedLines(scene, lens);
 
-    GameObject& drvCanvas = view.canvas;
-    gp.DrvCanvas = &drvCanvas;
+    GameObject& drvCanvas = driving.view.canvas;
     const DriftStuntUiParts ui = buildDriftStuntPanels(scene, gp, drvCanvas);
     drvCanvas.setActive(false);
     ShowWith& hudWithCamera = controllerObject.addComponent<ShowWith>();

@@ -12,8 +12,6 @@ namespace blinker {
 class Engine;
 class Scene;
 
-inline constexpr int DriftStuntSceneNumber = 3;
-
 /// Where scene 3 reads its level files: the game's own unless a test points elsewhere.
 struct DriftStuntLevelFolders {
     DriftStuntLevelFolders() = default;

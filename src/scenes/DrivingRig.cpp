@@ -1,9 +1,14 @@
 #include "scenes/DrivingRig.h"
 
+#include <array>
+#include <string>
+
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/CarLook.h"
 #include "platform/vehicle/Cars.h"
 #include "platform/vehicle/FollowCamera.h"
 #include "platform/vehicle/controls/DriverControls.h"
@@ -11,20 +16,15 @@
 
 namespace blinker {
 
+namespace {
+
+/// The car in view: the stored car, or car 0 when that is out of range.
 int viewedCarIndex(std::int64_t storedCar) {
     return storedCar >= 0 && storedCar < CarCatalogue::CarCount ? static_cast<int>(storedCar) : 0;
 }
 
-Light& lightDrivingScene(Scene& scene, bool fog, float fogStart, float fogEnd, glm::vec3 sunEuler) {
-    RenderSettings& look = RenderSettings::of(scene);
-    look.fog = fog;
-    look.fogStart = fogStart;
-    look.fogEnd = fogEnd;
-    GameObject& sun = scene.create("Sun");
-    sun.transform().setEulerAngles(sunEuler);
-    return sun.addComponent<Light>();
-}
-
+/// Gives `car` the catalogue car `index`: tag "Player", controller, look, and a
+/// hidden glow on each brake lamp, added to `brakeLights`.
 CarLookParts buildPlayerCarBody(Scene& scene, GameObject& car, int index, const CarCatalogue& cars,
                                 RefList<GameObject>& brakeLights) {
     car.setTag("Player");
@@ -42,6 +42,8 @@ CarLookParts buildPlayerCarBody(Scene& scene, GameObject& car, int index, const 
     return parts;
 }
 
+/// The follow camera on `car` (seeing `farClip` m) and the driving controls for
+/// its controller; the brake pedal calls `lamps`' BrakeLightssOn / BrakeLightssOff.
 DrivingView buildDrivingView(Scene& scene, GameObject& car, float farClip, Component& lamps) {
     GameObject& rig = buildFollowCamera(scene, &car, farClip);
     GameObject* mount = rig.findChild("DrvMainCamera");
@@ -51,6 +53,43 @@ DrivingView buildDrivingView(Scene& scene, GameObject& car, float farClip, Compo
     controls.brakePedal().onPress.add(scene, lamps, "BrakeLightssOn");
     controls.brakePedal().onRelease.add(scene, lamps, "BrakeLightssOff");
     return {rig, lens, canvas, controls};
+}
+
+}  // namespace
+
+Light& lightDrivingScene(Scene& scene, bool fog, float fogStart, float fogEnd, glm::vec3 sunEuler) {
+    RenderSettings& look = RenderSettings::of(scene);
+    look.fog = fog;
+    look.fogStart = fogStart;
+    look.fogEnd = fogEnd;
+    GameObject& sun = scene.create("Sun");
+    sun.transform().setEulerAngles(sunEuler);
+    return sun.addComponent<Light>();
+}
+
+DrivingRig buildDrivingRig(Scene& scene, const CarCatalogue& cars, Component& controller, const DrivingRigSetup& setup,
+                           DrivingRigFields fields, void (*addJudges)(GameObject& car)) {
+    std::array<GameObject*, CarCatalogue::CarCount> leftLamps{}, rightLamps{};
+    for (int i = 0; i < CarCatalogue::CarCount; ++i) {
+        GameObject& car = scene.create("PlayerCar" + std::to_string(i));
+        const CarLookParts look = buildPlayerCarBody(scene, car, i, cars, fields.brakeLights);
+        addJudges(car);
+        car.setActive(false);
+        fields.cars.push_back(&car);
+        const int element = *indicatorLampElement(i, setup.scene);
+        leftLamps[element] = look.leftIndicator;
+        rightLamps[element] = look.rightIndicator;
+    }
+    for (GameObject* lamp : leftLamps) fields.indicatorLeft.push_back(lamp);
+    for (GameObject* lamp : rightLamps) fields.indicatorRight.push_back(lamp);
+
+    GameObject& viewed = *fields.cars[viewedCarIndex(scene.engine()->store().getInt(keys::Cars))];
+    if (setup.viewedCarInDrive) viewed.getComponent<CarController>()->setGear(Gear::Drive);
+    const DrivingView view = buildDrivingView(scene, viewed, setup.farClip, controller);
+    fields.camera = &view.camera;
+    fields.cameraMain = view.lens;
+    fields.canvas = &view.canvas;
+    return {viewed, view};
 }
 
 AudioSource& sceneSound(Scene& scene, GameObject& parent, const char* name, const char* clip, bool loop, bool playNow) {

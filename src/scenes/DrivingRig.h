@@ -1,19 +1,18 @@
 // What the two driving scenes build the same way: the six player cars (physics,
-// look, hidden brake glows), the follow camera and driving controls on the car
-// in view, their sounds, and the scene's player read from the stored car.
+// look, hidden brake glows, indicator lamps, the scene's judges), the follow
+// camera and driving controls on the car in view, their sounds, and the
+// scene's player read from the stored car.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <utility>
 
 #include <glm/vec3.hpp>
 
+#include "car_controls/IndicatorLamp.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/vehicle/CarLook.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
@@ -24,34 +23,8 @@ class Component;
 class DriverControls;
 class Light;
 
-/// The car in view: the stored car, or car 0 when that is out of range.
-int viewedCarIndex(std::int64_t storedCar);
-
 /// The sun at `sunEuler` and the fog's distances (m), drawn only when `fog`; returns the sun.
 Light& lightDrivingScene(Scene& scene, bool fog, float fogStart, float fogEnd, glm::vec3 sunEuler);
-
-/// Gives `car` the catalogue car `index`: tag "Player", controller, look, and a
-/// hidden glow on each brake lamp, added to `brakeLights`.
-CarLookParts buildPlayerCarBody(Scene& scene, GameObject& car, int index, const CarCatalogue& cars,
-                                RefList<GameObject>& brakeLights);
-
-struct PlayerCar {
-    GameObject& car;
-    CarLookParts look;
-};
-
-/// "PlayerCar<index>" with its judges, inactive until the level controller picks
-/// it, appended to `carList`.
-template <class... Judges>
-PlayerCar buildPlayerCar(Scene& scene, int index, const CarCatalogue& cars, RefList<GameObject>& brakeLights,
-                         RefList<GameObject>& carList) {
-    GameObject& car = scene.create("PlayerCar" + std::to_string(index));
-    CarLookParts look = buildPlayerCarBody(scene, car, index, cars, brakeLights);
-    (car.addComponent<Judges>(), ...);
-    car.setActive(false);
-    carList.push_back(&car);
-    return {car, std::move(look)};
-}
 
 struct DrivingView {
     GameObject& camera;   ///< "DrvCamera", the follow rig
@@ -60,9 +33,40 @@ struct DrivingView {
     DriverControls& controls;
 };
 
-/// The follow camera on `car` (seeing `farClip` m) and the driving controls for
-/// its controller; the brake pedal calls `lamps`' BrakeLightssOn / BrakeLightssOff.
-DrivingView buildDrivingView(Scene& scene, GameObject& car, float farClip, Component& lamps);
+/// The level controller's fields the rig fills in.
+struct DrivingRigFields {
+    RefList<GameObject>& cars;  ///< "PlayerCar0" to "PlayerCar5", by car index
+    RefList<GameObject>& brakeLights;
+    RefList<GameObject>& indicatorLeft;  ///< by the scene's lamp element (IndicatorLamp.h)
+    RefList<GameObject>& indicatorRight;
+    Ref<GameObject>& camera;
+    Ref<GameObject>& cameraMain;
+    Ref<GameObject>& canvas;
+};
+
+struct DrivingRigSetup {
+    DrivingScene scene;  ///< whose lamp table orders the indicator lamps
+    float farClip;       ///< of the follow camera, in m
+    bool viewedCarInDrive = false;  ///< the car in view starts in forward gear (scene 2's manual gearbox)
+};
+
+struct DrivingRig {
+    GameObject& viewedCar;  ///< the stored car, or car 0 when that is out of range
+    DrivingView view;
+};
+
+/// The six player cars, inactive until the level controller picks one, each
+/// with `addJudges` run on it; then the camera and controls on the car in view.
+/// The brake pedal calls `controller`'s "BrakeLightssOn" / "BrakeLightssOff".
+DrivingRig buildDrivingRig(Scene& scene, const CarCatalogue& cars, Component& controller, const DrivingRigSetup& setup,
+                           DrivingRigFields fields, void (*addJudges)(GameObject& car));
+
+template <class... Judges>
+DrivingRig buildDrivingRig(Scene& scene, const CarCatalogue& cars, Component& controller, const DrivingRigSetup& setup,
+                           DrivingRigFields fields) {
+    return buildDrivingRig(scene, cars, controller, setup, fields,
+                           [](GameObject& car) { (car.addComponent<Judges>(), ...); });
+}
 
 /// A sound of the scene under `parent`, looping or not, playing from the start or not.
 AudioSource& sceneSound(Scene& scene, GameObject& parent, const char* name, const char* clip, bool loop, bool playNow);

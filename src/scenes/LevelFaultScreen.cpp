@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiLayout.h"
+#include "state/SceneNumbers.h"
 
 namespace blinker {
 
@@ -17,7 +18,7 @@ void LevelFaultScreen::Start() { invoke("BackToMenu", SecondsShown); }
 
 void LevelFaultScreen::BackToMenu() {
     time().setTimeScale(1.0f);
-    engine().scenes().load(1);
+    engine().scenes().load(MenuSceneNumber);
 }
 
 void buildLevelFaultScreen(Scene& scene, const std::vector<std::string>& faults) {

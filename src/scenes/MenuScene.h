@@ -4,8 +4,6 @@
 
 namespace blinker {
 
-inline constexpr int MenuSceneNumber = 1;
-
 class Scene;
 
 void buildMenuScene(Scene& scene);

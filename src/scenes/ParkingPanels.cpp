@@ -7,7 +7,7 @@
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiLayout.h"
 #include "scenes/BlinkingMark.h"
-#include "scenes/LoadingPanel.h"
+#include "scenes/LevelPanels.h"
 #include "scenes/PanelKit.h"
 
 namespace blinker {
@@ -205,69 +205,34 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     winNotice.gameObject().setActive(false);
     gm.WinNotification = &winNotice.gameObject();
 
-    GameObject& pauseCard = modalCard(panels, "PausePanel", 620, "Paused", palette::white);
-    bind(scene,
-         makeButton(pauseCard, "Resume", UiLayout::at(anchors::top, {0, 170}, {520, 120}), "RESUME", ButtonStyle::Go),
-         gm, "ResumeBtn");
-    bind(scene,
-         makeButton(pauseCard, "Retry", UiLayout::at(anchors::top, {0, 320}, {520, 120}), "RETRY",
-                    ButtonStyle::Secondary),
-         gm, "RetryLevel");
-    bind(
-        scene,
-        makeButton(pauseCard, "Home", UiLayout::at(anchors::top, {0, 470}, {520, 120}), "HOME", ButtonStyle::Secondary),
-        gm, "HomeFn");
-    gm.PasuedPanel = pauseCard.parent();
-    focusKeys(pauseCard, "Resume", gm, "ResumeBtn");
-
-    GameObject& winCard = modalCard(panels, "WinPanel", 860, "Level complete!", palette::coin);
-    gm.RulesFollowedReward = &payRow(winCard, "RulesRow", 150, "Rules followed", "300");
-    gm.LevelScore = &payRow(winCard, "LevelRow", 225, "Level reward", "200");
-    gm.AvoidCollisionReward = &payRow(winCard, "NoCollisionRow", 300, "No collisions", "200");
-    gm.TotalScore = &payRow(winCard, "TotalRow", 400, "Coins", "0");
-    Button& next =
-        makeButton(winCard, "Next", UiLayout::at(anchors::top, {0, 510}, {560, 130}), "NEXT LEVEL", ButtonStyle::Go);
-    bind(scene, next, gm, "NextLevel");
-    gm.NextBtn = &next.gameObject();
-    Button& last = makeButton(winCard, "Finish", UiLayout::at(anchors::top, {0, 510}, {560, 130}), "BACK TO MENU",
-                              ButtonStyle::Go);
-    bind(scene, last, gm, "NextFinalbtn");
-    last.gameObject().setActive(false);
-    gm.NextFinalBtn = &last.gameObject();
-    Button& twice =
-        makeButton(winCard, "DoubleReward", UiLayout::at(anchors::top, {0, 665}, {400, 110}), "x2 COINS (VIDEO)");
-    bind(scene, twice, gm, "DoubleReward");
-    gm.DoubleRewardbutton = &twice.gameObject();
-    bind(scene,
-         makeButton(winCard, "Retry", UiLayout::at(anchors::topLeft, {40, 665}, {235, 110}), "RETRY",
-                    ButtonStyle::Secondary),
-         gm, "RetryLevel");
-    bind(scene,
-         makeButton(winCard, "Home", UiLayout::at(anchors::topRight, {-40, 665}, {235, 110}), "HOME",
-                    ButtonStyle::Secondary),
-         gm, "HomeFn");
-    gm.WinPanel = winCard.parent();
-    focusKeys(winCard, "Next", gm, "HomeFn");
-
-    GameObject& failCard = modalCard(panels, "FailPanel", 600, "Level failed", palette::fail);
-    // The caption over the balance, each centred across the card: a long balance never runs into the word.
-    hudLabel(failCard, "CoinsCaption", UiLayout::at(anchors::top, {0, 125}, {900, 50}), "Your coins", metrics::bodyFont,
-             false);
-    Text& failCoins =
-        hudLabel(failCard, "Coins", UiLayout::at(anchors::top, {0, 178}, {900, 70}), "0", metrics::headingFont);
-    failCoins.color = palette::coin;
-    gm.TotalScoreFail = &failCoins;
-    bind(scene,
-         makeButton(failCard, "Retry", UiLayout::at(anchors::top, {0, 270}, {520, 130}), "RETRY", ButtonStyle::Go), gm,
-         "RetryLevel");
-    bind(scene,
-         makeButton(failCard, "Home", UiLayout::at(anchors::top, {0, 430}, {520, 120}), "HOME", ButtonStyle::Secondary),
-         gm, "HomeFn");
-    gm.FailPanel = failCard.parent();
-    focusKeys(failCard, "Retry", gm, "HomeFn");
-
-    gm.LoadingPanel =
-        &buildLoadingPanel(panels, "Tip: slow down before a speed breaker, and stop on the line at a red light.");
+    const LevelPanels level = buildLevelPanels(
+        scene, panels, gm,
+        {.winHeight = 860,
+         .payRows =
+             [&](GameObject& card) {
+                 gm.RulesFollowedReward = &payRow(card, "RulesRow", 150, "Rules followed", "300");
+                 gm.LevelScore = &payRow(card, "LevelRow", 225, "Level reward", "200");
+                 gm.AvoidCollisionReward = &payRow(card, "NoCollisionRow", 300, "No collisions", "200");
+             },
+         .balanceY = 400,
+         .nextY = 510,
+         .doubleReward = UiLayout::at(anchors::top, {0, 665}, {400, 110}),
+         .winRetry = UiLayout::at(anchors::topLeft, {40, 665}, {235, 110}),
+         .winHome = UiLayout::at(anchors::topRight, {-40, 665}, {235, 110}),
+         .failCaptionY = 125,
+         .failBalanceY = 178,
+         .failRetryY = 270,
+         .failHomeY = 430,
+         .loadingTip = "Tip: slow down before a speed breaker, and stop on the line at a red light."});
+    gm.PasuedPanel = &level.pause;
+    gm.WinPanel = &level.win;
+    gm.NextBtn = &level.nextButton;
+    gm.NextFinalBtn = &level.finalButton;
+    gm.DoubleRewardbutton = &level.doubleRewardButton;
+    gm.TotalScore = &level.balance;
+    gm.FailPanel = &level.fail;
+    gm.TotalScoreFail = &level.failBalance;
+    gm.LoadingPanel = &level.loading;
     return parts;
 }
 

@@ -217,16 +217,6 @@ void buildStartLine(Scene& scene, const BuiltLevel& built) {
         drawnPart(scene, &line, "Paint", meshes::plane(), piece[0], piece[1], white).setCastShadows(false);
 }
 
-/// One player car, inactive until GameManager picks it; its indicator lamps go to
-/// the element the parking lamp table gives it.
-void buildParkingCar(Scene& scene, GameManager& gm, int index, const CarCatalogue& cars,
-                     std::array<GameObject*, 6>& left, std::array<GameObject*, 6>& right) {
-    const PlayerCar car = buildPlayerCar<PlayerHit, RuleFollow>(scene, index, cars, gm.BrakeLights, gm.Cars);
-    const int element = *indicatorLampElement(index, DrivingScene::Parking);
-    left[element] = car.look.leftIndicator;
-    right[element] = car.look.rightIndicator;
-}
-
 void buildSounds(Scene& scene, GameManager& gm) {
     GameObject& audio = scene.create("Sounds");
     gm.BG = &sceneSound(scene, audio, "Music", "music_drive", true, true);
@@ -235,7 +225,12 @@ void buildSounds(Scene& scene, GameManager& gm) {
     gm.ManShouting = &sceneSound(scene, audio, "ManShouting", "shout", false, false);
     gm.Indicator = &sceneSound(scene, audio, "Indicator", "tick", false, false);
     gm.IndiSound = &gm.Indicator->gameObject();
-    gm.IndiSound->addComponent<IndicatorTick>().sound = gm.Indicator;
+    IndicatorTick& tick = gm.IndiSound->addComponent<IndicatorTick>();
+    tick.sound = gm.Indicator;
+    tick.indicatorOn = [] {
+        const RuleFollow* rules = RuleFollow::instance.get();
+        return rules && (rules->leftIndicator || rules->rightIndicator);
+    };
 }
 
 /// Spinning stars over the level's parking spot, shown by the win.
@@ -286,7 +281,6 @@ void buildParkingScene(Scene& scene) {
     SettingsStore& store = engine.store();
     const std::int64_t storedLevel = store.getInt(keys::ParkingRuleLevels);
     const bool levelInRange = storedLevel >= 0 && storedLevel < Levels::LevelCount;
-    const int viewCar = viewedCarIndex(store.getInt(keys::Cars));
     lightDrivingScene(scene, true, 70.0f, 150.0f, {50.0f, -35.0f, 0.0f});
 
     GameObject& managerObject = scene.create("GameManager");
@@ -338,21 +332,18 @@ void buildParkingScene(Scene& scene) {
             if (name == "StopGoSignal") gm.TrafficLightStopGo.push_back(&walkSignal(scene, *level.root, *marker, true));
 
     // The cars, their camera and driving controls.
-    std::array<GameObject*, 6> leftLamps{}, rightLamps{};
-    for (int i = 0; i < CarCatalogue::CarCount; ++i) buildParkingCar(scene, gm, i, cars, leftLamps, rightLamps);
-    for (int e = 0; e < 6; ++e) {
-        gm.IndicatorLeft.push_back(leftLamps[e]);
-        gm.IndicatorRight.push_back(rightLamps[e]);
-    }
-    GameObject& viewed = *gm.Cars[viewCar];
-    CarController& controller = *viewed.getComponent<CarController>();
-    controller.setGear(Gear::Drive);
-    const DrivingView view = buildDrivingView(scene, viewed, 150.0f, gm);
-    gm.DrvCamera = &view.camera;
-    gm.DrvCameraMain = view.lens;
-    GameObject& drvCanvas = view.canvas;
-    gm.DrvCanvas = &drvCanvas;
-    gm.DrvHandBrake = &view.controls.handbrakeButton().gameObject();
+    const DrivingRig rig = buildDrivingRig<PlayerHit, RuleFollow>(
+        scene, cars, gm, {.scene = DrivingScene::Parking, .farClip = 150.0f, .viewedCarInDrive = true},
+        {.cars = gm.Cars,
+         .brakeLights = gm.BrakeLights,
+         .indicatorLeft = gm.IndicatorLeft,
+         .indicatorRight = gm.IndicatorRight,
+         .camera = gm.DrvCamera,
+         .cameraMain = gm.DrvCameraMain,
+         .canvas = gm.DrvCanvas});
+    CarController& controller = *rig.viewedCar.getComponent<CarController>();
+    GameObject& drvCanvas = rig.view.canvas;
+    gm.DrvHandBrake = &rig.view.controls.handbrakeButton().gameObject();
 
     const ParkingUiParts ui = buildParkingPanels(scene, gm, drvCanvas);
     drvCanvas.setActive(false);

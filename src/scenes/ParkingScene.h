@@ -12,8 +12,6 @@ namespace blinker {
 class Engine;
 class Scene;
 
-inline constexpr int ParkingSceneNumber = 2;
-
 /// Where scene 2 reads its level files: the game's own unless a test or
 /// `--check-levels` user points elsewhere.
 struct ParkingLevelFolder {

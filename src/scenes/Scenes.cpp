@@ -11,12 +11,12 @@
 namespace blinker {
 
 void registerGameScenes(SceneManager& scenes) {
-    scenes.registerScene(0, buildSplashScene);
-    scenes.registerScene(1, buildMenuScene);
+    scenes.registerScene(SplashSceneNumber, buildSplashScene);
+    scenes.registerScene(MenuSceneNumber, buildMenuScene);
     scenes.registerScene(ParkingSceneNumber, buildParkingScene);
     scenes.registerScene(DriftStuntSceneNumber, buildDriftStuntScene);
-    scenes.registerScene(TestGroundScene, buildTestGround);
-    scenes.registerScene(ShowcaseScene, buildShowcase);
+    scenes.registerScene(TestGroundSceneNumber, buildTestGround);
+    scenes.registerScene(ShowcaseSceneNumber, buildShowcase);
 }
 
 }  // namespace blinker

@@ -7,8 +7,6 @@ namespace blinker {
 class Engine;
 class Scene;
 
-inline constexpr int TestGroundScene = 4;
-
 /// Which car and preset the test ground drives (`--testdrive --car N --preset P`).
 struct TestDriveChoice {
     TestDriveChoice() = default;

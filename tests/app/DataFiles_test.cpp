@@ -16,7 +16,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "scenes/Scenes.h"
-#include "scenes/TestGround.h"
+#include "state/SceneNumbers.h"
 
 using namespace blinker;
 namespace fs = std::filesystem;
@@ -94,7 +94,7 @@ TEST(DataFiles, AMissingOrBrokenCarsFileStopsTheGameWithOneLineNamingIt) {
 
 TEST(DataFiles, ScenesBuiltWithoutTheirDataLogWhatIsMissingAndKeepRunning) {
     TempDir empty;
-    for (int number : {1, TestGroundScene}) {
+    for (int number : {MenuSceneNumber, TestGroundSceneNumber}) {
         SCOPED_TRACE(number);
         Log::get().setEcho(false);
         Engine engine;

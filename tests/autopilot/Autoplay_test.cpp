@@ -23,6 +23,7 @@
 #include "platform/vehicle/controls/SeatedDriver.h"
 #include "scenes/ParkingScene.h"
 #include "scenes/Scenes.h"
+#include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {

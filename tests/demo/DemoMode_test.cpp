@@ -18,13 +18,13 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/Scenes.h"
+#include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
 namespace {
 
 constexpr double Frame = 0.02;
-constexpr int MenuScene = 1;
 
 class DemoModeTest : public ::testing::Test {
 protected:
@@ -47,7 +47,7 @@ protected:
             runUiInput(*engine_);
         };
         playerStore_ = &engine_->store();
-        ASSERT_TRUE(engine_->scenes().loadNow(MenuScene));
+        ASSERT_TRUE(engine_->scenes().loadNow(MenuSceneNumber));
     }
     void TearDown() override {
         engine_.reset();
@@ -139,13 +139,13 @@ TEST_F(DemoModeTest, EachKindOfInputHandsBackToTheMenu) {
         EXPECT_TRUE(demo().running());
         advance(8.0);  // through the menu's buttons into the level
         ASSERT_TRUE(demo().running());
-        ASSERT_NE(scene(), MenuScene);
+        ASSERT_NE(scene(), MenuSceneNumber);
         frameWith(kind.begin);
         EXPECT_FALSE(demo().running());
         EXPECT_FALSE(engine_->service<Autopilot>().active());
         EXPECT_EQ(&engine_->store(), playerStore_);
         advance(Frame);
-        EXPECT_EQ(scene(), MenuScene);
+        EXPECT_EQ(scene(), MenuSceneNumber);
         // Back at the menu, the player drives: nothing starts again by itself at once.
         advance(1.0);
         EXPECT_FALSE(demo().running());
@@ -206,7 +206,7 @@ TEST_F(DemoModeTest, AWholeDemoLeavesThePlayersProgressAlone) {
     ASSERT_TRUE(engine_->service<Autopilot>().result());
     EXPECT_EQ(engine_->service<Autopilot>().result()->outcome, AutopilotOutcome::Won);
     advance(Frame);
-    EXPECT_EQ(scene(), MenuScene);
+    EXPECT_EQ(scene(), MenuSceneNumber);
     EXPECT_EQ(&engine_->store(), playerStore_);
     EXPECT_EQ(engine_->store().getInt(keys::Coins), 0);
     EXPECT_EQ(engine_->store().getInt(keys::UnlockParking), 0);

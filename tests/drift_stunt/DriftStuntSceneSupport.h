@@ -2,9 +2,7 @@
 // world delivers them.
 #pragma once
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "../scenes/DrivingSceneTest.h"
 
@@ -15,6 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/CarController.h"
 #include "scenes/DriftStuntScene.h"
+#include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
@@ -49,27 +48,15 @@ protected:
     PlayerDrift& drift() { return *carObject().getComponent<PlayerDrift>(); }
     PlayerStunt& stunt() { return *carObject().getComponent<PlayerStunt>(); }
     Timer& timer() { return *Timer::instance; }
-    CarController& car() { return *gp().selectedController(); }
+    CarController& car() override { return *gp().selectedController(); }
     Rigidbody& body() { return *gp().selectedBody(); }
-    GameObject& carObject() { return *engine().scene()->player(); }
+    GameObject& carObject() override { return *engine().scene()->player(); }
 
     /// The active level's first object with the tag, else a bare stand-in carrying it.
-    GameObject& tagged(const std::string& tag) {
-        Scene& scene = *engine().scene();
-        for (GameObject* o : scene.findAllWithTag(tag))
-            if (o != &carObject() && o->activeInHierarchy()) return *o;
-        GameObject& standIn = scene.create("test " + tag);
-        standIn.setTag(tag);
-        return standIn;
-    }
-    void enter(GameObject& other) {
-        physics().sendTrigger(TriggerPhase::Enter, carObject(), other);
-    }
+    GameObject& tagged(const std::string& tag) { return firstTagged(tag, true); }
+    void enter(GameObject& other) { trigger(TriggerPhase::Enter, other); }
     void enter(const std::string& tag) { enter(tagged(tag)); }
 
-    static int count(const std::vector<std::string>& lines, const std::string& line) {
-        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-    }
     static float distance(const GameObject& a, const GameObject& b) {
         return glm::length(a.transform().position() - b.transform().position());
     }

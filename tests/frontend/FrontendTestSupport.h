@@ -19,6 +19,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/Scenes.h"
+#include "state/SceneNumbers.h"
 
 namespace blinker::frontendtest {
 
@@ -29,7 +30,7 @@ struct Game {
     Input& input = engine.service<Input>();
 
     /// `seed` writes the store before the scene loads, as a saved game would hold it.
-    explicit Game(int scene = 1, const std::function<void(SettingsStore&)>& seed = {}) {
+    explicit Game(int scene = MenuSceneNumber, const std::function<void(SettingsStore&)>& seed = {}) {
         Log::get().setEcho(false);
         Log::get().take();
         engine.service<AudioSystem>().setHeadless(true);

@@ -17,6 +17,7 @@
 #include "platform/vehicle/CarController.h"
 #include "scenes/ParkingScene.h"
 #include "scenes/Scenes.h"
+#include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {

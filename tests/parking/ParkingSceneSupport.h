@@ -1,10 +1,8 @@
 // Scene 2 driven headless, with trigger and collision events injected the way
-// the physics world delivers them.
+// the physics world delivers them, at a given speed of the car.
 #pragma once
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "../scenes/DrivingSceneTest.h"
 
@@ -16,6 +14,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/CarController.h"
 #include "scenes/ParkingScene.h"
+#include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
@@ -32,51 +31,33 @@ protected:
     GameManager& gm() { return *GameManager::instance; }
     PlayerHit& hit() { return *PlayerHit::instance; }
     RuleFollow& rules() { return *RuleFollow::instance; }
-    CarController& car() { return *gm().chosenController(); }
+    CarController& car() override { return *gm().chosenController(); }
     /// The chosen car; out of range, the stand-in every empty reference reaches.
-    GameObject& carObject() { return gm().chosenCar(); }
+    GameObject& carObject() override { return gm().chosenCar(); }
 
-    /// The scene's first object with the tag, else a bare stand-in carrying it.
-    GameObject& tagged(const std::string& tag) {
-        Scene& scene = *engine().scene();
-        for (GameObject* o : scene.findAllWithTag(tag))
-            if (o != &carObject()) return *o;
-        GameObject& standIn = scene.create("test " + tag);
-        standIn.setTag(tag);
-        return standIn;
-    }
+    /// The scene's first object with the tag (in any level), else a bare stand-in carrying it.
+    GameObject& tagged(const std::string& tag) { return firstTagged(tag, false); }
     void enter(const std::string& tag, float kmh = 0) {
-        withSpeed(kmh, [&] { physics().sendTrigger(TriggerPhase::Enter, carObject(), tagged(tag)); });
+        atSpeed(kmh, [&] { trigger(TriggerPhase::Enter, tagged(tag)); });
     }
     void exit(const std::string& tag, float kmh = 0) {
-        withSpeed(kmh, [&] { physics().sendTrigger(TriggerPhase::Exit, carObject(), tagged(tag)); });
+        atSpeed(kmh, [&] { trigger(TriggerPhase::Exit, tagged(tag)); });
     }
     void stay(const std::string& tag, float seconds) {
         GameObject& other = tagged(tag);
         const int n = static_cast<int>(std::ceil(seconds / Frame - 1e-4f));
         for (int i = 0; i < n; ++i) {
-            physics().sendTrigger(TriggerPhase::Stay, carObject(), other);
+            trigger(TriggerPhase::Stay, other);
             engine().frame(Frame);
         }
     }
     void collide(const std::string& tag, float kmh) {
-        withSpeed(kmh, [&] {
+        atSpeed(kmh, [&] {
             physics().sendCollision(carObject(), tagged(tag), -carObject().transform().forward() * (kmh / 3.6f));
         });
     }
 
     std::int64_t vibrations() { return engine().service<Vibration>().requests(); }
-    static bool contains(const std::vector<std::string>& lines, const std::string& line) {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-
-private:
-    template <class F>
-    void withSpeed(float kmh, F&& deliver) {
-        car().holdSpeedReading(kmh);
-        deliver();
-        car().holdSpeedReading(std::nullopt);
-    }
 };
 
 }  // namespace blinker

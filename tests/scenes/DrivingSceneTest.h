@@ -1,11 +1,14 @@
 // A driving scene run headless frame by frame with a fixed 0.02 s frame, on a
-// private store with silent audio and no advert calls left over; what the
-// scene-2 and scene-3 fixtures share.
+// private store with silent audio and no advert calls left over, and the
+// player car's meetings with trigger volumes injected the way the physics
+// world delivers them; what the scene-2 and scene-3 fixtures share.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +21,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/vehicle/CarController.h"
 #include "scenes/Scenes.h"
 
 namespace blinker {
@@ -68,7 +72,37 @@ protected:
     int sceneNumber() const { return engine_->scene() ? engine_->scene()->number() : -1; }
     PhysicsWorld& physics() { return PhysicsWorld::of(*engine_->scene()); }
 
+    /// The player car of the loaded scene and its controller, as the level controller picks them.
+    virtual GameObject& carObject() = 0;
+    virtual CarController& car() = 0;
+
+    /// The scene's first object with the tag other than the car (with `activeOnly`,
+    /// one in an active level), else a bare stand-in carrying it.
+    GameObject& firstTagged(const std::string& tag, bool activeOnly) {
+        Scene& scene = *engine_->scene();
+        for (GameObject* o : scene.findAllWithTag(tag))
+            if (o != &carObject() && (!activeOnly || o->activeInHierarchy())) return *o;
+        GameObject& standIn = scene.create("test " + tag);
+        standIn.setTag(tag);
+        return standIn;
+    }
+    /// The car meets `other`'s trigger volume.
+    void trigger(TriggerPhase phase, GameObject& other) { physics().sendTrigger(phase, carObject(), other); }
+    /// Runs `deliver` with the car's speed reading held at `kmh`.
+    template <class F>
+    void atSpeed(float kmh, F&& deliver) {
+        car().holdSpeedReading(kmh);
+        deliver();
+        car().holdSpeedReading(std::nullopt);
+    }
+
     std::vector<std::string> log() { return Log::get().take(); }
+    static bool contains(const std::vector<std::string>& lines, const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    static int count(const std::vector<std::string>& lines, const std::string& line) {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
     /// Which of a list's objects are active, as "0110".
     static std::string shown(const RefList<GameObject>& list) {
         std::string s;

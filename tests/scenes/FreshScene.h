@@ -9,7 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
-#include "scenes/MenuScene.h"
+#include "state/SceneNumbers.h"
 
 namespace blinker {
 

@@ -24,6 +24,7 @@
 #include "platform/vehicle/VehicleSettings.h"
 #include "scenes/Scenes.h"
 #include "scenes/TestGround.h"
+#include "state/SceneNumbers.h"
 
 using namespace blinker;
 
@@ -43,7 +44,7 @@ TEST(TestGround, EveryCarAndPresetBuildsCleanlyWithThePlayerDrivingAndTheCameraO
         engine.service<TestDriveChoice>().car = c.car;
         engine.service<TestDriveChoice>().preset = c.preset;
         registerGameScenes(engine.scenes());
-        ASSERT_TRUE(engine.scenes().loadNow(TestGroundScene));
+        ASSERT_TRUE(engine.scenes().loadNow(TestGroundSceneNumber));
         for (int i = 0; i < 60; ++i) engine.frame(1.0f / 60.0f);
         Scene& scene = *engine.scenes().current();
         EXPECT_TRUE(scene.buildErrors().empty()) << scene.buildErrors().front();
@@ -127,7 +128,7 @@ TEST(TestGround, TheRampStraightAheadLiftsTheCarOverItAndTheConesStandUpright) {
     Engine engine;
     engine.service<AudioSystem>().setHeadless(true);
     registerGameScenes(engine.scenes());
-    ASSERT_TRUE(engine.scenes().loadNow(TestGroundScene));
+    ASSERT_TRUE(engine.scenes().loadNow(TestGroundSceneNumber));
     Scene& scene = *engine.scenes().current();
     GameObject* player = scene.findWithTag("Player");
     ASSERT_NE(player, nullptr);

@@ -2,7 +2,7 @@
 // once, visuals 0.1 s later), the lamp table, brake lamps and the D/R pair.
 #include <random>
 
-#include "ParkingSceneSupport.h"
+#include "../parking/ParkingSceneSupport.h"
 #include "car_controls/IndicatorLamp.h"
 #include "platform/animation/Animator.h"
 

@@ -1,0 +1,76 @@
+// What the level controllers of both driving scenes do the same way: the
+// buttons of the pause, win and fail panels, the doubled reward, the on-screen
+// control scheme and the scene changes behind them.
+//
+// The controller keeps its fields and registers its handlers under their
+// outside names; each handler calls in here. A scene change is a delayed call
+// of the controller's own "NextScene" or "HomeScene" 3 s after the button, and
+// those two call back into reloadScene() and goHome(): a delayed call reaches
+// the component that made it, so pending changes drop with the scene.
+#pragma once
+
+#include <string_view>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/UiWidgets.h"
+
+namespace blinker {
+
+class SettingsStore;
+
+class LevelFlow {
+public:
+    /// The controller's fields the flow switches, filled in by the scene.
+    struct Panels {
+        Ref<GameObject>& pause;
+        Ref<GameObject>& win;
+        Ref<GameObject>& loading;
+        Ref<GameObject>& doubleRewardButton;
+        Ref<Text>& balance;             ///< the coin balance on the win panel
+        Ref<GameObject>& arrowsButton;  ///< picks the on-screen buttons; shown while the wheel is in use
+        Ref<GameObject>& wheelButton;   ///< picks the steering wheel; shown while the buttons are in use
+    };
+    /// What differs between the scenes.
+    struct SceneFacts {
+        int number;  ///< what retry and next level load again
+        /// The stored key of the level being played, read at each use.
+        std::string_view (*levelKey)(const SettingsStore&);
+        bool homeShowsLoading;  ///< whether the home button shows the loading panel while it waits
+    };
+
+    LevelFlow(Component& controller, SceneFacts scene, Panels panels);
+    /// It refers to its controller's fields: a copy would too.
+    LevelFlow(const LevelFlow&) = delete;
+    LevelFlow& operator=(const LevelFlow&) = delete;
+
+    void pause();   ///< the pause panel up and the listener silent; time goes on behind it
+    void resume();  ///< the panel down and the listener back at the stored "SoundVolume"
+    void retry();
+    /// Raises the stored level by one (a value at the integer's end stays put) and reloads.
+    void nextLevel();
+    void finalLevel();  ///< the last level's button: back to the menu
+    void home();
+    void reloadScene();  ///< "NextScene": the scene again, which starts on the stored level
+    void goHome();       ///< "HomeScene": time scale 1, then the menu
+
+    /// Doubles the whole stored balance at once, whatever becomes of the video; the button hides.
+    void doubleReward();
+
+    void chooseArrows();  ///< stores "ArrowControl" 1 and selects the on-screen buttons
+    void chooseWheel();   ///< stores "ArrowControl" 0 and selects the steering wheel
+    /// Each frame: stored "ArrowControl" 1 selects the buttons, 0 the wheel; any
+    /// other value leaves the scheme and both buttons as they are.
+    void followStoredScheme();
+
+private:
+    void selectArrowScheme();
+    void selectWheelScheme();
+    void changeSceneLater(const char* method);
+
+    Component& controller_;
+    SceneFacts scene_;
+    Panels panels_;
+};
+
+}  // namespace blinker

@@ -44,7 +44,7 @@ const ParkingRow* parkingRow(std::int64_t level) {
 // Drift levels 0-9.
 struct DriftRow {
     ArrowStretch arrows;
-    std::optional<DriftCountdown> countdown;
+    std::optional<CountdownRule> countdown;
     std::optional<PlaneSlots> planes;
 };
 using W = CountdownWarning;
@@ -52,13 +52,13 @@ const DriftRow driftRows[DriftLevelFacts::LevelCount] = {
     {{0, 3}, std::nullopt, std::nullopt},
     {{4, 7}, std::nullopt, std::nullopt},
     {{8, 12}, std::nullopt, std::nullopt},
-    {{13, 19}, DriftCountdown{90.0f, W::RedAndBeep, false}, std::nullopt},
-    {{20, 26}, DriftCountdown{65.0f, W::RedAndBeep, false}, std::nullopt},
+    {{13, 19}, CountdownRule{90.0f, W::RedAndBeep, false}, std::nullopt},
+    {{20, 26}, CountdownRule{65.0f, W::RedAndBeep, false}, std::nullopt},
     {{27, 34}, std::nullopt, std::nullopt},
-    {{35, 43}, DriftCountdown{16.0f, W::Red, true}, std::nullopt},
-    {{44, 50}, DriftCountdown{45.0f, W::RedAndBeep, false}, PlaneSlots{2, 3}},
-    {{51, 58}, DriftCountdown{55.0f, W::RedAndBeep, false}, PlaneSlots{0, 1}},
-    {{59, 67}, DriftCountdown{10.0f, W::RedUnderSix, true}, PlaneSlots{4, 5}},
+    {{35, 43}, CountdownRule{16.0f, W::Red, true}, std::nullopt},
+    {{44, 50}, CountdownRule{45.0f, W::RedAndBeep, false}, PlaneSlots{2, 3}},
+    {{51, 58}, CountdownRule{55.0f, W::RedAndBeep, false}, PlaneSlots{0, 1}},
+    {{59, 67}, CountdownRule{10.0f, W::RedUnderSix, true}, PlaneSlots{4, 5}},
 };
 
 const DriftRow* driftRow(std::int64_t level) {
@@ -107,7 +107,7 @@ std::optional<ArrowStretch> arrowStretch(std::int64_t driftLevel) {
     return row ? std::optional(row->arrows) : std::nullopt;
 }
 
-std::optional<DriftCountdown> DriftLevelFacts::countdown(std::int64_t level) {
+std::optional<CountdownRule> DriftLevelFacts::countdown(std::int64_t level) {
     const DriftRow* row = driftRow(level);
     return row ? row->countdown : std::nullopt;
 }

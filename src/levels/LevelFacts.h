@@ -75,7 +75,7 @@ enum class CountdownWarning {
     RedUnderSix  ///< the red background under 6 s, off above 6 s
 };
 
-struct DriftCountdown {
+struct CountdownRule {
     float start;  ///< (s)
     CountdownWarning warning;
     bool refills;  ///< every checkpoint sets it back to `start`
@@ -90,7 +90,7 @@ struct PlaneSlots {
 struct DriftLevelFacts {
     static constexpr int LevelCount = 10;
     /// The timed levels' countdown; nothing for the others.
-    static std::optional<DriftCountdown> countdown(std::int64_t level);
+    static std::optional<CountdownRule> countdown(std::int64_t level);
     /// The airport levels' planes; nothing for the others.
     static std::optional<PlaneSlots> planes(std::int64_t level);
 };

@@ -3,8 +3,8 @@
 // with an in-memory store and no sound.
 #pragma once
 
-#include "drift_stunt/GamePlay2.h"
-#include "parking/GameManager.h"
+#include "drift_stunt/DriftStuntController.h"
+#include "parking/ParkingController.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -38,10 +38,10 @@ struct ParkingRun : LevelRun {
     void start() override {
         engine.scenes().loadNow(ParkingSceneNumber);
         engine.frame(Frame);
-        GameManager& gm = *GameManager::instance;
-        gm.EngineStartFn();
+        ParkingController& gm = *ParkingController::instance;
+        gm.engineStartPressed();
         gm.chosenController()->startEngine();
-        gm.SeatBelts();
+        gm.seatBeltPressed();
         gm.chosenController()->holdInput(InputChannel::Throttle, 0.3f);
     }
 };
@@ -57,9 +57,9 @@ struct DriftStuntRun : LevelRun {
     void start() override {
         engine.scenes().loadNow(DriftStuntSceneNumber);
         for (int i = 0; i < 15 * 60; ++i) engine.frame(Frame);
-        GamePlay2& gp = *GamePlay2::instance;
-        gp.Enginestart();
-        gp.Seatbelt();
+        DriftStuntController& gp = *DriftStuntController::instance;
+        gp.engineStartPressed();
+        gp.seatBeltPressed();
         gp.selectedController()->holdInput(InputChannel::Throttle, 0.4f);
         gp.selectedController()->holdInput(InputChannel::Steer, gp.driftMode() ? 0.3f : 0.0f);
     }

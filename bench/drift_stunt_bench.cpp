@@ -16,7 +16,7 @@
 #include "FrameTimes.h"
 #include "LevelRuns.h"
 #include "app/GameView.h"
-#include "drift_stunt/GamePlay2.h"
+#include "drift_stunt/DriftStuntController.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/GameView.h"
-#include "parking/GameManager.h"
+#include "parking/ParkingController.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

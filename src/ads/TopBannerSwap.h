@@ -37,11 +37,11 @@ public:
 };
 
 /// On gameplay panels.
-using GP_ADS = TopBannerSwap<"GP_ADS", true>;
+using GameplayBannerSwap = TopBannerSwap<"GP_ADS", true>;
 /// On loading panels.
-using GP_LOADING = TopBannerSwap<"GP_LOADING", true>;
-using loadingadshow = TopBannerSwap<"loadingadshow", true>;
+using LoadingBannerSwap = TopBannerSwap<"GP_LOADING", true>;
+using LoadingAdBannerSwap = TopBannerSwap<"loadingadshow", true>;
 /// Named for no place; it asks for no interstitial.
-using SNG_EXT = TopBannerSwap<"SNG_EXT", false>;
+using QuietBannerSwap = TopBannerSwap<"SNG_EXT", false>;
 
 }  // namespace blinker

@@ -1,4 +1,4 @@
-// The names a scenario reads and writes ("store.int.Coins", "GameManager.WinPanel.active",
+// The names a scenario reads and writes ("store.int.Coins", "ParkingController.WinPanel.active",
 // "car.speed", "ads"), for one engine.
 //
 // The first part of a name picks who answers it:

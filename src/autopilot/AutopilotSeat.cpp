@@ -4,14 +4,14 @@
 
 #include "autopilot/CoursePilot.h"
 #include "autopilot/ParkingPilot.h"
-#include "drift_stunt/GamePlay2.h"
-#include "drift_stunt/PlayerDrift.h"
-#include "drift_stunt/Timer.h"
+#include "drift_stunt/DriftStuntController.h"
+#include "drift_stunt/DriftJudge.h"
+#include "drift_stunt/DriftCountdown.h"
 #include "frontend/MenuManager.h"
 #include "levels/LevelLoader.h"
 #include "levels/ParkingLevelSet.h"
-#include "parking/GameManager.h"
-#include "parking/PlayerHit.h"
+#include "parking/ParkingController.h"
+#include "parking/ParkingJudge.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -109,7 +109,7 @@ void AutopilotSeat::Update() {
 void AutopilotSeat::pressTowardLevel() {
     Autopilot& service = *pilotService();
     MenuManager* menu = scene()->findComponent<MenuManager>();
-    if (!menu || !service.level_ || shows(menu->LoadingPanel)) return;
+    if (!menu || !service.level_ || shows(menu->loadingPanel)) return;
     const AutopilotLevel& want = *service.level_;
     const Ref<GameObject>* panels[] = {&menu->LevelsSelectionParkingMode, &menu->LevelsSelectDriftMode, &menu->LevelsStuntMode};
     const char* modeButtons[] = {"Parking", "Drift", "Stunt"};
@@ -154,17 +154,17 @@ bool AutopilotSeat::pressWhenShown(std::string_view name, const GameObject* pare
 void AutopilotSeat::watchDriving() {
     bool won = false, failed = false;
     if (!pressWhenShown("EngineStartButton")) pressWhenShown("SeatBeltButton");
-    if (GameManager* gm = GameManager::instance.get()) {
-        won = shows(gm->WinPanel);
-        failed = shows(gm->FailPanel);
-    } else if (GamePlay2* gp = GamePlay2::instance.get()) {
-        won = shows(gp->WinPanel);
-        failed = shows(gp->FailPanel);
+    if (ParkingController* gm = ParkingController::instance.get()) {
+        won = shows(gm->winPanel);
+        failed = shows(gm->failPanel);
+    } else if (DriftStuntController* gp = DriftStuntController::instance.get()) {
+        won = shows(gp->winPanel);
+        failed = shows(gp->failPanel);
         // The countdown left when the finish was met: the last reading while the course runs.
         const GameObject* car = scene()->player();
-        const PlayerDrift* judge = car ? car->getComponent<PlayerDrift>() : nullptr;
-        const Timer* timer = Timer::instance.get();
-        if (level_.mode == PlayMode::Drift && judge && judge->CheckFinalPoint && timer && shows(gp->TimerCanvas))
+        const DriftJudge* judge = car ? car->getComponent<DriftJudge>() : nullptr;
+        const DriftCountdown* timer = DriftCountdown::instance.get();
+        if (level_.mode == PlayMode::Drift && judge && judge->finishArmed && timer && shows(gp->countdownPanel))
             timeLeft_ = timer->timeValue;
     }
     if (won) end(AutopilotOutcome::Won);
@@ -187,10 +187,10 @@ void AutopilotSeat::end(AutopilotOutcome outcome) {
         result.coins = store().getInt(keys::Coins) - coinsBefore_;
         result.ruleGains = service->ruleGains_;
         result.ruleLosses = service->ruleLosses_;
-        if (const PlayerHit* hits = PlayerHit::instance.get(); hits && level_.mode == PlayMode::Parking)
-            result.barrierTouches = hits->HealthCounter;
+        if (const ParkingJudge* hits = ParkingJudge::instance.get(); hits && level_.mode == PlayMode::Parking)
+            result.barrierTouches = hits->barrierTouches;
         const GameObject* car = scene()->player();
-        if (const PlayerDrift* judge = car ? car->getComponent<PlayerDrift>() : nullptr; judge && level_.mode == PlayMode::Drift)
+        if (const DriftJudge* judge = car ? car->getComponent<DriftJudge>() : nullptr; judge && level_.mode == PlayMode::Drift)
             result.driftPoints = judge->driftScoreVal;
         result.timeLeft = timeLeft_;
     }

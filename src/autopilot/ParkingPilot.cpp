@@ -7,7 +7,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "autopilot/Cockpit.h"
-#include "parking/RuleFollow.h"
+#include "parking/TrafficRuleJudge.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/Wheel.h"
 
@@ -16,7 +16,7 @@ namespace blinker {
 DriverInput ParkingPilot::step(CarController& car, Cockpit& cockpit, float dt) {
     if (wheelbase_ <= 0) measure(car);
     // The light the driver sees; a level without one stays on go.
-    const RuleFollow* rules = RuleFollow::instance.get();
+    const TrafficRuleJudge* rules = TrafficRuleJudge::instance.get();
     const bool green = !rules || rules->greenSignal();
     greenFor_ = green ? (wasGreen_ ? greenFor_ + dt : 0.0f) : -1.0f;
     wasGreen_ = green;

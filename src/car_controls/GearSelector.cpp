@@ -4,10 +4,10 @@ namespace blinker {
 
 void GearSelector::reflect(Reflect<GearSelector, ClassInfo>& r) {
     r.field("car", &GearSelector::car);
-    r.method("Drive", &GearSelector::Drive).method("Reverse", &GearSelector::Reverse);
+    r.method("Drive", &GearSelector::drivePressed).method("Reverse", &GearSelector::reversePressed);
 }
 
-void GearSelector::Drive() { car->setGear(Gear::Drive); }
-void GearSelector::Reverse() { car->setGear(Gear::Reverse); }
+void GearSelector::drivePressed() { car->setGear(Gear::Drive); }
+void GearSelector::reversePressed() { car->setGear(Gear::Reverse); }
 
 }  // namespace blinker

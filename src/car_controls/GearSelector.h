@@ -14,8 +14,8 @@ public:
 
     Ref<CarController> car;
 
-    void Drive();
-    void Reverse();
+    void drivePressed();
+    void reversePressed();
 };
 
 }  // namespace blinker

@@ -1,6 +1,6 @@
 #include "drift_stunt/WinSteps.h"
 
-#include "drift_stunt/GamePlay2.h"
+#include "drift_stunt/DriftStuntController.h"
 #include "platform/core/Log.h"
 #include "platform/core/PartOf.h"
 #include "platform/postfx/ScreenBlur.h"
@@ -29,8 +29,8 @@ void glideOntoMark(Component& self, std::string_view tag, Ref<GameObject>& Targe
 }
 
 void stopCameraAndEngine() {
-    GamePlay2& gp = *GamePlay2::instance;
-    partOf<FollowCamera>(*gp.DrvCamera, "GamePlay2.DrvCamera (its camera controller)")->setEnabled(false);
+    DriftStuntController& gp = *DriftStuntController::instance;
+    partOf<FollowCamera>(*gp.chaseCameraRig, "GamePlay2.DrvCamera (its camera controller)")->setEnabled(false);
     gp.selectedController()->stopEngine();
 }
 

@@ -25,22 +25,22 @@ template <class Judge>
 void glideByCar(Judge& judge, std::int64_t car) {
     switch (car) {
         case 0:
-            judge.WaitToMove();
+            judge.waitToMove();
             break;
         case 1:
-            judge.WaitToMove2();
+            judge.waitToMove2();
             break;
         case 2:
-            judge.WaitToMove3();
+            judge.waitToMove3();
             break;
         case 3:
-            judge.WaitToMove4();
+            judge.waitToMove4();
             break;
         case 4:
-            judge.WaitToMove5();
+            judge.waitToMove5();
             break;
         case 5:
-            judge.WaitToMove6();
+            judge.waitToMove6();
             break;
         default:
             break;

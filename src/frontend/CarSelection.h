@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "frontend/Cars.h"
+#include "frontend/GarageCar.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/ui/UiWidgets.h"
@@ -22,31 +22,31 @@ public:
 
     Ref<GameObject> CarProperties;  ///< holds the cars' properties cards
     Ref<Text> CarPrice;             ///< the price, or "Ready" when owned
-    Ref<GameObject> Lock;
-    List<Cars> Car;
-    std::int32_t SeclectedCarIndex = 0;  ///< the car on display
-    Ref<Button> buy;
-    Ref<Button> select;
-    Ref<GameObject> leftbtn;
-    Ref<GameObject> rightbtn;
-    Ref<Text> TotalCash;
+    Ref<GameObject> lockIcon;
+    List<GarageCar> Car;
+    std::int32_t selectedCarIndex = 0;  ///< the car on display
+    Ref<Button> buyButton;
+    Ref<Button> selectButton;
+    Ref<GameObject> previousButton;
+    Ref<GameObject> nextButton;
+    Ref<Text> balanceText;
     Ref<GameObject> notEnoughCash;
-    Ref<AudioSource> Turbo;
-    RefList<GameObject> SmokeParticles;
-    Ref<GameObject> point1;  ///< where the slide-in starts (and where hidden cars wait)
-    Ref<GameObject> point2;  ///< where it ends
+    Ref<AudioSource> turboSound;
+    RefList<GameObject> smokeParticles;
+    Ref<GameObject> slideStart;  ///< where the slide-in starts (and where hidden cars wait)
+    Ref<GameObject> slideEnd;  ///< where it ends
     bool isCarMove = false;
 
     void OnEnable() override;
     void Update() override;
 
-    void leftButton();
-    void RightButton();
-    void PurchaseCar();
-    void SelectedCar();
-    void SelectCar(int index);
-    void CarPurChaseCheck();
-    void HideNoEnoughCash();
+    void previousCar();
+    void nextCar();
+    void purchaseCar();
+    void showSelectedCar();
+    void selectCar(int index);
+    void checkPurchase();
+    void hideNotEnoughCash();
 
     static void reflect(Reflect<CarSelection, ClassInfo>& r);
 

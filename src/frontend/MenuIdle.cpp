@@ -33,7 +33,7 @@ bool MenuIdle::onMainMenu() const {
     if (!main || !main->activeInHierarchy()) return false;
     for (const Ref<GameObject>* other : {&m->SettingMenu, &m->ExitMenu, &m->ModeSelection, &m->CarSelection,
                                          &m->LevelsSelectionParkingMode, &m->LevelsSelectDriftMode, &m->LevelsStuntMode,
-                                         &m->LoadingPanel})
+                                         &m->loadingPanel})
         if (const GameObject* o = other->get(); o && o->activeInHierarchy()) return false;
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "camera/MyCamera.h"
+#include "garage/GarageOrbitCamera.h"
 #include "frontend/BuildLinks.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -18,26 +18,26 @@ void MenuManager::reflect(Reflect<MenuManager, ClassInfo>& r) {
     r.method("PlayBtn", &MenuManager::PlayBtn).method("SettingBtn", &MenuManager::SettingBtn);
     r.method("SaveSettingBtn", &MenuManager::SaveSettingBtn).method("ExitBtn", &MenuManager::ExitBtn);
     r.method("ExitNo", &MenuManager::ExitNo).method("ExitYes", &MenuManager::ExitYes);
-    r.method("SelectCar", &MenuManager::SelectCar).method("BackBtnCarSelection", &MenuManager::BackBtnCarSelection);
+    r.method("SelectCar", &MenuManager::selectCar).method("BackBtnCarSelection", &MenuManager::BackBtnCarSelection);
     r.method("BackBtnModeSelection", &MenuManager::BackBtnModeSelection);
     r.method("ParkingRuleMode", &MenuManager::ParkingRuleMode).method("DriftMode", &MenuManager::DriftMode);
     r.method("StuntMode", &MenuManager::StuntMode);
     r.method("BackBtnParkingLevels", &MenuManager::BackBtnParkingLevels);
     r.method("BackBtnDriftLevels", &MenuManager::BackBtnDriftLevels);
     r.method("BackBtnStuntMode", &MenuManager::BackBtnStuntMode);
-    r.method("ParkingRuleFollowLevels", &MenuManager::ParkingRuleFollowLevels);
+    r.method("ParkingRuleFollowLevels", &MenuManager::chooseParkingLevel);
     r.method("DriftModeLevels", &MenuManager::DriftModeLevels).method("StuntModeLevels", &MenuManager::StuntModeLevels);
     r.method("SelectPlayer", &MenuManager::SelectPlayer);
-    r.method("NextScene", &MenuManager::NextScene).method("NextDriftScene", &MenuManager::NextDriftScene);
+    r.method("NextScene", &MenuManager::loadLevelScene).method("NextDriftScene", &MenuManager::NextDriftScene);
     r.method("ArrowControls", &MenuManager::ArrowControls).method("SteeringControls", &MenuManager::SteeringControls);
     r.method("SoundSlider", &MenuManager::SoundSlider).method("MusicSlider", &MenuManager::MusicSlider);
     r.method("MoreGames", &MenuManager::MoreGames)
         .method("privacy", &MenuManager::privacy)
-        .method("Rateus", &MenuManager::Rateus);
+        .method("Rateus", &MenuManager::rateUs);
 
     r.field("MainCamera", &MenuManager::MainCamera)
         .field("LevelsSelectionParkingMode", &MenuManager::LevelsSelectionParkingMode);
-    r.field("LoadingPanel", &MenuManager::LoadingPanel).field("MainMenu", &MenuManager::MainMenu);
+    r.field("LoadingPanel", &MenuManager::loadingPanel).field("MainMenu", &MenuManager::MainMenu);
     r.field("CarSelection", &MenuManager::CarSelection).field("ModeSelection", &MenuManager::ModeSelection);
     r.field("LevelsSelectDriftMode", &MenuManager::LevelsSelectDriftMode)
         .field("LevelsStuntMode", &MenuManager::LevelsStuntMode);
@@ -50,7 +50,7 @@ void MenuManager::reflect(Reflect<MenuManager, ClassInfo>& r) {
         .field("StuntLevelsCoins", &MenuManager::StuntLevelsCoins);
     r.field("ModesSelectionCoins", &MenuManager::ModesSelectionCoins);
     r.field("DriftLevelsButton", &MenuManager::DriftLevelsButton)
-        .field("StuntLevelsutton", &MenuManager::StuntLevelsutton);
+        .field("StuntLevelsutton", &MenuManager::stuntLevelButtons);
     r.field("ParkingLevelsButtons", &MenuManager::ParkingLevelsButtons);
 }
 
@@ -66,7 +66,7 @@ void MenuManager::Start() {
     bg->setVolume(music);
     MainMenuCoins->text = std::to_string(store().getInt(keys::Coins));
     enableLevelButtons(DriftLevelsButton, keys::UnlockDrift);
-    enableLevelButtons(StuntLevelsutton, keys::UnlockStunt);
+    enableLevelButtons(stuntLevelButtons, keys::UnlockStunt);
     enableLevelButtons(ParkingLevelsButtons, keys::UnlockParking);
 }
 
@@ -107,7 +107,7 @@ Sequence MenuManager::Blink() {
 void MenuManager::PlayBtn() {
     MainMenu->setActive(false);
     CarSelection->setActive(true);
-    if (MyCamera* camera = MainCamera->getComponent<MyCamera>())
+    if (GarageOrbitCamera* camera = MainCamera->getComponent<GarageOrbitCamera>())
         camera->setEnabled(true);
     else
         Log::get().setupFault("MenuManager.MainCamera.MyCamera", "MenuManager.MainCamera has no MyCamera");
@@ -140,7 +140,7 @@ void MenuManager::ExitYes() {
     Log::get().write("Quit");
 }
 
-void MenuManager::SelectCar() {
+void MenuManager::selectCar() {
     ModeSelection->setActive(true);
     CarSelection->setActive(false);
     garage->setActive(false);
@@ -196,12 +196,12 @@ void MenuManager::BackBtnStuntMode() {
 void MenuManager::chooseLevel(std::string_view key, int level, Ref<GameObject>& panel, const char* loader) {
     store().setInt(key, level);
     Log::get().write(std::to_string(store().getInt(key)));
-    LoadingPanel->setActive(true);
+    loadingPanel->setActive(true);
     panel->setActive(false);
     invoke(loader, SceneChangeDelay);
 }
 
-void MenuManager::ParkingRuleFollowLevels(int Levels) {
+void MenuManager::chooseParkingLevel(int Levels) {
     chooseLevel(keys::ParkingRuleLevels, Levels, LevelsSelectionParkingMode, "NextScene");
 }
 
@@ -220,7 +220,7 @@ void MenuManager::SelectPlayer(int Cars) {
     Log::get().write(std::to_string(store().getInt(keys::Cars)));
 }
 
-void MenuManager::NextScene() { engine().scenes().load(ParkingSceneNumber); }
+void MenuManager::loadLevelScene() { engine().scenes().load(ParkingSceneNumber); }
 
 void MenuManager::NextDriftScene() { engine().scenes().load(DriftStuntSceneNumber); }
 
@@ -254,6 +254,6 @@ void MenuManager::MoreGames() { engine().service<WebLinks>().open(links::MoreGam
 
 void MenuManager::privacy() { engine().service<WebLinks>().open(links::Privacy); }
 
-void MenuManager::Rateus() { engine().service<WebLinks>().open(links::Rate); }
+void MenuManager::rateUs() { engine().service<WebLinks>().open(links::Rate); }
 
 }  // namespace blinker

@@ -20,9 +20,9 @@ public:
     static constexpr float BlinkSeconds = 0.7f;      ///< s the background image shows, then hides
     static constexpr float SceneChangeDelay = 3.0f;  ///< s from a level button to the scene load
 
-    Ref<GameObject> MainCamera;  ///< the garage camera, carrying MyCamera
+    Ref<GameObject> MainCamera;  ///< the garage camera, carrying GarageOrbitCamera
     Ref<GameObject> LevelsSelectionParkingMode;
-    Ref<GameObject> LoadingPanel;
+    Ref<GameObject> loadingPanel;
     Ref<GameObject> MainMenu;
     Ref<GameObject> CarSelection;
     Ref<GameObject> ModeSelection;
@@ -43,7 +43,7 @@ public:
     Ref<Text> StuntLevelsCoins;
     Ref<Text> ModesSelectionCoins;
     RefList<GameObject> DriftLevelsButton;  ///< element i: level i's button
-    RefList<GameObject> StuntLevelsutton;
+    RefList<GameObject> stuntLevelButtons;
     RefList<GameObject> ParkingLevelsButtons;
 
     void Start() override;
@@ -55,7 +55,7 @@ public:
     void ExitBtn();
     void ExitNo();
     void ExitYes();
-    void SelectCar();
+    void selectCar();
     void BackBtnCarSelection();
     void BackBtnModeSelection();
     void ParkingRuleMode();
@@ -64,11 +64,11 @@ public:
     void BackBtnParkingLevels();
     void BackBtnDriftLevels();
     void BackBtnStuntMode();
-    void ParkingRuleFollowLevels(int Levels);
+    void chooseParkingLevel(int Levels);
     void DriftModeLevels(int Levels);
     void StuntModeLevels(int levels);
     void SelectPlayer(int Cars);
-    void NextScene();
+    void loadLevelScene();
     void NextDriftScene();
     void ArrowControls();
     void SteeringControls();
@@ -76,7 +76,7 @@ public:
     void MusicSlider();
     void MoreGames();
     void privacy();
-    void Rateus();
+    void rateUs();
 
     static void reflect(Reflect<MenuManager, ClassInfo>& r);
 

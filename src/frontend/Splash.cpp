@@ -7,6 +7,6 @@ namespace blinker {
 
 void Splash::Start() { invoke("Splaash", Seconds); }
 
-void Splash::Splaash() { engine().scenes().load(MenuSceneNumber); }
+void Splash::loadMenu() { engine().scenes().load(MenuSceneNumber); }
 
 }  // namespace blinker

@@ -12,9 +12,9 @@ public:
 
     void Start() override;
     /// Loads scene 1 (reached as the delayed call made at start).
-    void Splaash();
+    void loadMenu();
 
-    static void reflect(Reflect<Splash, ClassInfo>& r) { r.method("Splaash", &Splash::Splaash); }
+    static void reflect(Reflect<Splash, ClassInfo>& r) { r.method("Splaash", &Splash::loadMenu); }
 };
 
 }  // namespace blinker

@@ -15,7 +15,7 @@ namespace blinker {
 
 // ---- Parking (scene 2) ------------------------------------------------------
 
-/// A rule notice: the element of `GameManager.RuleFollowNotification` and how long it shows.
+/// A rule notice: the element of `ParkingController.RuleFollowNotification` and how long it shows.
 struct RuleNotice {
     int notice;
     float seconds;
@@ -34,7 +34,7 @@ struct ZebraCrossing {
 struct ParkingLevelFacts {
     static constexpr int LevelCount = 10;
     static constexpr int PedestriansPerZebra = 4;
-    static constexpr int TrafficLightLevels[3] = {1, 6, 9};  ///< `RuleFollow.TrafficPos` 0, 1, 2
+    static constexpr int TrafficLightLevels[3] = {1, 6, 9};  ///< `TrafficRuleJudge.TrafficPos` 0, 1, 2
     static constexpr int TrafficCarLevel = 1;
     static constexpr int BoomBarrierLevel = 5;
     /// In the order of `ZebraCrossingPeoples`.
@@ -58,7 +58,7 @@ struct ParkingLevelFacts {
 
 // ---- Drift (scene 3) --------------------------------------------------------
 
-/// The stretch of `PlayerDrift::Arrows` one drift level uses.
+/// The stretch of `DriftJudge::Arrows` one drift level uses.
 struct ArrowStretch {
     int first;
     int last;
@@ -81,7 +81,7 @@ struct CountdownRule {
     bool refills;  ///< every checkpoint sets it back to `start`
 };
 
-/// The elements of `GamePlay2.AirportPlanes` a level's "Plane1" and "Plane2" paths fill.
+/// The elements of `DriftStuntController.AirportPlanes` a level's "Plane1" and "Plane2" paths fill.
 struct PlaneSlots {
     int first;
     int second;
@@ -102,7 +102,7 @@ enum class ReturnBy { Button, Volume };
 /// Where a checkpoint return puts the car.
 struct ReturnPlace {
     enum class List { Start, Return };
-    List list;  ///< Start: `GamePlay2::StuntLevelsPlayersPos`; Return: `PlayerStunt::CarsPosAtCheckpoint`
+    List list;  ///< Start: `DriftStuntController::StuntLevelsPlayersPos`; Return: `StuntJudge::CarsPosAtCheckpoint`
     int index;
     bool operator==(const ReturnPlace&) const = default;
 };
@@ -114,14 +114,14 @@ std::optional<ReturnPlace> returnPlace(std::int64_t stuntLevel, std::int64_t che
 
 /// A car weighed down for one level's jumps.
 struct CarWeighting {
-    int car;  ///< the element of `GamePlay2.DriftCars`
+    int car;  ///< the element of `DriftStuntController.DriftCars`
     float mass;
     float downForce;
 };
 
 struct StuntLevelFacts {
     static constexpr int LevelCount = 10;
-    /// The level under whose object `GamePlay2.StuntHide` sits; that level switches it off.
+    /// The level under whose object `DriftStuntController.StuntHide` sits; that level switches it off.
     static constexpr int StuntHideLevel = 1;
     static std::optional<CarWeighting> carWeighting(std::int64_t level);
 };

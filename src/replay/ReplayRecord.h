@@ -25,7 +25,7 @@ struct ReplayCall {
     std::uint32_t frame = 0;     ///< frame number since the recording began, from 0
     ReplayPhase phase = ReplayPhase::Input;
     std::uint32_t step = 0;      ///< with Step: the physics step within the frame, from 0
-    std::string className;       ///< the handler's class, "GameManager"
+    std::string className;       ///< the handler's class, "ParkingController"
     std::uint32_t instance = 0;  ///< which component of that class in the scene, in creation order
     std::string method;          ///< "PasuedBtn"
     std::int64_t intArg = 0;     ///< the integer the handler got (a level button's level)

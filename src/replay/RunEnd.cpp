@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "drift_stunt/GamePlay2.h"
-#include "parking/GameManager.h"
+#include "drift_stunt/DriftStuntController.h"
+#include "parking/ParkingController.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "replay/ReplayRecord.h"
@@ -17,8 +17,8 @@ template <class Controller>
 std::string outcomeOf() {
     const Controller* controller = Controller::instance.get();
     if (!controller) return "unfinished";
-    const GameObject* win = controller->WinPanel.get();
-    const GameObject* fail = controller->FailPanel.get();
+    const GameObject* win = controller->winPanel.get();
+    const GameObject* fail = controller->failPanel.get();
     if (win && win->activeInHierarchy()) return "won";
     if (fail && fail->activeInHierarchy()) return "failed";
     return "unfinished";
@@ -32,8 +32,8 @@ RunEnd RunEnd::of(Engine& engine) {
     Scene* scene = engine.scene();
     if (!scene) return end;
     if (const PhysicsWorld* world = PhysicsWorld::find(*scene)) end.poseHash = world->poseHash();
-    if (scene->number() == ParkingSceneNumber) end.outcome = outcomeOf<GameManager>();
-    if (scene->number() == DriftStuntSceneNumber) end.outcome = outcomeOf<GamePlay2>();
+    if (scene->number() == ParkingSceneNumber) end.outcome = outcomeOf<ParkingController>();
+    if (scene->number() == DriftStuntSceneNumber) end.outcome = outcomeOf<DriftStuntController>();
     return end;
 }
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "drift_stunt/GamePlay2.h"
-#include "drift_stunt/Timer.h"
+#include "drift_stunt/DriftStuntController.h"
+#include "drift_stunt/DriftCountdown.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
@@ -20,7 +20,7 @@ namespace blinker {
 
 namespace {
 
-Button& button(Scene& scene, GamePlay2& gp, GameObject& parent, const char* name, const UiLayout& layout,
+Button& button(Scene& scene, DriftStuntController& gp, GameObject& parent, const char* name, const UiLayout& layout,
                const char* text, ButtonStyle style, const char* handler) {
     Button& b = makeButton(parent, name, layout, text, style);
     b.onClick.add(scene, gp, handler);
@@ -56,7 +56,7 @@ GameObject& cinemaBar(GameObject& parent, const char* name, bool top) {
     return bar.gameObject();
 }
 
-void buildTimer(Scene& scene, GamePlay2& gp, GameObject& hud) {
+void buildTimer(Scene& scene, DriftStuntController& gp, GameObject& hud) {
     GameObject& canvas = makeCanvas(scene, "TimerCanvas", 5);
     Panel& bg = makePanel(canvas, "TimerBg", UiLayout::at(anchors::top, {0, 30}, {470, 120}), palette::panel);
     bg.borderWidth = 4;
@@ -66,30 +66,30 @@ void buildTimer(Scene& scene, GamePlay2& gp, GameObject& hud) {
     warning.raycastTarget = false;
     warning.gameObject().setActive(false);
     Text& text = hudLabel(bg.gameObject(), "TimerText", UiLayout::fill(10), timerDisplay(90), metrics::titleFont);
-    Timer& timer = canvas.addComponent<Timer>();
+    DriftCountdown& timer = canvas.addComponent<DriftCountdown>();
     timer.timerText = &text;
-    timer.timerbg = &bg.gameObject();
-    timer.WarningRedBg = &warning.gameObject();
+    timer.timerBackground = &bg.gameObject();
+    timer.warningBackground = &warning.gameObject();
     GameObject& beep = scene.create("SoundBeep", &canvas);
     AudioSource& source = beep.addComponent<AudioSource>();
     source.setClip("beep");
     source.setLoop(true);
-    timer.SoundBeep = &source;
-    timer.Soundbeep = &beep;
+    timer.beepSound = &source;
+    timer.lastBeepSound = &beep;
 
     Panel& timesUp =
         makePanel(hud, "TimesUPPanel", UiLayout::at(anchors::center, {0, -80}, {1000, 200}), palette::fail);
     timesUp.raycastTarget = false;
     hudLabel(timesUp.gameObject(), "Text", UiLayout::fill(20), "TIME'S UP!", metrics::titleFont);
     timesUp.gameObject().setActive(false);
-    timer.TimesUPPanel = &timesUp.gameObject();
+    timer.timesUpPanel = &timesUp.gameObject();
     canvas.setActive(false);
-    gp.TimerCanvas = &canvas;
+    gp.countdownPanel = &canvas;
 }
 
 }  // namespace
 
-DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject& drvCanvas) {
+DriftStuntUiParts buildDriftStuntPanels(Scene& scene, DriftStuntController& gp, GameObject& drvCanvas) {
     DriftStuntUiParts parts;
     GameObject& hud = makeCanvas(scene, "HudCanvas", 0);
     // The pause button, score and hint wait for the driving camera and the end of the
@@ -113,7 +113,7 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     total.align = TextAlign::Left;
     total.color = palette::coin;
     parts.totalDrift = &total;
-    gp.DriftRewardTextCoinsHide.push_back(&score.gameObject());
+    gp.driftRewardTexts.push_back(&score.gameObject());
 
     // The streak: its count, its rating label and, from step 100, the bonus.
     GameObject& streak = makeUiObject(hud, "DriftScoregameobject", UiLayout::at(anchors::top, {0, 215}, {900, 260}));
@@ -132,7 +132,7 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
     streak.setActive(false);
     parts.streak = &count;
     parts.streakDisplay = &streak;
-    gp.DriftScoregameobject = &streak;
+    gp.driftScorePanel = &streak;
 
     // Beside the streak's count, clear of the car and of the rating label under the count.
     Panel& bonus = makePanel(hud, "Bonusgameobject", UiLayout::at(anchors::top, {450, 222}, {400, 84}), palette::go);
@@ -152,22 +152,22 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
                             "START ENGINE", ButtonStyle::Go, "Enginestart");
     engine.onClick.add(scene, gp, "EngineStarts");
     engine.gameObject().setActive(false);
-    gp.EngineStart = &engine.gameObject();
+    gp.engineStartButton = &engine.gameObject();
     Button& belt = button(scene, gp, hud, "SeatBeltButton", UiLayout::at(anchors::bottom, {0, -110}, {560, 150}),
                           "FASTEN SEAT BELT", ButtonStyle::Primary, "Seatbelt");
     belt.gameObject().setActive(false);
-    gp.SeatBelt = &belt.gameObject();
+    gp.seatBeltButton = &belt.gameObject();
     Button& back = button(scene, gp, hud, "ReagainButton", UiLayout::at(anchors::topRight, {-170, 36}, {380, 112}),
                           "CHECKPOINT", ButtonStyle::Secondary, "Reagain");
     back.gameObject().setActive(false);
-    gp.ReagainButton = &back.gameObject();
+    gp.checkpointReturnButton = &back.gameObject();
     // The level's hint under the timer, hidden at the finish.
     const bool drift = gp.store().getInt(keys::Modes) == 1;
     Text& hint = hudLabel(hudGroup, "Beep", UiLayout::at(anchors::top, {0, 160}, {1000, 50}),
                           drift ? "Follow the yellow arrows - drift for points" : "Hit the boost, take the jump",
                           metrics::bodyFont);
     hint.raycastTarget = false;
-    gp.Beep = &hint.gameObject();
+    gp.beep = &hint.gameObject();
 
     // In-car buttons, shown with the driving controls.
     GameObject& inCar = makeUiObject(drvCanvas, "InCarButtons", UiLayout::fill());
@@ -181,12 +181,12 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
         b.gameObject().setActive(!on);
         return b.gameObject();
     };
-    gp.LeftIndiButons.push_back(&indicator("LeftIndicatorOn", anchors::left, {40, -90}, 180, false, "IndicatorsLeft"));
-    gp.LeftIndiButons.push_back(
+    gp.leftIndicatorButtons.push_back(&indicator("LeftIndicatorOn", anchors::left, {40, -90}, 180, false, "IndicatorsLeft"));
+    gp.leftIndicatorButtons.push_back(
         &indicator("LeftIndicatorOff", anchors::left, {40, -90}, 180, true, "IndicatorsLeftFalse"));
-    gp.RightIndiButons.push_back(
+    gp.rightIndicatorButtons.push_back(
         &indicator("RightIndicatorOn", anchors::right, {-40, -90}, 0, false, "IndicatorsRight"));
-    gp.RightIndiButons.push_back(
+    gp.rightIndicatorButtons.push_back(
         &indicator("RightIndicatorOff", anchors::right, {-40, -90}, 0, true, "IndicatorsRightFalse"));
     auto mark = [&](const char* name, float x, float arrow) -> GameObject& {
         UiImage& image =
@@ -197,23 +197,23 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
         return image.gameObject();
     };
     gp.leftPopup = &mark("LeftIndicatorMark", -640, 180);
-    gp.RightPopup = &mark("RightIndicatorMark", 640, 0);
+    gp.rightPopup = &mark("RightIndicatorMark", 640, 0);
     Button& arrows =
         button(scene, gp, inCar, "ArrowsSchemeButton", UiLayout::at(anchors::topLeft, {40, 170}, {260, 96}), "Arrows",
                ButtonStyle::Secondary, "ArrowsControl");
-    gp.Arrowcontrol = &arrows.gameObject();
+    gp.arrowSchemeButton = &arrows.gameObject();
     Button& wheel = button(scene, gp, inCar, "WheelSchemeButton", UiLayout::at(anchors::topLeft, {40, 170}, {260, 96}),
                            "Wheel", ButtonStyle::Secondary, "SteeringControl");
     wheel.gameObject().setActive(false);
-    gp.SteerControl = &wheel.gameObject();
+    gp.wheelSchemeButton = &wheel.gameObject();
 
     // The opening's overlays: wide-screen bars that slide away, and the fades between shots.
     GameObject& fades = makeCanvas(scene, "FadeGameobject", 10);
-    gp.FadeUp = &cinemaBar(fades, "FadeUp", true);
-    gp.FadeDown = &cinemaBar(fades, "FadeDown", false);
-    gp.FadeIn = &fade(fades, "FadeIn", 0.0f, 1.0f, 0.9f);
-    gp.FadeOut = &fade(fades, "FadeOut", 1.0f, 0.0f, 0.9f);
-    gp.FadeGameobject = &fades;
+    gp.fadeUp = &cinemaBar(fades, "FadeUp", true);
+    gp.fadeDown = &cinemaBar(fades, "FadeDown", false);
+    gp.fadeIn = &fade(fades, "FadeIn", 0.0f, 1.0f, 0.9f);
+    gp.fadeOut = &fade(fades, "FadeOut", 1.0f, 0.0f, 0.9f);
+    gp.openingFade = &fades;
 
     // Panels, above everything.
     GameObject& panels = makeCanvas(scene, "PanelCanvas", 20);
@@ -225,10 +225,10 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
          .payRows =
              [&](GameObject& card) {
                  Text& driftRow = payRow(card, "DriftRow", 150, "Drift points", "0");
-                 gp.DriftScore = &driftRow;
-                 gp.DriftRewardTextCoinsHide.push_back(&driftRow.gameObject());
-                 gp.DriftRewardTextCoinsHide.push_back(card.findChild("DriftRow"));
-                 gp.LevelReward = &payRow(card, "LevelRow", 225 - rowsUp, "Level reward", "500");
+                 gp.driftScoreText = &driftRow;
+                 gp.driftRewardTexts.push_back(&driftRow.gameObject());
+                 gp.driftRewardTexts.push_back(card.findChild("DriftRow"));
+                 gp.levelRewardText = &payRow(card, "LevelRow", 225 - rowsUp, "Level reward", "500");
              },
          .balanceY = 325 - rowsUp,
          .nextY = 440,
@@ -241,15 +241,15 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject&
          .failHomeY = 440,
          .loadingTip = "Tip: counter-steer and hold the throttle to keep a drift going."});
     parts.resumeButton = &level.resumeButton;
-    gp.PasuedPanel = &level.pause;
-    gp.WinPanel = &level.win;
-    gp.NextBtn = &level.nextButton;
-    gp.NextBtnFinal = &level.finalButton;
-    gp.DoubleRewardbutton = &level.doubleRewardButton;
-    gp.TotalScore = &level.balance;
-    gp.FailPanel = &level.fail;
-    gp.TotalScoreFail = &level.failBalance;
-    gp.LoadingPanel = &level.loading;
+    gp.pausePanel = &level.pause;
+    gp.winPanel = &level.win;
+    gp.nextButton = &level.nextButton;
+    gp.finalButton = &level.finalButton;
+    gp.doubleRewardButton = &level.doubleRewardButton;
+    gp.balanceText = &level.balance;
+    gp.failPanel = &level.fail;
+    gp.failBalanceText = &level.failBalance;
+    gp.loadingPanel = &level.loading;
     return parts;
 }
 

@@ -3,7 +3,7 @@
 // engine-start, seat-belt and checkpoint-return buttons), the in-car buttons
 // laid over the driving controls (indicators and their marks, control
 // scheme), the opening's fades and wide-screen bars, and the pause, win, fail
-// and loading panels. Buttons are bound to GamePlay2's handlers by name.
+// and loading panels. Buttons are bound to DriftStuntController's handlers by name.
 #pragma once
 
 #include "platform/core/GameObject.h"
@@ -11,9 +11,9 @@
 
 namespace blinker {
 
-class GamePlay2;
+class DriftStuntController;
 class Scene;
-class Timer;
+class DriftCountdown;
 
 /// What the judges on the cars share of the interface.
 struct DriftStuntUiParts {
@@ -30,6 +30,6 @@ struct DriftStuntUiParts {
 
 /// Fills every interface field of `gp` and the timer on its TimerCanvas; the
 /// in-car buttons go under `drvCanvas`.
-DriftStuntUiParts buildDriftStuntPanels(Scene& scene, GamePlay2& gp, GameObject& drvCanvas);
+DriftStuntUiParts buildDriftStuntPanels(Scene& scene, DriftStuntController& gp, GameObject& drvCanvas);
 
 }  // namespace blinker

@@ -3,12 +3,12 @@
 #include <array>
 #include <string>
 
-#include "camera/Rotationobj.h"
+#include "scenery/SteadySpin.h"
 #include "car_controls/IndicatorLamp.h"
-#include "car_controls/ParkingKeys.h"
-#include "drift_stunt/GamePlay2.h"
-#include "drift_stunt/PlayerDrift.h"
-#include "drift_stunt/PlayerStunt.h"
+#include "car_controls/DrivingKeyShortcuts.h"
+#include "drift_stunt/DriftStuntController.h"
+#include "drift_stunt/DriftJudge.h"
+#include "drift_stunt/StuntJudge.h"
 #include "levels/DriftStuntLevelSet.h"
 #include "levels/LevelFacts.h"
 #include "platform/audio/AudioSource.h"
@@ -141,8 +141,8 @@ void buildCelebration(Scene& scene, RefList<GameObject>& into, const BuiltLevel*
             drawnBox(scene, burst, "Confetti", {std::cos(a) * (2.0f + i), 0.3f * k, std::sin(a) * (2.0f + i)},
                      glm::vec3(0.35f), colours[(i + k) % 4], colours[(i + k) % 4]);
         }
-        Rotationobj& spin = burst.addComponent<Rotationobj>();
-        spin.axis = Rotationobj::Axis::Y;
+        SteadySpin& spin = burst.addComponent<SteadySpin>();
+        spin.axis = SteadySpin::Axis::Y;
         spin.speed = 120.0f + 50.0f * i;
         burst.setActive(false);
         into.push_back(&burst);
@@ -171,27 +171,27 @@ void buildDriftStuntScene(Scene& scene) {
     Light& sun = lightDrivingScene(scene, false, 120.0f, 300.0f, {52.0f, -40.0f, 0.0f});
 
     GameObject& controllerObject = scene.create("GamePlay2");
-    GamePlay2& gp = controllerObject.addComponent<GamePlay2>();
+    DriftStuntController& gp = controllerObject.addComponent<DriftStuntController>();
     LevelBuilder builder(scene, cars);
     ModeContent driftContent = buildMode(scene, builder, driftSet, DriftStuntMode::Drift);
     ModeContent stuntContent = buildMode(scene, builder, stuntSet, DriftStuntMode::Stunt);
     for (int i = 0; i < DriftStuntLevelSet::LevelCount; ++i) {
-        gp.DriftLevels.push_back(driftContent.built[i].root);
-        gp.LevelsPlayersPos.push_back(driftContent.built[i].start);
-        gp.StuntLevels.push_back(stuntContent.built[i].root);
-        gp.StuntLevelsPlayersPos.push_back(stuntContent.built[i].start);
+        gp.driftLevelObjects.push_back(driftContent.built[i].root);
+        gp.driftStartMarkers.push_back(driftContent.built[i].start);
+        gp.stuntLevelObjects.push_back(stuntContent.built[i].root);
+        gp.stuntStartMarkers.push_back(stuntContent.built[i].start);
     }
-    gp.AirportPlanes = driftContent.planes;
+    gp.airportPlanes = driftContent.planes;
 
-    const DrivingRig driving = buildDrivingRig<PlayerDrift, PlayerStunt>(
+    const DrivingRig driving = buildDrivingRig<DriftJudge, StuntJudge>(
         scene, cars, gp, {.scene = DrivingScene::DriftStunt, .farClip = 300.0f},
-        {.cars = gp.DriftCars,
-         .brakeLights = gp.BrakeLights,
-         .indicatorLeft = gp.IndicatorLeft,
-         .indicatorRight = gp.IndicatorRight,
-         .camera = gp.DrvCamera,
-         .cameraMain = gp.DrvCameraMain,
-         .canvas = gp.DrvCanvas});
+        {.cars = gp.cars,
+         .brakeLights = gp.brakeLights,
+         .indicatorLeft = gp.leftLamps,
+         .indicatorRight = gp.rightLamps,
+         .camera = gp.chaseCameraRig,
+         .cameraMain = gp.chaseCamera,
+         .canvas = gp.drivingControls});
     GameObject& viewed = driving.viewedCar;
     GameObject& rig = driving.view.camera;
     rig.setActive(false);  // the opening shows it at its step 5
@@ -206,7 +206,7 @@ void buildDriftStuntScene(Scene& scene) {
     drvCanvas.setActive(false);
     ShowWith& hudWithCamera = controllerObject.addComponent<ShowWith>();
     hudWithCamera.source = &rig;
-    hudWithCamera.hiddenBy = gp.FadeGameobject;
+    hudWithCamera.hiddenBy = gp.openingFade;
     hudWithCamera.targets.push_back(ui.hudGroup);
 
     // The opening's two camera groups, over the level that will play.
@@ -216,59 +216,59 @@ void buildDriftStuntScene(Scene& scene) {
     const GameObject* start = levelInRange ? content.built[storedLevel].start : nullptr;
     applyLevelLighting(scene, level ? level->light : LevelLight::Day, sun,
                        levelInRange ? content.built[storedLevel].root : nullptr);
-    gp.Camera1.push_back(&openingCamera(scene, "Camera1", level, start, viewed, false));
-    gp.Camera2.push_back(&openingCamera(scene, "Camera2", level, start, viewed, true));
+    gp.openingShot1.push_back(&openingCamera(scene, "Camera1", level, start, viewed, false));
+    gp.openingShot2.push_back(&openingCamera(scene, "Camera2", level, start, viewed, true));
 
     GameObject& audio = scene.create("Sounds");
-    gp.Bg = &sceneSound(scene, audio, "Music", "music_drive", true, true);
-    gp.BgMainMenu = &sceneSound(scene, audio, "WinMusic", "music_menu", true, false);
-    gp.WinSound = &sceneSound(scene, audio, "WinSound", "win", false, false);
-    gp.FailSOund = &sceneSound(scene, audio, "FailSound", "fail", false, false);
-    gp.EngineStartSound = &sceneSound(scene, audio, "EngineStartSound", "engine", false, false);
-    gp.WinLevelCelebration = &sceneSound(scene, audio, "WinLevelCelebration", "chime", false, false);
+    gp.music = &sceneSound(scene, audio, "Music", "music_drive", true, true);
+    gp.menuMusic = &sceneSound(scene, audio, "WinMusic", "music_menu", true, false);
+    gp.winSound = &sceneSound(scene, audio, "WinSound", "win", false, false);
+    gp.failSound = &sceneSound(scene, audio, "FailSound", "fail", false, false);
+    gp.engineStartSound = &sceneSound(scene, audio, "EngineStartSound", "engine", false, false);
+    gp.celebrationSound = &sceneSound(scene, audio, "WinLevelCelebration", "chime", false, false);
     AudioSource& checkpointSound = sceneSound(scene, audio, "CheckPointSound", "chime", false, false);
     const BuiltLevel* playing = levelInRange ? &content.built[storedLevel] : nullptr;
-    buildCelebration(scene, gp.WinParticles, drift ? playing : nullptr, "WinParticles");
-    buildCelebration(scene, gp.StuntWinParticles, drift ? nullptr : playing, "StuntWinParticles");
-    gp.StuntHide = &scene.create("StuntHide", stuntContent.built[StuntLevelFacts::StuntHideLevel].root);
+    buildCelebration(scene, gp.winParticles, drift ? playing : nullptr, "WinParticles");
+    buildCelebration(scene, gp.stuntWinParticles, drift ? nullptr : playing, "StuntWinParticles");
+    gp.stuntHiddenObject = &scene.create("StuntHide", stuntContent.built[StuntLevelFacts::StuntHideLevel].root);
 
     // What the judges on every car share.
-    for (const Ref<GameObject>& car : gp.DriftCars) {
-        PlayerDrift& judge = *car->getComponent<PlayerDrift>();
-        judge.TotaldriftScore = ui.totalDrift;
-        judge.DriftScoretext = ui.streak;
-        judge.BonusText = ui.bonus;
-        judge.Bonusgameobject = ui.bonusDisplay;
-        judge.DriftTexts = ui.ratingLabels;
-        judge.DriftScoregameobject = ui.streakDisplay;
-        judge.SpeedParticle = &speedLines;
-        judge.DrvMainCamera = &lens;
-        judge.Arrows = driftContent.arrows;
-        judge.CheckPointSound = &checkpointSound;
-        PlayerStunt& stunt = *car->getComponent<PlayerStunt>();
-        stunt.CarsPosAtCheckpoint = stuntContent.returnMarkers;
-        stunt.SpeedParticle = &speedLines;
-        stunt.DrvMainCamera = &lens;
+    for (const Ref<GameObject>& car : gp.cars) {
+        DriftJudge& judge = *car->getComponent<DriftJudge>();
+        judge.totalDriftScore = ui.totalDrift;
+        judge.driftScoreText = ui.streak;
+        judge.bonusText = ui.bonus;
+        judge.bonusPanel = ui.bonusDisplay;
+        judge.driftTexts = ui.ratingLabels;
+        judge.driftScorePanel = ui.streakDisplay;
+        judge.speedParticles = &speedLines;
+        judge.chaseCamera = &lens;
+        judge.arrows = driftContent.arrows;
+        judge.checkpointSound = &checkpointSound;
+        StuntJudge& stunt = *car->getComponent<StuntJudge>();
+        stunt.returnMarkers = stuntContent.returnMarkers;
+        stunt.speedParticles = &speedLines;
+        stunt.chaseCamera = &lens;
     }
 
     // Keys for the on-screen buttons: Enter starts the engine then fastens the belt, 1/2 indicators, R returns
     // to the checkpoint, Escape pauses.
-    ParkingKeys& keysForButtons = controllerObject.addComponent<ParkingKeys>();
-    keysForButtons.engineStart = gp.EngineStart;
-    keysForButtons.seatBelt = gp.SeatBelt;
-    keysForButtons.leftOn = gp.LeftIndiButons[0];
-    keysForButtons.leftOff = gp.LeftIndiButons[1];
-    keysForButtons.rightOn = gp.RightIndiButons[0];
-    keysForButtons.rightOff = gp.RightIndiButons[1];
+    DrivingKeyShortcuts& keysForButtons = controllerObject.addComponent<DrivingKeyShortcuts>();
+    keysForButtons.engineStart = gp.engineStartButton;
+    keysForButtons.seatBelt = gp.seatBeltButton;
+    keysForButtons.leftOn = gp.leftIndicatorButtons[0];
+    keysForButtons.leftOff = gp.leftIndicatorButtons[1];
+    keysForButtons.rightOn = gp.rightIndicatorButtons[0];
+    keysForButtons.rightOff = gp.rightIndicatorButtons[1];
     // R (parking's reverse/drive key) clicks the checkpoint-return button: both its slots point at it.
-    keysForButtons.drive = gp.ReagainButton;
-    keysForButtons.reverse = gp.ReagainButton;
+    keysForButtons.drive = gp.checkpointReturnButton;
+    keysForButtons.reverse = gp.checkpointReturnButton;
     keysForButtons.pauseButton = ui.pauseButton;
-    keysForButtons.pausePanel = gp.PasuedPanel;
+    keysForButtons.pausePanel = gp.pausePanel;
     keysForButtons.resumeButton = ui.resumeButton;
 
     // Scenarios and the judges' "selected car" are the element of DriftCars at the stored index.
-    resolvePlayerFromStore(scene, gp, &GamePlay2::DriftCars);
+    resolvePlayerFromStore(scene, gp, &DriftStuntController::cars);
 }
 
 }  // namespace blinker

@@ -2,7 +2,7 @@
 // files: the ten levels of each mode with their arrows, street lights,
 // planes, ramps, finish marks and return markers, the six cars with both
 // judges, the opening's cameras and fades, the follow camera, the driving
-// controls and the interface, all wired into GamePlay2.
+// controls and the interface, all wired into DriftStuntController.
 #pragma once
 
 #include <filesystem>

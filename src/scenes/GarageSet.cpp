@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "camera/MyCamera.h"
-#include "camera/My_Cam_Hori_Movement.h"
-#include "camera/My_Drag.h"
+#include "garage/GarageOrbitCamera.h"
+#include "garage/GarageSpinDrag.h"
+#include "garage/GarageDragFlag.h"
 #include "frontend/CarSelection.h"
 #include "frontend/MenuManager.h"
 #include "platform/audio/AudioSource.h"
@@ -127,7 +127,7 @@ Garage buildGarage(Scene& scene, GameObject& canvas, MenuManager& menu, const Ca
     GameObject& panel = makeScreen(canvas, "CarSelection", false);
     out.panel = &panel;
     DragArea& drag = makeDragArea(panel, "DragArea", UiLayout::fill());
-    My_Drag& dragFlag = drag.gameObject().addComponent<My_Drag>();
+    GarageDragFlag& dragFlag = drag.gameObject().addComponent<GarageDragFlag>();
     drag.onDrag.add(scene, dragFlag, "OnDrag");
     drag.onEndDrag.add(scene, dragFlag, "OnEndDrag");
 
@@ -143,13 +143,13 @@ Garage buildGarage(Scene& scene, GameObject& canvas, MenuManager& menu, const Ca
     for (Button* b : {&buy, &choose}) b->gameObject().findChild("Label")->getComponent<Text>()->fontSize = 56.0f;
     makeBackButton(panel, scene, menu, "BackBtnCarSelection");
     makeTitle(panel, "GARAGE", true);
-    selection.TotalCash = &makeCoinCounter(panel, "TotalCash");
+    selection.balanceText = &makeCoinCounter(panel, "TotalCash");
 
     Text& zoomLabel = makeText(panel, "ZoomLabel", UiLayout::at(anchors::topRight, {-300.0f, 176.0f}, {120.0f, 60.0f}),
                                "ZOOM", metrics::smallFont, true);
     zoomLabel.color = palette::textMuted;
     Slider& zoom = makeSlider(panel, "Zoom", UiLayout::at(anchors::topRight, {-40.0f, 170.0f}, {260.0f, 72.0f}), 3.2f,
-                              8.0f, MyCamera::StartDistance);
+                              8.0f, GarageOrbitCamera::StartDistance);
     zoom.handleSize = 52.0f;
     zoom.trackColor = palette::panelRaised;
 
@@ -189,7 +189,7 @@ Garage buildGarage(Scene& scene, GameObject& canvas, MenuManager& menu, const Ca
         model.transform().setPosition(point1.transform().position());
         buildCarLook(model, definition, i);
         model.setActive(false);
-        Cars entry;
+        GarageCar entry;
         entry.Car = &model;
         entry.CarProperties = &buildCard(cardFrame.gameObject(), definition);
         entry.CarPrice = definition.price;
@@ -203,38 +203,38 @@ Garage buildGarage(Scene& scene, GameObject& canvas, MenuManager& menu, const Ca
                                            glm::vec3(0.0f), glm::vec3(0.35f), smoke);
         puff.gameObject().addComponent<SmokePuff>();
         puff.gameObject().setActive(false);
-        selection.SmokeParticles.push_back(&puff.gameObject());
+        selection.smokeParticles.push_back(&puff.gameObject());
     }
 
     AudioSource& turbo = set.addComponent<AudioSource>("whoosh");
     turbo.setPlayOnAwake(false);
-    My_Cam_Hori_Movement& spin = set.addComponent<My_Cam_Hori_Movement>();
+    GarageSpinDrag& spin = set.addComponent<GarageSpinDrag>();
     spin.target = turntable;
     spin.rotationSpeed = 2.5f;
     spin.lerpSpeed = 3.0f;
 
     selection.CarProperties = &cardFrame.gameObject();
     selection.CarPrice = &price;
-    selection.Lock = &lock;
-    selection.buy = &buy;
-    selection.select = &choose;
-    selection.leftbtn = &left.gameObject();
-    selection.rightbtn = &right.gameObject();
+    selection.lockIcon = &lock;
+    selection.buyButton = &buy;
+    selection.selectButton = &choose;
+    selection.previousButton = &left.gameObject();
+    selection.nextButton = &right.gameObject();
     selection.notEnoughCash = &notice.gameObject();
-    selection.Turbo = &turbo;
-    selection.point1 = &point1;
-    selection.point2 = &point2;
+    selection.turboSound = &turbo;
+    selection.slideStart = &point1;
+    selection.slideEnd = &point2;
 
     // ---- The camera ----
     GameObject& camera = scene.create("MainCamera");
     camera.transform().setPosition({0.0f, 2.0f, -4.48f});
     camera.addComponent<Camera>();
-    MyCamera& orbit = camera.addComponent<MyCamera>();
+    GarageOrbitCamera& orbit = camera.addComponent<GarageOrbitCamera>();
     orbit.setEnabled(false);
     orbit.target = &cameraTarget;
     orbit.height = 1.1f;
     orbit.heightDamping = 4.0f;
-    orbit.CameraDistanceSlider = &zoom;
+    orbit.distanceSlider = &zoom;
     out.camera = &camera;
 
     // The set is built in metres and shown at 0.6 scale: at the camera's starting

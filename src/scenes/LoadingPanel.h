@@ -1,6 +1,6 @@
 // The loading panel every scene shows for the three seconds before a scene
-// change: the bar fills (SliderRunTo1), its label shows the percentage
-// (SliderValuePass), and its advert hooks (GP_LOADING, LoadingHIde) swap the
+// change: the bar fills (LoadingBarFill), its label shows the percentage
+// (LoadingPercentLabel), and its advert hooks (LoadingBannerSwap, LoadingBannerHide) swap the
 // banners. Scene builders add it to their canvas; it starts hidden.
 #pragma once
 

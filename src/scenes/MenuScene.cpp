@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ads/MM_ADS.h"
+#include "ads/MenuBannerHook.h"
 #include "frontend/MenuIdle.h"
 #include "frontend/MenuManager.h"
 #include "platform/audio/AudioSource.h"
@@ -26,7 +26,7 @@ void setLabelSize(Button& button, float size) {
 
 GameObject& buildMainMenu(Scene& scene, GameObject& canvas, MenuManager& menu) {
     GameObject& screen = makeScreen(canvas, "MainMenu", true);
-    screen.addComponent<MM_ADS>();
+    screen.addComponent<MenuBannerHook>();
     menu.MainMenuCoins = &makeCoinCounter(screen, "MainMenuCoins");
 
     // The blinking part of the background: the title's two indicator arrows.
@@ -280,9 +280,9 @@ void buildMenuScene(Scene& scene) {
         &buildLevels(scene, canvas, menu, "LevelsSelectDriftMode", "DRIFT", menu.DriftLevelsButton,
                      menu.DriftLevelsCoins, "DriftLevelsCoins", "DriftModeLevels", "BackBtnDriftLevels");
     menu.LevelsStuntMode =
-        &buildLevels(scene, canvas, menu, "LevelsStuntMode", "STUNT", menu.StuntLevelsutton, menu.StuntLevelsCoins,
+        &buildLevels(scene, canvas, menu, "LevelsStuntMode", "STUNT", menu.stuntLevelButtons, menu.StuntLevelsCoins,
                      "StuntLevelsCoins", "StuntModeLevels", "BackBtnStuntMode");
-    menu.LoadingPanel = &buildLoadingPanel(canvas, "Tip: the indicator goes on before the turn, not during it.");
+    menu.loadingPanel = &buildLoadingPanel(canvas, "Tip: the indicator goes on before the turn, not during it.");
 }
 
 }  // namespace blinker

@@ -1,12 +1,12 @@
 #include "scenes/ParkingMark.h"
 
-#include "parking/PlayerHit.h"
+#include "parking/ParkingJudge.h"
 
 namespace blinker {
 
 void ParkingMark::Update() {
-    const PlayerHit* judge = PlayerHit::instance.get();
-    const glm::vec3 glow = judge && judge->isSliderOn ? lit : idle;
+    const ParkingJudge* judge = ParkingJudge::instance.get();
+    const glm::vec3 glow = judge && judge->finishBarFilling ? lit : idle;
     for (const Ref<MeshRenderer>& r : paint.items())
         if (MeshRenderer* renderer = r.get()) renderer->material().emission = glow;
 }

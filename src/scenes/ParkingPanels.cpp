@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "parking/GameManager.h"
+#include "parking/ParkingController.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiLayout.h"
@@ -43,9 +43,9 @@ GameObject& overlayText(GameObject& parent, const char* name, const UiLayout& la
     return t.gameObject();
 }
 
-void bind(Scene& scene, Button& button, GameManager& gm, const char* method) { button.onClick.add(scene, gm, method); }
+void bind(Scene& scene, Button& button, ParkingController& gm, const char* method) { button.onClick.add(scene, gm, method); }
 
-/// The desktop key that clicks a button (ParkingKeys), in its top-right corner.
+/// The desktop key that clicks a button (DrivingKeyShortcuts), in its top-right corner.
 void keyCap(Button& button, const char* key) {
     Text& cap = makeText(button.gameObject(), "Key", UiLayout::fill(10, 6, 14, 6), key, metrics::smallFont, true);
     cap.align = TextAlign::Right;
@@ -55,7 +55,7 @@ void keyCap(Button& button, const char* key) {
 
 }  // namespace
 
-ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drvCanvas) {
+ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObject& drvCanvas) {
     ParkingUiParts parts;
     GameObject& hud = makeCanvas(scene, "HudCanvas", 0);
 
@@ -80,9 +80,9 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     ruleFrame.borderWidth = 4;
     ruleFrame.borderColor = palette::primary;
     ruleFrame.gameObject().setActive(false);
-    gm.RuleFollowNotification.push_back(&ruleFrame.gameObject());
+    gm.ruleNotices.push_back(&ruleFrame.gameObject());
     for (int i = 1; i < 8; ++i)
-        gm.RuleFollowNotification.push_back(
+        gm.ruleNotices.push_back(
             &overlayText(hud, ("RuleNotice" + std::to_string(i)).c_str(), ruleBox, RuleTexts[i]));
 
     // Touch notices, below the rule notices; the failure notice in the middle.
@@ -90,12 +90,12 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     Panel& touchFrame = makePanel(hud, "TouchNoticeFrame", touchBox, rgb(0xE07B20, 0.94f));
     touchFrame.raycastTarget = false;
     touchFrame.gameObject().setActive(false);
-    gm.BarrierCollideNoti.push_back(&touchFrame.gameObject());
-    gm.BarrierCollideNoti.push_back(
+    gm.barrierNotices.push_back(&touchFrame.gameObject());
+    gm.barrierNotices.push_back(
         &overlayText(hud, "FirstTouchNotice", touchBox, "You touched it! Two touches left"));
-    gm.BarrierCollideNoti.push_back(
+    gm.barrierNotices.push_back(
         &overlayText(hud, "SecondTouchNotice", touchBox, "Careful! One more touch fails the level"));
-    gm.BarrierCollideNoti.push_back(&notice(hud, "FailNotice", UiLayout::at(anchors::top, {0, 450}, {920, 170}),
+    gm.barrierNotices.push_back(&notice(hud, "FailNotice", UiLayout::at(anchors::top, {0, 450}, {920, 170}),
                                             "Crash! Level failed", palette::fail));
 
     parts.coinGain = &notice(hud, "CoinGain", UiLayout::at(anchors::topRight, {-40, 180}, {440, 104}),
@@ -122,14 +122,14 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
                                 "START ENGINE", ButtonStyle::Go);
     bind(scene, engine, gm, "EngineStartFn");
     keyCap(engine, "Enter");
-    gm.EnngineStartBtn = &engine.gameObject();
+    gm.engineStartButton = &engine.gameObject();
     parts.engineStart = &engine.gameObject();
     Button& belt =
         makeButton(hud, "SeatBeltButton", UiLayout::at(anchors::bottom, {0, -110}, {560, 150}), "FASTEN SEAT BELT");
     bind(scene, belt, gm, "SeatBelts");
     keyCap(belt, "Enter");
     belt.gameObject().setActive(false);
-    gm.SeatBelt = &belt.gameObject();
+    gm.seatBeltButton = &belt.gameObject();
 
     // In-car buttons, shown with the driving controls.
     GameObject& inCar = makeUiObject(drvCanvas, "InCarButtons", UiLayout::fill());
@@ -146,13 +146,13 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
         b.gameObject().setActive(!on);
         return b.gameObject();
     };
-    gm.LeftIndiButons.push_back(
+    gm.leftIndicatorButtons.push_back(
         &indicator("LeftIndicatorOn", anchors::left, {40, -90}, 180, false, "LeftIndicator", "IndicatorsLeft"));
-    gm.LeftIndiButons.push_back(
+    gm.leftIndicatorButtons.push_back(
         &indicator("LeftIndicatorOff", anchors::left, {40, -90}, 180, true, "IndicatorsLeftFalse", nullptr));
-    gm.RightIndiButons.push_back(
+    gm.rightIndicatorButtons.push_back(
         &indicator("RightIndicatorOn", anchors::right, {-40, -90}, 0, false, "RightIndicator", "IndicatorsRight"));
-    gm.RightIndiButons.push_back(
+    gm.rightIndicatorButtons.push_back(
         &indicator("RightIndicatorOff", anchors::right, {-40, -90}, 0, true, "IndicatorsRightFalse", nullptr));
     auto mark = [&](const char* name, float x, float arrow) -> GameObject& {
         UiImage& image =
@@ -163,8 +163,8 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
         image.gameObject().setActive(false);
         return image.gameObject();
     };
-    gm.LeftIndiHighlight = &mark("LeftIndicatorMark", -640, 180);
-    gm.RightIndiHighLight = &mark("RightIndicatorMark", 640, 0);
+    gm.leftIndicatorHighlight = &mark("LeftIndicatorMark", -640, 180);
+    gm.rightIndicatorHighlight = &mark("RightIndicatorMark", 640, 0);
 
     auto gear = [&](const char* name, const char* text, float y, const char* handler, const char* key,
                     GameObject*& highlight) -> GameObject& {
@@ -183,18 +183,18 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     GameObject* rMark = nullptr;
     parts.gearDrive = &gear("DriveButton", "D", -48, "DHighLight", nullptr, dMark);
     parts.gearReverse = &gear("ReverseButton", "R", -200, "RHightLight", "R", rMark);  // the R key toggles the two
-    gm.DHightlight = dMark;
-    gm.RHighlight = rMark;
+    gm.driveHighlight = dMark;
+    gm.reverseHighlight = rMark;
 
     Button& arrows = makeButton(inCar, "ArrowsSchemeButton", UiLayout::at(anchors::topLeft, {40, 150}, {260, 96}),
                                 "Arrows", ButtonStyle::Secondary);
     bind(scene, arrows, gm, "ArrowsControl");
-    gm.Arrowcontrol = &arrows.gameObject();
+    gm.arrowSchemeButton = &arrows.gameObject();
     Button& wheel = makeButton(inCar, "WheelSchemeButton", UiLayout::at(anchors::topLeft, {40, 150}, {260, 96}),
                                "Wheel", ButtonStyle::Secondary);
     bind(scene, wheel, gm, "SteeringControl");
     wheel.gameObject().setActive(false);
-    gm.SteerControl = &wheel.gameObject();
+    gm.wheelSchemeButton = &wheel.gameObject();
 
     // Panels, above everything.
     GameObject& panels = makeCanvas(scene, "PanelCanvas", 20);
@@ -203,16 +203,16 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
     winNotice.raycastTarget = false;
     hudLabel(winNotice.gameObject(), "Text", UiLayout::fill(20), "Parked! Well done", metrics::titleFont);
     winNotice.gameObject().setActive(false);
-    gm.WinNotification = &winNotice.gameObject();
+    gm.winNotice = &winNotice.gameObject();
 
     const LevelPanels level = buildLevelPanels(
         scene, panels, gm,
         {.winHeight = 860,
          .payRows =
              [&](GameObject& card) {
-                 gm.RulesFollowedReward = &payRow(card, "RulesRow", 150, "Rules followed", "300");
-                 gm.LevelScore = &payRow(card, "LevelRow", 225, "Level reward", "200");
-                 gm.AvoidCollisionReward = &payRow(card, "NoCollisionRow", 300, "No collisions", "200");
+                 gm.rulesRewardText = &payRow(card, "RulesRow", 150, "Rules followed", "300");
+                 gm.levelPayText = &payRow(card, "LevelRow", 225, "Level reward", "200");
+                 gm.noCollisionRewardText = &payRow(card, "NoCollisionRow", 300, "No collisions", "200");
              },
          .balanceY = 400,
          .nextY = 510,
@@ -224,15 +224,15 @@ ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drv
          .failRetryY = 270,
          .failHomeY = 430,
          .loadingTip = "Tip: slow down before a speed breaker, and stop on the line at a red light."});
-    gm.PasuedPanel = &level.pause;
-    gm.WinPanel = &level.win;
-    gm.NextBtn = &level.nextButton;
-    gm.NextFinalBtn = &level.finalButton;
-    gm.DoubleRewardbutton = &level.doubleRewardButton;
-    gm.TotalScore = &level.balance;
-    gm.FailPanel = &level.fail;
-    gm.TotalScoreFail = &level.failBalance;
-    gm.LoadingPanel = &level.loading;
+    gm.pausePanel = &level.pause;
+    gm.winPanel = &level.win;
+    gm.nextButton = &level.nextButton;
+    gm.finalButton = &level.finalButton;
+    gm.doubleRewardButton = &level.doubleRewardButton;
+    gm.balanceText = &level.balance;
+    gm.failPanel = &level.fail;
+    gm.failBalanceText = &level.failBalance;
+    gm.loadingPanel = &level.loading;
     return parts;
 }
 

@@ -2,12 +2,12 @@
 // coin notices, the parking bar, engine-start and seat-belt buttons), the
 // in-car buttons laid over the driving controls (indicators and their marks,
 // D/R, control scheme), and the pause, win, fail, win-notice and loading panels.
-// Buttons are bound to GameManager's handlers by name.
+// Buttons are bound to ParkingController's handlers by name.
 #pragma once
 
 namespace blinker {
 
-class GameManager;
+class ParkingController;
 class GameObject;
 class Scene;
 class Slider;
@@ -23,6 +23,6 @@ struct ParkingUiParts {
 };
 
 /// Fills every interface field of `gm`; the in-car buttons go under `drvCanvas`.
-ParkingUiParts buildParkingPanels(Scene& scene, GameManager& gm, GameObject& drvCanvas);
+ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObject& drvCanvas);
 
 }  // namespace blinker

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <string>
 
-#include "camera/Rotationobj.h"
+#include "scenery/SteadySpin.h"
 #include "car_controls/GearSelector.h"
 #include "car_controls/IndicatorLamp.h"
 #include "car_controls/IndicatorTick.h"
-#include "car_controls/ParkingKeys.h"
+#include "car_controls/DrivingKeyShortcuts.h"
 #include "levels/LevelFacts.h"
 #include "levels/ParkingLevelSet.h"
-#include "parking/GameManager.h"
-#include "parking/PlayerHit.h"
-#include "parking/RuleFollow.h"
+#include "parking/ParkingController.h"
+#include "parking/ParkingJudge.h"
+#include "parking/TrafficRuleJudge.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -57,7 +57,7 @@ GameObject* markerOf(const BuiltLevel& level, std::string_view name) {
 }
 
 /// The traffic light: pole, head and three lamps facing its +Z.
-void buildTrafficLight(Scene& scene, RuleFollow& rules, GameObject& light) {
+void buildTrafficLight(Scene& scene, TrafficRuleJudge& rules, GameObject& light) {
     const glm::vec3 dark{0.12f, 0.13f, 0.14f};
     drawnPart(scene, &light, "Pole", meshes::cylinder(10), {0, 1.6f, 0}, {0.16f, 3.2f, 0.16f}, {0.3f, 0.32f, 0.34f});
     drawnPart(scene, &light, "Head", meshes::box(), {0, 3.6f, 0}, {0.5f, 1.4f, 0.35f}, dark);
@@ -74,7 +74,7 @@ void buildTrafficLight(Scene& scene, RuleFollow& rules, GameObject& light) {
                       colours[i], TextureKind::None, glm::vec3(0.0f), colours[i] * 1.6f);
         lit.gameObject().transform().setLocalEulerAngles({90, 0, 0});
         lit.gameObject().setActive(i == 0);
-        rules.TrafficLights.push_back(&lit.gameObject());
+        rules.trafficLights.push_back(&lit.gameObject());
     }
 }
 
@@ -105,7 +105,7 @@ void moverOn(GameObject& object, const Path& path, bool enabled) {
 
 /// Four pedestrians of one zebra crossing: the first two stand (idle animation
 /// on), the last two wait to cross.
-void buildPedestrians(Scene& scene, GameManager& gm, GameObject& levelRoot, const LevelFile& level) {
+void buildPedestrians(Scene& scene, ParkingController& gm, GameObject& levelRoot, const LevelFile& level) {
     const glm::vec3 shirts[4] = {{0.85f, 0.3f, 0.3f}, {0.3f, 0.5f, 0.85f}, {0.95f, 0.75f, 0.2f}, {0.4f, 0.75f, 0.4f}};
     const std::vector<const Path*> paths = level.pathsNamed("Pedestrian");
     for (int i = 0; i < Facts::PedestriansPerZebra; ++i) {
@@ -116,11 +116,11 @@ void buildPedestrians(Scene& scene, GameManager& gm, GameObject& levelRoot, cons
         body.setCenter({0, 0.9f, 0});
         moverOn(person, *paths[i], false);
         person.addComponent<Animator>().setEnabled(i < 2);
-        gm.ZebraCrossingPeoples.push_back(&person);
+        gm.zebraPedestrians.push_back(&person);
     }
 }
 
-void buildTrafficCar(Scene& scene, GameManager& gm, GameObject& levelRoot, const Path& path, const CarCatalogue& cars) {
+void buildTrafficCar(Scene& scene, ParkingController& gm, GameObject& levelRoot, const Path& path, const CarCatalogue& cars) {
     GameObject& car = scene.create("TrafficCar", &levelRoot);
     car.setTag("Barrier");
     CarDefinition definition;
@@ -132,15 +132,15 @@ void buildTrafficCar(Scene& scene, GameManager& gm, GameObject& levelRoot, const
     body.setCenter({0, definition.look.height * 0.5f, 0});
     moverOn(car, path, false);
     for (GameObject* wheel : parts.wheels) {
-        Rotationobj& spin = wheel->addComponent<Rotationobj>();
+        SteadySpin& spin = wheel->addComponent<SteadySpin>();
         spin.speed = 720.0f;
         spin.setEnabled(false);
-        gm.TrafficCarWheels.push_back(wheel);
+        gm.trafficCarWheels.push_back(wheel);
     }
-    gm.TrafficCar = &car;
+    gm.trafficCar = &car;
 }
 
-void buildBoomBarrier(Scene& scene, GameManager& gm, GameObject& levelRoot, const GameObject& marker) {
+void buildBoomBarrier(Scene& scene, ParkingController& gm, GameObject& levelRoot, const GameObject& marker) {
     GameObject& barrier = placed(scene, &levelRoot, "BoomBarrier", marker);
     drawnPart(scene, &barrier, "Post", meshes::box(), {-5.2f, 0.6f, 0}, {0.4f, 1.2f, 0.4f}, {0.9f, 0.9f, 0.9f});
     GameObject& arm = scene.create("Arm", &barrier);
@@ -154,7 +154,7 @@ void buildBoomBarrier(Scene& scene, GameManager& gm, GameObject& levelRoot, cons
     armBody.addComponent<BoxCollider>().setSize({10.0f, 0.3f, 0.3f});
     barrier.addComponent<Animator>().setEnabled(false);
     barrier.addComponent<BoomLift>().arm = &arm;
-    gm.Barrier = &barrier;
+    gm.boomBarrier = &barrier;
 }
 
 /// The bay marking whose outline holds `point`, if any.
@@ -217,24 +217,24 @@ void buildStartLine(Scene& scene, const BuiltLevel& built) {
         drawnPart(scene, &line, "Paint", meshes::plane(), piece[0], piece[1], white).setCastShadows(false);
 }
 
-void buildSounds(Scene& scene, GameManager& gm) {
+void buildSounds(Scene& scene, ParkingController& gm) {
     GameObject& audio = scene.create("Sounds");
-    gm.BG = &sceneSound(scene, audio, "Music", "music_drive", true, true);
-    gm.BgMainMenu = &sceneSound(scene, audio, "WinMusic", "music_menu", true, false);
-    gm.LevelWin = &sceneSound(scene, audio, "LevelWin", "win", false, false);
-    gm.ManShouting = &sceneSound(scene, audio, "ManShouting", "shout", false, false);
-    gm.Indicator = &sceneSound(scene, audio, "Indicator", "tick", false, false);
-    gm.IndiSound = &gm.Indicator->gameObject();
-    IndicatorTick& tick = gm.IndiSound->addComponent<IndicatorTick>();
-    tick.sound = gm.Indicator;
+    gm.music = &sceneSound(scene, audio, "Music", "music_drive", true, true);
+    gm.menuMusic = &sceneSound(scene, audio, "WinMusic", "music_menu", true, false);
+    gm.winSound = &sceneSound(scene, audio, "LevelWin", "win", false, false);
+    gm.shoutSound = &sceneSound(scene, audio, "ManShouting", "shout", false, false);
+    gm.indicatorSound = &sceneSound(scene, audio, "Indicator", "tick", false, false);
+    gm.indicatorSoundObject = &gm.indicatorSound->gameObject();
+    IndicatorTick& tick = gm.indicatorSoundObject->addComponent<IndicatorTick>();
+    tick.sound = gm.indicatorSound;
     tick.indicatorOn = [] {
-        const RuleFollow* rules = RuleFollow::instance.get();
+        const TrafficRuleJudge* rules = TrafficRuleJudge::instance.get();
         return rules && (rules->leftIndicator || rules->rightIndicator);
     };
 }
 
 /// Spinning stars over the level's parking spot, shown by the win.
-void buildWinParticles(Scene& scene, GameManager& gm, const BuiltLevel* level) {
+void buildWinParticles(Scene& scene, ParkingController& gm, const BuiltLevel* level) {
     const glm::vec3 confetti[3] = {{1.0f, 0.8f, 0.1f}, {0.2f, 0.8f, 1.0f}, {1.0f, 0.3f, 0.5f}};
     for (int i = 0; i < 3; ++i) {
         GameObject& burst = scene.create("WinParticles" + std::to_string(i));
@@ -244,26 +244,26 @@ void buildWinParticles(Scene& scene, GameManager& gm, const BuiltLevel* level) {
                     burst.transform().setPosition(volume->transform().position() + glm::vec3(0, 3.0f + i, 0));
         drawnPart(scene, &burst, "Star", meshes::box(), {1.2f * (i - 1), 0, 0}, glm::vec3(0.5f), confetti[i],
                   TextureKind::None, glm::vec3(0.0f), confetti[i]);
-        Rotationobj& spin = burst.addComponent<Rotationobj>();
-        spin.axis = Rotationobj::Axis::Y;
+        SteadySpin& spin = burst.addComponent<SteadySpin>();
+        spin.axis = SteadySpin::Axis::Y;
         spin.speed = 180.0f + 60.0f * i;
         burst.setActive(false);
-        gm.WinParticles.push_back(&burst);
+        gm.winParticles.push_back(&burst);
     }
 }
 
-void bindKeys(Scene& scene, ParkingKeys& keys, GameManager& gm, const ParkingUiParts& ui) {
-    keys.engineStart = gm.EnngineStartBtn;
-    keys.seatBelt = gm.SeatBelt;
-    keys.leftOn = gm.LeftIndiButons[0];
-    keys.leftOff = gm.LeftIndiButons[1];
-    keys.rightOn = gm.RightIndiButons[0];
-    keys.rightOff = gm.RightIndiButons[1];
+void bindKeys(Scene& scene, DrivingKeyShortcuts& keys, ParkingController& gm, const ParkingUiParts& ui) {
+    keys.engineStart = gm.engineStartButton;
+    keys.seatBelt = gm.seatBeltButton;
+    keys.leftOn = gm.leftIndicatorButtons[0];
+    keys.leftOff = gm.leftIndicatorButtons[1];
+    keys.rightOn = gm.rightIndicatorButtons[0];
+    keys.rightOff = gm.rightIndicatorButtons[1];
     keys.drive = ui.gearDrive;
     keys.reverse = ui.gearReverse;
     keys.pauseButton = scene.find("PauseButton");
-    keys.pausePanel = gm.PasuedPanel;
-    GameObject* pauseCard = gm.PasuedPanel->findChild("Card");
+    keys.pausePanel = gm.pausePanel;
+    GameObject* pauseCard = gm.pausePanel->findChild("Card");
     keys.resumeButton = pauseCard ? pauseCard->findChild("Resume") : nullptr;
 }
 
@@ -284,7 +284,7 @@ void buildParkingScene(Scene& scene) {
     lightDrivingScene(scene, true, 70.0f, 150.0f, {50.0f, -35.0f, 0.0f});
 
     GameObject& managerObject = scene.create("GameManager");
-    GameManager& gm = managerObject.addComponent<GameManager>();
+    ParkingController& gm = managerObject.addComponent<ParkingController>();
     LevelBuilder builder(scene, cars);
 
     // The towns, then each level's own content under its level object.
@@ -293,14 +293,14 @@ void buildParkingScene(Scene& scene) {
         GameObject& track = scene.create(trackNames[t]);
         builder.build(set.town(t), track);
         track.setActive(false);
-        (t == 0 ? gm.Track1 : gm.Track2) = &track;
+        (t == 0 ? gm.town1 : gm.town2) = &track;
         GameObject& people = scene.create("Population" + std::to_string(t));
         const glm::vec3 shirts[3] = {{0.7f, 0.35f, 0.6f}, {0.3f, 0.6f, 0.7f}, {0.8f, 0.6f, 0.3f}};
         int n = 0;
         for (const Path& walk : set.town(t).population)
             moverOn(LevelBuilder::person(scene, &people, "Walker", shirts[n++ % 3]), walk, true);
         people.setActive(false);
-        gm.Population.push_back(&people);
+        gm.townPopulations.push_back(&people);
     }
     std::array<BuiltLevel, Levels::LevelCount> built;
     for (int i = 0; i < Levels::LevelCount; ++i) {
@@ -308,10 +308,10 @@ void buildParkingScene(Scene& scene) {
         built[i] = builder.build(set.level(i), root);
         buildParkingMarks(scene, built[i], set.level(i));
         buildStartLine(scene, built[i]);
-        for (BoxCollider* collider : built[i].reverseParkColliders) gm.CarsForReversePark.push_back(collider);
+        for (BoxCollider* collider : built[i].reverseParkColliders) gm.reverseParkColliders.push_back(collider);
         root.setActive(false);
-        gm.ParkingRuleFollowLevels.push_back(&root);
-        gm.ParkingLevelsCarsPosition.push_back(built[i].start);
+        gm.levelObjects.push_back(&root);
+        gm.startMarkers.push_back(built[i].start);
     }
 
     // Shared objects, each from its level's marker or path (docs/LEVELS.md).
@@ -325,25 +325,25 @@ void buildParkingScene(Scene& scene) {
     std::array<const ZebraCrossing*, std::size(Facts::Zebras)> bySignal{};
     for (const ZebraCrossing& zebra : Facts::Zebras) bySignal[zebra.signal] = &zebra;
     for (const ZebraCrossing* zebra : bySignal)
-        gm.ZebraGO.push_back(
+        gm.zebraWalkers.push_back(
             &walkSignal(scene, *built[zebra->level].root, *markerOf(built[zebra->level], "ZebraSignal"), false));
     for (const BuiltLevel& level : built)
         for (const auto& [name, marker] : level.markers)
-            if (name == "StopGoSignal") gm.TrafficLightStopGo.push_back(&walkSignal(scene, *level.root, *marker, true));
+            if (name == "StopGoSignal") gm.trafficLightLamps.push_back(&walkSignal(scene, *level.root, *marker, true));
 
     // The cars, their camera and driving controls.
-    const DrivingRig rig = buildDrivingRig<PlayerHit, RuleFollow>(
+    const DrivingRig rig = buildDrivingRig<ParkingJudge, TrafficRuleJudge>(
         scene, cars, gm, {.scene = DrivingScene::Parking, .farClip = 150.0f, .viewedCarInDrive = true},
-        {.cars = gm.Cars,
-         .brakeLights = gm.BrakeLights,
-         .indicatorLeft = gm.IndicatorLeft,
-         .indicatorRight = gm.IndicatorRight,
-         .camera = gm.DrvCamera,
-         .cameraMain = gm.DrvCameraMain,
-         .canvas = gm.DrvCanvas});
+        {.cars = gm.cars,
+         .brakeLights = gm.brakeLights,
+         .indicatorLeft = gm.leftLamps,
+         .indicatorRight = gm.rightLamps,
+         .camera = gm.chaseCameraRig,
+         .cameraMain = gm.chaseCamera,
+         .canvas = gm.drivingControls});
     CarController& controller = *rig.viewedCar.getComponent<CarController>();
     GameObject& drvCanvas = rig.view.canvas;
-    gm.DrvHandBrake = &rig.view.controls.handbrakeButton().gameObject();
+    gm.handbrakeButton = &rig.view.controls.handbrakeButton().gameObject();
 
     const ParkingUiParts ui = buildParkingPanels(scene, gm, drvCanvas);
     drvCanvas.setActive(false);
@@ -351,38 +351,38 @@ void buildParkingScene(Scene& scene) {
     gears.car = &controller;
     ui.gearDrive->getComponent<Button>()->onClick.add(scene, gears, "Drive");
     ui.gearReverse->getComponent<Button>()->onClick.add(scene, gears, "Reverse");
-    gm.DHightlight->setActive(true);
+    gm.driveHighlight->setActive(true);
     // Parking starts with the engine off: the engine-start button starts the chosen car.
     ui.engineStart->getComponent<Button>()->onClick.add(scene, controller, "startEngine");
 
     // The traffic light, on the levels that have one.
     GameObject& light = scene.create("TrafficLight");
-    RuleFollow* firstRules = gm.Cars[0]->getComponent<RuleFollow>();
+    TrafficRuleJudge* firstRules = gm.cars[0]->getComponent<TrafficRuleJudge>();
     buildTrafficLight(scene, *firstRules, light);
-    // RuleFollow moves it to its place on the traffic-light levels; elsewhere it is not part of the level.
+    // TrafficRuleJudge moves it to its place on the traffic-light levels; elsewhere it is not part of the level.
     light.setActive(Facts::trafficLightPlace(storedLevel).has_value());
 
     // What the judges on every car share.
-    for (const Ref<GameObject>& car : gm.Cars) {
-        PlayerHit& hit = *car->getComponent<PlayerHit>();
-        for (GameObject* icon : ui.healthIcons) hit.PlayerHealth.push_back(icon);
-        hit.FinishSlider = ui.finishSlider;
-        RuleFollow& rules = *car->getComponent<RuleFollow>();
-        rules.TrafficLights = firstRules->TrafficLights;
+    for (const Ref<GameObject>& car : gm.cars) {
+        ParkingJudge& hit = *car->getComponent<ParkingJudge>();
+        for (GameObject* icon : ui.healthIcons) hit.healthText.push_back(icon);
+        hit.finishBar = ui.finishSlider;
+        TrafficRuleJudge& rules = *car->getComponent<TrafficRuleJudge>();
+        rules.trafficLights = firstRules->trafficLights;
         for (int k = 0; k < 3; ++k)
-            rules.TrafficPos.push_back(markerOf(built[Facts::TrafficLightLevels[k]], "TrafficPos"));
-        rules.TrafficLight = &light;
-        rules.Coins.push_back(ui.coinGain);
-        rules.Coins.push_back(ui.coinLoss);
+            rules.trafficStart.push_back(markerOf(built[Facts::TrafficLightLevels[k]], "TrafficPos"));
+        rules.trafficLight = &light;
+        rules.coinNotice.push_back(ui.coinGain);
+        rules.coinNotice.push_back(ui.coinLoss);
     }
 
     buildSounds(scene, gm);
     buildWinParticles(scene, gm, levelInRange ? &built[storedLevel] : nullptr);
 
-    bindKeys(scene, managerObject.addComponent<ParkingKeys>(), gm, ui);
+    bindKeys(scene, managerObject.addComponent<DrivingKeyShortcuts>(), gm, ui);
 
     // Scenarios and the judges' "chosen car" are the element of Cars at the stored index.
-    resolvePlayerFromStore(scene, gm, &GameManager::Cars);
+    resolvePlayerFromStore(scene, gm, &ParkingController::cars);
 }
 
 }  // namespace blinker

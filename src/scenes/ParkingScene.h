@@ -2,7 +2,7 @@
 // files: both towns, the ten levels, the six cars with their judges, the
 // shared scene objects (traffic light, traffic car, boom barrier, zebra
 // pedestrians and signals, background population), the camera, the driving
-// controls and the interface, all wired into GameManager.
+// controls and the interface, all wired into ParkingController.
 #pragma once
 
 #include <filesystem>

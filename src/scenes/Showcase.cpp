@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "camera/Rotationobj.h"
+#include "scenery/SteadySpin.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/postfx/ScreenBlur.h"
@@ -103,9 +103,9 @@ void buildShowcase(Scene& scene) {
     // A spinning wheel, and far rows of boxes to show the fog.
     MeshRenderer& wheel = addShape(scene, nullptr, "Wheel", cylinder(), {6, 1, 4}, {1.4f, 0.5f, 1.4f}, {0.12f, 0.12f, 0.14f, 1});
     wheel.transform().setLocalEulerAngles({0, 0, 90});
-    auto& spin = wheel.gameObject().addComponent<Rotationobj>();
+    auto& spin = wheel.gameObject().addComponent<SteadySpin>();
     spin.speed = 120;
-    spin.axis = Rotationobj::Axis::Y;
+    spin.axis = SteadySpin::Axis::Y;
     for (int i = 0; i < 12; ++i) {
         const float z = 40.0f + 10.0f * i;
         addShape(scene, nullptr, "FogPost", box(), {-9, 2, z}, {1, 4, 1}, {0.8f, 0.8f, 0.82f, 1}, TextureKind::Concrete);

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "ads/CustomHide.h"
-#include "ads/MM_ADS.h"
-#include "ads/PanelWinFail.h"
+#include "ads/RectBannerHook.h"
+#include "ads/MenuBannerHook.h"
+#include "ads/ResultBannerHook.h"
 #include "ads/TopBannerSwap.h"
-#include "frontend/LoadingHIde.h"
+#include "ads/LoadingBannerHide.h"
 #include "platform/ads/AdService.h"
 #include "platform/ads/HouseAds.h"
 #include "platform/ads/HouseAdsLayer.h"
@@ -76,23 +76,23 @@ TEST(AdPlacements, EachHookAsksForItsCallsInOrderAsItsPanelOpensAndCloses) {
         Calls onEnable, onDisable;
     };
     const Case cases[] = {
-        {"GP_ADS", [](GameObject& o) { o.addComponent<GP_ADS>(); }, swapIn, swapOut},
-        {"GP_LOADING", [](GameObject& o) { o.addComponent<GP_LOADING>(); }, swapIn, swapOut},
-        {"loadingadshow", [](GameObject& o) { o.addComponent<loadingadshow>(); }, swapIn, swapOut},
+        {"GP_ADS", [](GameObject& o) { o.addComponent<GameplayBannerSwap>(); }, swapIn, swapOut},
+        {"GP_LOADING", [](GameObject& o) { o.addComponent<LoadingBannerSwap>(); }, swapIn, swapOut},
+        {"loadingadshow", [](GameObject& o) { o.addComponent<LoadingAdBannerSwap>(); }, swapIn, swapOut},
         {"SNG_EXT",
-         [](GameObject& o) { o.addComponent<SNG_EXT>(); },
+         [](GameObject& o) { o.addComponent<QuietBannerSwap>(); },
          {"hideTopBanner", "showTopLeftRectBanner"},
          swapOut},
-        {"MM_ADS", [](GameObject& o) { o.addComponent<MM_ADS>(); }, {"showTopAdaptiveBanner"}, {}},
+        {"MM_ADS", [](GameObject& o) { o.addComponent<MenuBannerHook>(); }, {"showTopAdaptiveBanner"}, {}},
         {"CustomHide",
-         [](GameObject& o) { o.addComponent<CustomHide>(); },
+         [](GameObject& o) { o.addComponent<RectBannerHook>(); },
          {"hideTopRightBanner", "showBottomLeftRectBanner"},
          {"hideBottomLeftBanner", "hideTopRightBanner"}},
         {"PanelWinFail",
-         [](GameObject& o) { o.addComponent<PanelWinFail>(); },
+         [](GameObject& o) { o.addComponent<ResultBannerHook>(); },
          {"hideBottomBanner", "showBottomLeftRectBanner"},
          {}},
-        {"LoadingHIde", [](GameObject& o) { o.addComponent<LoadingHIde>(); }, {}, {"hideBottomLeftBanner"}},
+        {"LoadingHIde", [](GameObject& o) { o.addComponent<LoadingBannerHide>(); }, {}, {"hideBottomLeftBanner"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hook);
@@ -126,20 +126,20 @@ TEST(AdPlacements, EachHookLeavesTheScreenAsItsPanelPromisesWhenItOpensAndCloses
     // bring up an interstitial; the menu puts the top banner up and leaves it; win
     // and fail panels swap the bottom banner for a bottom-left rectangle and leave it.
     const Case cases[] = {
-        {"GP_ADS", [](GameObject& o) { o.addComponent<GP_ADS>(); }, "TopLeft + interstitial", "Top",
+        {"GP_ADS", [](GameObject& o) { o.addComponent<GameplayBannerSwap>(); }, "TopLeft + interstitial", "Top",
          "TopLeft BottomLeft Bottom TopRight + interstitial", "Top BottomLeft Bottom TopRight"},
-        {"GP_LOADING", [](GameObject& o) { o.addComponent<GP_LOADING>(); }, "TopLeft + interstitial", "Top",
+        {"GP_LOADING", [](GameObject& o) { o.addComponent<LoadingBannerSwap>(); }, "TopLeft + interstitial", "Top",
          "TopLeft BottomLeft Bottom TopRight + interstitial", "Top BottomLeft Bottom TopRight"},
-        {"loadingadshow", [](GameObject& o) { o.addComponent<loadingadshow>(); }, "TopLeft + interstitial", "Top",
+        {"loadingadshow", [](GameObject& o) { o.addComponent<LoadingAdBannerSwap>(); }, "TopLeft + interstitial", "Top",
          "TopLeft BottomLeft Bottom TopRight + interstitial", "Top BottomLeft Bottom TopRight"},
-        {"SNG_EXT", [](GameObject& o) { o.addComponent<SNG_EXT>(); }, "TopLeft", "Top", "TopLeft BottomLeft Bottom TopRight",
+        {"SNG_EXT", [](GameObject& o) { o.addComponent<QuietBannerSwap>(); }, "TopLeft", "Top", "TopLeft BottomLeft Bottom TopRight",
          "Top BottomLeft Bottom TopRight"},
-        {"MM_ADS", [](GameObject& o) { o.addComponent<MM_ADS>(); }, "Top", "Top", full.c_str(), full.c_str()},
-        {"CustomHide", [](GameObject& o) { o.addComponent<CustomHide>(); }, "BottomLeft", "",
+        {"MM_ADS", [](GameObject& o) { o.addComponent<MenuBannerHook>(); }, "Top", "Top", full.c_str(), full.c_str()},
+        {"CustomHide", [](GameObject& o) { o.addComponent<RectBannerHook>(); }, "BottomLeft", "",
          "Top TopLeft BottomLeft Bottom", "Top TopLeft Bottom"},
-        {"PanelWinFail", [](GameObject& o) { o.addComponent<PanelWinFail>(); }, "BottomLeft", "BottomLeft",
+        {"PanelWinFail", [](GameObject& o) { o.addComponent<ResultBannerHook>(); }, "BottomLeft", "BottomLeft",
          "Top TopLeft BottomLeft TopRight", "Top TopLeft BottomLeft TopRight"},
-        {"LoadingHIde", [](GameObject& o) { o.addComponent<LoadingHIde>(); }, "", "", full.c_str(),
+        {"LoadingHIde", [](GameObject& o) { o.addComponent<LoadingBannerHide>(); }, "", "", full.c_str(),
          "Top TopLeft Bottom TopRight"},
     };
     for (const Case& c : cases) {
@@ -174,7 +174,7 @@ TEST(AdPlacements, EachHookLeavesTheScreenAsItsPanelPromisesWhenItOpensAndCloses
 }
 
 TEST(HouseAds, TheInterstitialComesUpAfterASecondAndItsCloseButtonTakesItAway) {
-    PanelScene s([](GameObject& o) { o.addComponent<GP_ADS>(); });
+    PanelScene s([](GameObject& o) { o.addComponent<GameplayBannerSwap>(); });
     s.panel->setActive(true);
     EXPECT_EQ(s.house().card(), HouseAds::Card::InterstitialPending);
     EXPECT_TRUE(s.house().bannerShown(BannerPlace::TopLeft));

@@ -20,60 +20,60 @@ TEST_F(DriftStuntSignalsTest, EachCarBlinksItsOwnLampElement) {
         SCOPED_TRACE(c.car);
         loadDriving(Drift, 0, c.car);
         const IndicatorParameters names = indicatorParametersFor(c.car);
-        Animator& left = *gp().IndicatorLeft[c.element]->getComponent<Animator>();
-        Animator& right = *gp().IndicatorRight[c.element]->getComponent<Animator>();
-        gp().IndicatorsLeft();
+        Animator& left = *gp().leftLamps[c.element]->getComponent<Animator>();
+        Animator& right = *gp().rightLamps[c.element]->getComponent<Animator>();
+        gp().leftIndicatorOn();
         EXPECT_TRUE(left.getBool(names.left));
         EXPECT_FALSE(right.getBool(names.right));
         EXPECT_TRUE(gp().leftPopup->activeSelf());
-        EXPECT_FALSE(gp().RightPopup->activeSelf());
-        EXPECT_EQ(shown(gp().LeftIndiButons), "01");
-        gp().IndicatorsRight();
+        EXPECT_FALSE(gp().rightPopup->activeSelf());
+        EXPECT_EQ(shown(gp().leftIndicatorButtons), "01");
+        gp().rightIndicatorOn();
         EXPECT_FALSE(left.getBool(names.left)) << "one side on switches the other off";
         EXPECT_TRUE(right.getBool(names.right));
-        EXPECT_EQ(shown(gp().LeftIndiButons), "10");
-        EXPECT_EQ(shown(gp().RightIndiButons), "01");
-        gp().IndicatorsRightFalse();
+        EXPECT_EQ(shown(gp().leftIndicatorButtons), "10");
+        EXPECT_EQ(shown(gp().rightIndicatorButtons), "01");
+        gp().rightIndicatorOff();
         EXPECT_FALSE(right.getBool(names.right));
-        EXPECT_FALSE(gp().leftPopup->activeSelf() || gp().RightPopup->activeSelf());
-        EXPECT_EQ(shown(gp().RightIndiButons), "10");
-        gp().IndicatorsLeft();
-        gp().IndicatorsLeftFalse();
+        EXPECT_FALSE(gp().leftPopup->activeSelf() || gp().rightPopup->activeSelf());
+        EXPECT_EQ(shown(gp().rightIndicatorButtons), "10");
+        gp().leftIndicatorOn();
+        gp().leftIndicatorOff();
         EXPECT_FALSE(left.getBool(names.left));
-        EXPECT_EQ(shown(gp().LeftIndiButons), "10");
+        EXPECT_EQ(shown(gp().leftIndicatorButtons), "10");
     }
 }
 
 TEST_F(DriftStuntSignalsTest, ACarOutsideTheListChangesNoLampButTheButtonsStillSwitch) {
     loadDriving(Stunt, 0, 8);
-    gp().IndicatorsLeft();
+    gp().leftIndicatorOn();
     EXPECT_TRUE(gp().leftPopup->activeSelf());
-    EXPECT_EQ(shown(gp().LeftIndiButons), "01");
+    EXPECT_EQ(shown(gp().leftIndicatorButtons), "01");
 }
 
 TEST_F(DriftStuntSignalsTest, BrakeLampsFollowTheBrake) {
     loadDriving(Drift, 0);
-    ASSERT_FALSE(gp().BrakeLights.empty());
-    gp().BrakeLightssOn();
-    EXPECT_EQ(shown(gp().BrakeLights), std::string(gp().BrakeLights.size(), '1'));
-    gp().BrakeLightssOff();
-    EXPECT_EQ(shown(gp().BrakeLights), std::string(gp().BrakeLights.size(), '0'));
+    ASSERT_FALSE(gp().brakeLights.empty());
+    gp().brakeLightsOn();
+    EXPECT_EQ(shown(gp().brakeLights), std::string(gp().brakeLights.size(), '1'));
+    gp().brakeLightsOff();
+    EXPECT_EQ(shown(gp().brakeLights), std::string(gp().brakeLights.size(), '0'));
 }
 
 TEST_F(DriftStuntSignalsTest, EngineStartThenSeatBeltStartTheEngineAndShowTheControls) {
     load(Stunt, 0);
     advance(14.05f);
     EXPECT_FALSE(car().engineRunning());
-    gp().Enginestart();
-    gp().EngineStarts();
-    EXPECT_FALSE(gp().EngineStart->activeSelf());
-    EXPECT_TRUE(gp().SeatBelt->activeSelf());
+    gp().engineStartPressed();
+    gp().playEngineStartSound();
+    EXPECT_FALSE(gp().engineStartButton->activeSelf());
+    EXPECT_TRUE(gp().seatBeltButton->activeSelf());
     EXPECT_TRUE(car().engineRunning());
-    EXPECT_TRUE(gp().EngineStartSound->isPlaying());
-    gp().Seatbelt();
-    EXPECT_FALSE(gp().SeatBelt->activeSelf());
-    EXPECT_TRUE(gp().DrvCanvas->activeSelf());
-    EXPECT_FALSE(gp().TimerCanvas->activeSelf()) << "stunt levels have no countdown";
+    EXPECT_TRUE(gp().engineStartSound->isPlaying());
+    gp().seatBeltPressed();
+    EXPECT_FALSE(gp().seatBeltButton->activeSelf());
+    EXPECT_TRUE(gp().drivingControls->activeSelf());
+    EXPECT_FALSE(gp().countdownPanel->activeSelf()) << "stunt levels have no countdown";
 }
 
 }  // namespace
@@ -88,22 +88,22 @@ TEST_F(DriftStuntSignalsTest, DesktopKeysPressTheButtonsTheyName) {
     tapKey(Key::Enter);
     EXPECT_TRUE(car().engineRunning()) << "Enter: the engine-start button";
     tapKey(Key::Enter);
-    EXPECT_TRUE(gp().DrvCanvas->activeSelf()) << "then the seat belt";
+    EXPECT_TRUE(gp().drivingControls->activeSelf()) << "then the seat belt";
     tapKey(Key::Digit1);
     EXPECT_TRUE(gp().leftPopup->activeSelf());
     tapKey(Key::R);
     EXPECT_NE(body().drag(), 50.0f) << "no return before the first checkpoint: its button is hidden";
-    EXPECT_TRUE(gp().DrvCanvas->activeSelf());
+    EXPECT_TRUE(gp().drivingControls->activeSelf());
     enter("CHeckpointsPass");
     frames(1);
     tapKey(Key::R);
-    EXPECT_FALSE(gp().DrvCanvas->activeSelf()) << "R: the checkpoint return";
+    EXPECT_FALSE(gp().drivingControls->activeSelf()) << "R: the checkpoint return";
     EXPECT_FLOAT_EQ(body().drag(), 50.0f);
     advance(1.1f);
     tapKey(Key::R);
-    EXPECT_FALSE(gp().DrvCanvas->activeSelf()) << "and again";
+    EXPECT_FALSE(gp().drivingControls->activeSelf()) << "and again";
     tapKey(Key::Escape);
-    EXPECT_TRUE(gp().PasuedPanel->activeSelf());
+    EXPECT_TRUE(gp().pausePanel->activeSelf());
 }
 
 // The pause, win and fail panels work with keys and a pad as the menus do:
@@ -133,30 +133,30 @@ TEST_F(DriftStuntPanelKeysTest, ThePanelsTakeArrowsEnterAndEscape) {
     };
     struct Case {
         const char* name;
-        Ref<GameObject> GamePlay2::*panel;
+        Ref<GameObject> DriftStuntController::*panel;
         std::vector<Step> steps;
         bool closes;   // the last key hid the panel
         bool loading;  // a scene change began
     };
     const Case cases[] = {
         // Escape resumes; Escape opens it again, and Enter presses the focused resume.
-        {"pause, back and Enter resume", &GamePlay2::PasuedPanel,
+        {"pause, back and Enter resume", &DriftStuntController::pausePanel,
          {{Key::Down, "Resume"}, {Key::Down, "Retry"}, {Key::Down, "Home"}, {Key::Up, "Retry"}, {Key::Escape, nullptr},
           {Key::Escape, "Resume"}, {Key::Enter, nullptr}},
          true, false},
-        {"pause, Enter on retry", &GamePlay2::PasuedPanel,
+        {"pause, Enter on retry", &DriftStuntController::pausePanel,
          {{Key::Tab, "Resume"}, {Key::Tab, "Retry"}, {Key::Enter, nullptr}}, true, true},
-        {"win, Enter on next", &GamePlay2::WinPanel,
+        {"win, Enter on next", &DriftStuntController::winPanel,
          {{Key::Down, "Next"}, {Key::Down, "DoubleReward"}, {Key::Up, "Next"}, {Key::Enter, nullptr}}, true, true},
-        {"win, pad B goes home", &GamePlay2::WinPanel, {{Key::Escape, nullptr, true}}, false, true},
-        {"fail, Escape goes home", &GamePlay2::FailPanel,
+        {"win, pad B goes home", &DriftStuntController::winPanel, {{Key::Escape, nullptr, true}}, false, true},
+        {"fail, Escape goes home", &DriftStuntController::failPanel,
          {{Key::Down, "Retry"}, {Key::Down, "Home"}, {Key::Escape, nullptr}}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         loadDriving(Drift, 2);
         GameObject* panel = (gp().*c.panel).get();
-        if (c.panel == &GamePlay2::PasuedPanel) tapKey(Key::Escape);  // opens it; the same press does not close it
+        if (c.panel == &DriftStuntController::pausePanel) tapKey(Key::Escape);  // opens it; the same press does not close it
         else panel->setActive(true);
         for (int i = 0; i < 25; ++i) inputFrame();  // the panel settles on the screen
         ASSERT_TRUE(panel->activeSelf());
@@ -165,7 +165,7 @@ TEST_F(DriftStuntPanelKeysTest, ThePanelsTakeArrowsEnterAndEscape) {
             if (step.focused) { EXPECT_EQ(focusedName(), step.focused); }
         }
         if (c.closes) { EXPECT_FALSE(panel->activeSelf()); }
-        EXPECT_EQ(gp().LoadingPanel->activeSelf(), c.loading);
+        EXPECT_EQ(gp().loadingPanel->activeSelf(), c.loading);
     }
 }
 

@@ -13,16 +13,16 @@ using CarSignalsTest = ParkingSceneTest;
 
 TEST_F(CarSignalsTest, EngineStartThenSeatBeltBringUpTheControls) {
     load(0);
-    EXPECT_TRUE(gm().EnngineStartBtn->activeSelf());
-    EXPECT_FALSE(gm().SeatBelt->activeSelf());
-    EXPECT_FALSE(gm().DrvCanvas->activeSelf());
-    gm().EnngineStartBtn->getComponent<Button>()->onClick.invoke();  // as the button does: also starts the engine
+    EXPECT_TRUE(gm().engineStartButton->activeSelf());
+    EXPECT_FALSE(gm().seatBeltButton->activeSelf());
+    EXPECT_FALSE(gm().drivingControls->activeSelf());
+    gm().engineStartButton->getComponent<Button>()->onClick.invoke();  // as the button does: also starts the engine
     EXPECT_TRUE(car().engineRunning());
-    EXPECT_FALSE(gm().EnngineStartBtn->activeSelf());
-    EXPECT_TRUE(gm().SeatBelt->activeSelf());
-    gm().SeatBelts();
-    EXPECT_FALSE(gm().SeatBelt->activeSelf());
-    EXPECT_TRUE(gm().DrvCanvas->activeSelf());
+    EXPECT_FALSE(gm().engineStartButton->activeSelf());
+    EXPECT_TRUE(gm().seatBeltButton->activeSelf());
+    gm().seatBeltPressed();
+    EXPECT_FALSE(gm().seatBeltButton->activeSelf());
+    EXPECT_TRUE(gm().drivingControls->activeSelf());
 }
 
 TEST_F(CarSignalsTest, TheLampTableSwapsCarsFourAndFiveInThisScene) {
@@ -38,21 +38,21 @@ TEST_F(CarSignalsTest, TheLampTableSwapsCarsFourAndFiveInThisScene) {
         EXPECT_EQ(indicatorLampElement(c.car, DrivingScene::Parking), c.element);
         EXPECT_EQ(indicatorLampElement(c.car, DrivingScene::DriftStunt), c.car);
         load(0, c.car);
-        gm().LeftIndicator();
-        gm().IndicatorsLeft();
+        gm().setLeftIndicatorFlag();
+        gm().leftIndicatorOn();
         advance(0.12f);
-        Animator& left = *gm().IndicatorLeft[c.element]->getComponent<Animator>();
+        Animator& left = *gm().leftLamps[c.element]->getComponent<Animator>();
         EXPECT_TRUE(left.getBool(c.left));
-        EXPECT_TRUE(gm().LeftIndiHighlight->activeSelf());
-        gm().RightIndicator();
-        gm().IndicatorsRight();
+        EXPECT_TRUE(gm().leftIndicatorHighlight->activeSelf());
+        gm().setRightIndicatorFlag();
+        gm().rightIndicatorOn();
         advance(0.12f);
         EXPECT_FALSE(left.getBool(c.left));
-        EXPECT_TRUE(gm().IndicatorRight[c.element]->getComponent<Animator>()->getBool(c.right));
-        EXPECT_FALSE(gm().LeftIndiHighlight->activeSelf());
-        EXPECT_TRUE(gm().RightIndiHighLight->activeSelf());
-        EXPECT_EQ(shown(gm().LeftIndiButons), "10");
-        EXPECT_EQ(shown(gm().RightIndiButons), "01");
+        EXPECT_TRUE(gm().rightLamps[c.element]->getComponent<Animator>()->getBool(c.right));
+        EXPECT_FALSE(gm().leftIndicatorHighlight->activeSelf());
+        EXPECT_TRUE(gm().rightIndicatorHighlight->activeSelf());
+        EXPECT_EQ(shown(gm().leftIndicatorButtons), "10");
+        EXPECT_EQ(shown(gm().rightIndicatorButtons), "01");
     }
     EXPECT_EQ(indicatorLampElement(6, DrivingScene::Parking), std::nullopt);
     EXPECT_EQ(indicatorLampElement(-1, DrivingScene::Parking), std::nullopt);
@@ -60,35 +60,35 @@ TEST_F(CarSignalsTest, TheLampTableSwapsCarsFourAndFiveInThisScene) {
 
 TEST_F(CarSignalsTest, FlagsChangeAtThePressAndVisualsFollowATenthLater) {
     load(0);
-    gm().RightIndicator();
-    gm().IndicatorsRight();
+    gm().setRightIndicatorFlag();
+    gm().rightIndicatorOn();
     EXPECT_TRUE(rules().rightIndicator);
-    EXPECT_EQ(shown(gm().RightIndiButons), "10") << "not yet";
+    EXPECT_EQ(shown(gm().rightIndicatorButtons), "10") << "not yet";
     EXPECT_EQ(log(), std::vector<std::string>{"Right on"});
     advance(0.1f);
-    EXPECT_EQ(shown(gm().RightIndiButons), "01");
+    EXPECT_EQ(shown(gm().rightIndicatorButtons), "01");
     // Off, then on again within 0.1 s: the off half finds a flag set and does nothing.
-    gm().IndicatorsRightFalse();
+    gm().rightIndicatorOff();
     EXPECT_FALSE(rules().rightIndicator);
-    gm().LeftIndicator();
-    gm().IndicatorsLeft();
+    gm().setLeftIndicatorFlag();
+    gm().leftIndicatorOn();
     advance(0.12f);
     EXPECT_TRUE(rules().leftIndicator);
-    EXPECT_EQ(shown(gm().LeftIndiButons), "01");
-    EXPECT_EQ(shown(gm().RightIndiButons), "10");
-    EXPECT_TRUE(gm().LeftIndiHighlight->activeSelf());
-    gm().IndicatorsLeftFalse();
+    EXPECT_EQ(shown(gm().leftIndicatorButtons), "01");
+    EXPECT_EQ(shown(gm().rightIndicatorButtons), "10");
+    EXPECT_TRUE(gm().leftIndicatorHighlight->activeSelf());
+    gm().leftIndicatorOff();
     advance(0.12f);
-    EXPECT_EQ(shown(gm().LeftIndiButons), "10");
-    EXPECT_FALSE(gm().LeftIndiHighlight->activeSelf());
-    EXPECT_FALSE(gm().RightIndiHighLight->activeSelf());
+    EXPECT_EQ(shown(gm().leftIndicatorButtons), "10");
+    EXPECT_FALSE(gm().leftIndicatorHighlight->activeSelf());
+    EXPECT_FALSE(gm().rightIndicatorHighlight->activeSelf());
 }
 
 TEST_F(CarSignalsTest, NoSequenceOfPressesLeavesBothIndicatorFlagsOn) {
     load(0);
-    void (GameManager::*presses[])() = {&GameManager::LeftIndicator,       &GameManager::RightIndicator,
-                                        &GameManager::IndicatorsLeft,      &GameManager::IndicatorsRight,
-                                        &GameManager::IndicatorsLeftFalse, &GameManager::IndicatorsRightFalse};
+    void (ParkingController::*presses[])() = {&ParkingController::setLeftIndicatorFlag,       &ParkingController::setRightIndicatorFlag,
+                                        &ParkingController::leftIndicatorOn,      &ParkingController::rightIndicatorOn,
+                                        &ParkingController::leftIndicatorOff, &ParkingController::rightIndicatorOff};
     std::mt19937 random(9);
     for (int i = 0; i < 400; ++i) {
         (gm().*presses[random() % 6])();
@@ -99,16 +99,16 @@ TEST_F(CarSignalsTest, NoSequenceOfPressesLeavesBothIndicatorFlagsOn) {
 
 TEST_F(CarSignalsTest, BrakeLampsAndTheDrHighlight) {
     load(0);
-    gm().BrakeLightssOn();
-    EXPECT_EQ(shown(gm().BrakeLights), std::string(gm().BrakeLights.size(), '1'));
-    gm().BrakeLightssOff();
-    EXPECT_EQ(shown(gm().BrakeLights), std::string(gm().BrakeLights.size(), '0'));
-    gm().RHightLight();
-    EXPECT_TRUE(gm().RHighlight->activeSelf());
-    EXPECT_FALSE(gm().DHightlight->activeSelf());
-    gm().DHighLight();
-    EXPECT_TRUE(gm().DHightlight->activeSelf());
-    EXPECT_FALSE(gm().RHighlight->activeSelf());
+    gm().brakeLightsOn();
+    EXPECT_EQ(shown(gm().brakeLights), std::string(gm().brakeLights.size(), '1'));
+    gm().brakeLightsOff();
+    EXPECT_EQ(shown(gm().brakeLights), std::string(gm().brakeLights.size(), '0'));
+    gm().highlightReverse();
+    EXPECT_TRUE(gm().reverseHighlight->activeSelf());
+    EXPECT_FALSE(gm().driveHighlight->activeSelf());
+    gm().highlightDrive();
+    EXPECT_TRUE(gm().driveHighlight->activeSelf());
+    EXPECT_FALSE(gm().reverseHighlight->activeSelf());
 }
 
 }  // namespace
@@ -147,18 +147,18 @@ TEST_F(ParkingTouchTest, FingersStartTheCarSignalAndNeverDragTheParkingBar) {
     load(0);
     engine().onInput = [this] { runUiInput(engine()); };
     engine().service<Input>().setWindowSize(1600, 720);
-    tap(*gm().EnngineStartBtn);
+    tap(*gm().engineStartButton);
     EXPECT_TRUE(car().engineRunning());
-    tap(*gm().SeatBelt);
-    EXPECT_TRUE(gm().DrvCanvas->activeSelf());
-    tap(*gm().RightIndiButons[0]);
+    tap(*gm().seatBeltButton);
+    EXPECT_TRUE(gm().drivingControls->activeSelf());
+    tap(*gm().rightIndicatorButtons[0]);
     EXPECT_TRUE(rules().rightIndicator);
     advance(0.12f);
-    EXPECT_TRUE(gm().RightIndiButons[1]->activeSelf());
+    EXPECT_TRUE(gm().rightIndicatorButtons[1]->activeSelf());
 
     stay("FinalPoint", 0.5f);  // the bar shows at a quarter
     exit("FinalPoint");
-    Slider& bar = *hit().FinishSlider;
+    Slider& bar = *hit().finishBar;
     touchFrame([](Input&) {});
     const glm::vec2 left = centreOf(bar.gameObject()) - glm::vec2(200, 0);
     touchFrame([&](Input& in) { in.touchDown(2, left); });
@@ -182,7 +182,7 @@ TEST_F(ParkingTouchTest, DesktopKeysPressTheButtonsTheyName) {
     press(Key::Enter);
     EXPECT_TRUE(car().engineRunning()) << "Enter: the engine-start button, engine and all";
     press(Key::Enter);
-    EXPECT_TRUE(gm().DrvCanvas->activeSelf());
+    EXPECT_TRUE(gm().drivingControls->activeSelf());
     press(Key::Digit2);
     EXPECT_TRUE(rules().rightIndicator);
     advance(0.12f);
@@ -192,51 +192,51 @@ TEST_F(ParkingTouchTest, DesktopKeysPressTheButtonsTheyName) {
     EXPECT_TRUE(rules().leftIndicator);
     press(Key::R);
     EXPECT_EQ(car().gear(), Gear::Reverse);
-    EXPECT_TRUE(gm().RHighlight->activeSelf());
+    EXPECT_TRUE(gm().reverseHighlight->activeSelf());
     press(Key::R);
     EXPECT_EQ(car().gear(), Gear::Drive);
     press(Key::Escape);
-    EXPECT_TRUE(gm().PasuedPanel->activeSelf());
+    EXPECT_TRUE(gm().pausePanel->activeSelf());
     press(Key::Escape);
-    EXPECT_FALSE(gm().PasuedPanel->activeSelf());
+    EXPECT_FALSE(gm().pausePanel->activeSelf());
 }
 
 // The pause, win and fail panels as the menus: arrows move the focus, Enter presses, Escape goes back.
 TEST_F(ParkingTouchTest, ThePanelsTakeArrowsEnterAndEscape) {
     struct Case {
         const char* name;
-        Ref<GameObject> GameManager::*panel;
+        Ref<GameObject> ParkingController::*panel;
         std::vector<Key> keys;
         const char* focused;  // before the last key
         enum { Resumed, Retried, Home } after;
     };
     const Case cases[] = {
-        {"pause, back resumes", &GameManager::PasuedPanel, {Key::Down, Key::Down, Key::Escape}, "Retry", Case::Resumed},
-        {"pause, Enter on home", &GameManager::PasuedPanel, {Key::Down, Key::Down, Key::Down, Key::Enter}, "Home",
+        {"pause, back resumes", &ParkingController::pausePanel, {Key::Down, Key::Down, Key::Escape}, "Retry", Case::Resumed},
+        {"pause, Enter on home", &ParkingController::pausePanel, {Key::Down, Key::Down, Key::Down, Key::Enter}, "Home",
          Case::Home},
-        {"win, back goes home", &GameManager::WinPanel, {Key::Down, Key::Escape}, "Next", Case::Home},
-        {"fail, Enter on retry", &GameManager::FailPanel, {Key::Down, Key::Enter}, "Retry", Case::Retried},
+        {"win, back goes home", &ParkingController::winPanel, {Key::Down, Key::Escape}, "Next", Case::Home},
+        {"fail, Enter on retry", &ParkingController::failPanel, {Key::Down, Key::Enter}, "Retry", Case::Retried},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         load(0);
         engine().service<Input>().setWindowSize(1280, 720);
         GameObject& panel = *(gm().*c.panel);
-        if (c.panel == &GameManager::PasuedPanel) tapKey(Key::Escape);
+        if (c.panel == &ParkingController::pausePanel) tapKey(Key::Escape);
         else panel.setActive(true);
         for (int i = 0; i < 25; ++i) inputFrame();  // the panel settles on the screen
         ASSERT_TRUE(panel.activeSelf());
         for (std::size_t k = 0; k + 1 < c.keys.size(); ++k) tapKey(c.keys[k]);
         const Component* focused = engine().scene()->system<UiSystem>().focused();
         EXPECT_EQ(focused ? focused->gameObject().name() : "(none)", c.focused);
-        const Ref<GameManager> asked = GameManager::instance;
+        const Ref<ParkingController> asked = ParkingController::instance;
         tapKey(c.keys.back());
         EXPECT_EQ(panel.activeSelf(), c.after != Case::Resumed);
-        EXPECT_EQ(gm().LoadingPanel->activeSelf(), c.after == Case::Retried);
+        EXPECT_EQ(gm().loadingPanel->activeSelf(), c.after == Case::Retried);
         advance(3.1f);
         EXPECT_EQ(engine().scene()->number(), c.after == Case::Home ? 1 : 2);
         if (c.after == Case::Resumed) {
-            EXPECT_EQ(GameManager::instance.get(), asked.get()) << "resumed: the level goes on";
+            EXPECT_EQ(ParkingController::instance.get(), asked.get()) << "resumed: the level goes on";
         } else {
             expectFreshScene(engine(), asked, c.after == Case::Home ? 1 : 2);
         }
@@ -247,14 +247,14 @@ TEST_F(ParkingTouchTest, ThePanelsTakeArrowsEnterAndEscape) {
 TEST_F(ParkingTouchTest, ArrowsOnThePausePanelLeaveTheCarAlone) {
     load(0);
     engine().service<Input>().setWindowSize(1280, 720);
-    gm().EngineStartFn();
-    gm().SeatBelts();
+    gm().engineStartPressed();
+    gm().seatBeltPressed();
     inputFrame([](Input& in) { in.keyDown(Key::Up); });
     EXPECT_EQ(car().driverInput().throttle, 1.0f) << "while driving, Up is the throttle";
     inputFrame([](Input& in) { in.keyUp(Key::Up); });
     tapKey(Key::Escape);
     for (int i = 0; i < 25; ++i) inputFrame();  // the panel settles on the screen
-    ASSERT_TRUE(gm().PasuedPanel->activeSelf());
+    ASSERT_TRUE(gm().pausePanel->activeSelf());
     for (Key key : {Key::Up, Key::Down, Key::Right, Key::Space}) {
         inputFrame([key](Input& in) { in.keyDown(key); });
         for (int i = 0; i < 30; ++i) inputFrame();
@@ -274,15 +274,15 @@ namespace {
 
 TEST_F(CarSignalsTest, TheIndicatorMarkBlinksWhileItShows) {
     load(0);
-    gm().SeatBelts();  // the marks show with the driving controls
-    gm().LeftIndicator();
-    gm().IndicatorsLeft();
+    gm().seatBeltPressed();  // the marks show with the driving controls
+    gm().setLeftIndicatorFlag();
+    gm().leftIndicatorOn();
     advance(0.12f);
-    BlinkingMark& mark = *gm().LeftIndiHighlight->getComponent<BlinkingMark>();
+    BlinkingMark& mark = *gm().leftIndicatorHighlight->getComponent<BlinkingMark>();
     EXPECT_TRUE(mark.lit());
     advance(0.4f);
     EXPECT_FALSE(mark.lit());
-    EXPECT_LT(gm().LeftIndiHighlight->getComponent<UiImage>()->color.a, 0.5f);
+    EXPECT_LT(gm().leftIndicatorHighlight->getComponent<UiImage>()->color.a, 0.5f);
     advance(0.4f);
     EXPECT_TRUE(mark.lit());
 }

@@ -37,10 +37,10 @@ TEST_P(EveryLevel, ItsOwnRouteWinsItWithTimeToSpare) {
     load(mode, level, 0);
     startAutopilot(engine(), 180.0);
     float least = 1e9f;  // the countdown's lowest point
-    auto racing = [&] { return mode == Drift ? drift().CheckFinalPoint : stunt().CheckFinal; };
+    auto racing = [&] { return mode == Drift ? drift().finishArmed : stunt().finishArmed; };
     while (engine().service<Autopilot>().active() && racing()) {
         frames(1);
-        if (gp().TimerCanvas->activeSelf()) least = std::min(least, timer().timeValue);
+        if (gp().countdownPanel->activeSelf()) least = std::min(least, timer().timeValue);
     }
     EXPECT_FALSE(racing()) << "the finish was reached";
     if (DriftStuntLevelSet::clockOf(level) > 0 && mode == Drift) { EXPECT_GT(least, 3.0f) << "seconds to spare"; }
@@ -66,12 +66,12 @@ TEST_F(DriftStuntDrive, DriftLevelZerosCourseReachesItsCheckpointsAndScoresADrif
     load(Drift, 0, 0);
     startAutopilot(engine(), 80.0);
     log();
-    while (engine().service<Autopilot>().active() && drift().ArrowCheck < 2) frames(1);
-    EXPECT_EQ(drift().ArrowCheck, 2) << "checkpoints 0 and 1 met by the car itself; the car is at "
+    while (engine().service<Autopilot>().active() && drift().arrowsShown < 2) frames(1);
+    EXPECT_EQ(drift().arrowsShown, 2) << "checkpoints 0 and 1 met by the car itself; the car is at "
                                      << carObject().transform().position().x << ", "
                                      << carObject().transform().position().z;
     EXPECT_GE(count(log(), "ArrowCheck"), 2);
-    EXPECT_TRUE(drift().Arrows[2]->activeSelf());
+    EXPECT_TRUE(drift().arrows[2]->activeSelf());
     EXPECT_GT(drift().driftScoreVal, 0) << "the handbrake into the first corner starts a drift";
     EXPECT_GT(carObject().transform().up().y, 0.9f) << "on its wheels";
 }
@@ -95,13 +95,13 @@ TEST_F(DriftStuntDrive, StuntLevelZerosBoostJumpsAndLandsOnTheTrack) {
     car().holdInput(InputChannel::Throttle, 1.0f);
     bool boosted = false, flew = false;
     float highest = 0.0f;
-    for (int i = 0; i < 30 * 50 && !gp().WinPanel->activeSelf(); ++i) {
+    for (int i = 0; i < 30 * 50 && !gp().winPanel->activeSelf(); ++i) {
         frames(1);
         const glm::vec3 at = carObject().transform().position();
         boosted = boosted || body().mass() == 5000.0f;
         highest = std::max(highest, at.y);
         flew = flew || at.y > 2.5f;
-        if (!stunt().CheckFinal) continue;
+        if (!stunt().finishArmed) continue;
         // Keep it straight down the track, as a driver would.
         const float heading = carObject().transform().forward().x;
         car().holdInput(InputChannel::Steer, std::clamp(-(at.x * 0.15f + heading * 2.0f), -1.0f, 1.0f));
@@ -112,8 +112,8 @@ TEST_F(DriftStuntDrive, StuntLevelZerosBoostJumpsAndLandsOnTheTrack) {
     }
     EXPECT_TRUE(boosted);
     EXPECT_TRUE(flew) << "it left the ramp; highest " << highest;
-    EXPECT_TRUE(gp().WinPanel->activeSelf()) << "the finish was reached and the win panel shown";
-    EXPECT_EQ(stunt().Checkpoints, 1);
+    EXPECT_TRUE(gp().winPanel->activeSelf()) << "the finish was reached and the win panel shown";
+    EXPECT_EQ(stunt().checkpoints, 1);
 }
 
 }  // namespace

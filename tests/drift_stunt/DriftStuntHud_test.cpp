@@ -37,10 +37,10 @@ TEST_F(DriftStuntHudTest, ADriftsLabelsCoverNeitherOneAnotherNorTheCar) {
         std::vector<std::pair<std::string, GameObject*>> shown = {
             {"drift points", hud.findChild("HudGroup")->findChild("DriftScorePanel")},
             {"pause", hud.findChild("HudGroup")->findChild("PauseButton")},
-            {"hint", gp().Beep.get()},
-            {"streak count", gp().DriftScoregameobject->findChild("DriftScoretext")},
-            {"rating", drift().DriftTexts[2].get()},
-            {"bonus", drift().Bonusgameobject.get()},
+            {"hint", gp().beep.get()},
+            {"streak count", gp().driftScorePanel->findChild("DriftScoretext")},
+            {"rating", drift().driftTexts[2].get()},
+            {"bonus", drift().bonusPanel.get()},
             {"countdown", engine().scene()->find("TimerCanvas")->findChild("TimerBg")},
         };
         std::vector<std::pair<std::string, UiBox>> boxes;
@@ -64,9 +64,9 @@ TEST_F(DriftStuntHudTest, AStuntWinPanelShowsItsRowsUnderTheTitleWithNoGap) {
     for (const int mode : {Drift, Stunt}) {
         SCOPED_TRACE(mode == Drift ? "drift" : "stunt");
         load(mode, 0);
-        gp().WinPanel->setActive(true);
+        gp().winPanel->setActive(true);
         layOut(1280, 720);
-        GameObject& card = *gp().WinPanel->findChild("Card");
+        GameObject& card = *gp().winPanel->findChild("Card");
         const UiBox title = *box(*card.findChild("Title"));
         const GameObject* first = mode == Drift ? card.findChild("DriftRow") : card.findChild("LevelRow");
         ASSERT_NE(first, nullptr);

@@ -6,10 +6,10 @@
 
 #include "../scenes/DrivingSceneTest.h"
 
-#include "drift_stunt/GamePlay2.h"
-#include "drift_stunt/PlayerDrift.h"
-#include "drift_stunt/PlayerStunt.h"
-#include "drift_stunt/Timer.h"
+#include "drift_stunt/DriftStuntController.h"
+#include "drift_stunt/DriftJudge.h"
+#include "drift_stunt/StuntJudge.h"
+#include "drift_stunt/DriftCountdown.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/CarController.h"
 #include "scenes/DriftStuntScene.h"
@@ -39,15 +39,15 @@ protected:
         // The opening in coarse frames: the same physics steps and timings, fewer frames.
         for (int i = 0; i < 140; ++i) engine().frame(0.1f);
         advance(0.05f);
-        gp().Enginestart();
-        gp().Seatbelt();
+        gp().engineStartPressed();
+        gp().seatBeltPressed();
         engine().frame(Frame);
     }
 
-    GamePlay2& gp() { return *GamePlay2::instance; }
-    PlayerDrift& drift() { return *carObject().getComponent<PlayerDrift>(); }
-    PlayerStunt& stunt() { return *carObject().getComponent<PlayerStunt>(); }
-    Timer& timer() { return *Timer::instance; }
+    DriftStuntController& gp() { return *DriftStuntController::instance; }
+    DriftJudge& drift() { return *carObject().getComponent<DriftJudge>(); }
+    StuntJudge& stunt() { return *carObject().getComponent<StuntJudge>(); }
+    DriftCountdown& timer() { return *DriftCountdown::instance; }
     CarController& car() override { return *gp().selectedController(); }
     Rigidbody& body() { return *gp().selectedBody(); }
     GameObject& carObject() override { return *engine().scene()->player(); }

@@ -4,9 +4,9 @@
 #include <glm/geometric.hpp>
 
 #include "FrontendTestSupport.h"
-#include "camera/MyCamera.h"
-#include "camera/My_Cam_Hori_Movement.h"
-#include "camera/My_Drag.h"
+#include "garage/GarageOrbitCamera.h"
+#include "garage/GarageSpinDrag.h"
+#include "garage/GarageDragFlag.h"
 #include "state/StoreKeys.h"
 
 using namespace blinker;
@@ -53,23 +53,23 @@ TEST(Garage, BuyingNeedsTheWholePriceAndNeverChargesForAnOwnedCar) {
             if (c.ownedBefore) s.setInt(keys::carOwned(1), 1);
         });
         CarSelection& g = game.g();
-        g.RightButton();
-        ASSERT_EQ(g.SeclectedCarIndex, 1);
+        g.nextCar();
+        ASSERT_EQ(g.selectedCarIndex, 1);
         const std::int64_t price = g.Car[1].CarPrice;
         ASSERT_GT(price, 0);
         const std::int64_t coins = c.ownedBefore ? c.coins : price + c.coins;
         game.store().setInt(keys::Coins, coins);
-        g.PurchaseCar();
+        g.purchaseCar();
         const std::int64_t wanted = c.ownedBefore ? c.coinsAfter : (c.ownedAfter ? 0 : price + c.coinsAfter);
         EXPECT_EQ(game.store().getInt(keys::Coins), wanted);
         EXPECT_EQ(game.store().getInt(keys::carOwned(1)) == 1, c.ownedAfter);
         EXPECT_EQ(g.notEnoughCash->activeSelf(), c.notice);
         EXPECT_EQ(g.CarPrice->text, c.ownedAfter ? std::string("Ready") : std::to_string(price));
-        EXPECT_EQ(g.select->gameObject().activeSelf(), c.ownedAfter);
-        EXPECT_EQ(g.buy->gameObject().activeSelf(), !c.ownedAfter);
-        EXPECT_EQ(g.Lock->activeSelf(), !c.ownedAfter);
+        EXPECT_EQ(g.selectButton->gameObject().activeSelf(), c.ownedAfter);
+        EXPECT_EQ(g.buyButton->gameObject().activeSelf(), !c.ownedAfter);
+        EXPECT_EQ(g.lockIcon->activeSelf(), !c.ownedAfter);
         if (c.ownedAfter && !c.ownedBefore) {
-            EXPECT_EQ(g.TotalCash->text, "0");
+            EXPECT_EQ(g.balanceText->text, "0");
         }
     }
 }
@@ -77,10 +77,10 @@ TEST(Garage, BuyingNeedsTheWholePriceAndNeverChargesForAnOwnedCar) {
 TEST(Garage, TheNoticeHidesTwoSecondsAfterTheFirstPressWhateverFollows) {
     GarageGame game;
     CarSelection& g = game.g();
-    g.RightButton();
-    g.PurchaseCar();
+    g.nextCar();
+    g.purchaseCar();
     game.advance(1.0f);
-    g.PurchaseCar();
+    g.purchaseCar();
     EXPECT_TRUE(g.notEnoughCash->activeSelf());
     game.advance(1.04f);
     EXPECT_FALSE(g.notEnoughCash->activeSelf());
@@ -90,17 +90,17 @@ TEST(Garage, BrowsingHidesTheButtonThatWouldLeaveTheRangeAndChangesNothingStored
     GarageGame game;
     CarSelection& g = game.g();
     game.frames(1);
-    EXPECT_FALSE(g.leftbtn->activeSelf());
-    EXPECT_TRUE(g.rightbtn->activeSelf());
-    for (int i = 0; i < 5; ++i) g.RightButton();
+    EXPECT_FALSE(g.previousButton->activeSelf());
+    EXPECT_TRUE(g.nextButton->activeSelf());
+    for (int i = 0; i < 5; ++i) g.nextCar();
     game.frames(1);
-    EXPECT_EQ(g.SeclectedCarIndex, 5);
-    EXPECT_FALSE(g.rightbtn->activeSelf());
-    g.leftButton();
+    EXPECT_EQ(g.selectedCarIndex, 5);
+    EXPECT_FALSE(g.nextButton->activeSelf());
+    g.previousCar();
     game.frames(1);
-    EXPECT_TRUE(g.leftbtn->activeSelf());
-    EXPECT_TRUE(g.rightbtn->activeSelf());
-    EXPECT_TRUE(g.SmokeParticles[0]->activeSelf());
+    EXPECT_TRUE(g.previousButton->activeSelf());
+    EXPECT_TRUE(g.nextButton->activeSelf());
+    EXPECT_TRUE(g.smokeParticles[0]->activeSelf());
     EXPECT_EQ(game.store().getInt(keys::Cars), 0);
     for (int i = 0; i < CarSelection::CarCount; ++i) EXPECT_EQ(g.Car[i].Car->activeSelf(), i == 4);
 }
@@ -112,31 +112,31 @@ TEST(Garage, ReopeningShowsTheStoredCarSlidingInAgainAndSelectStoresTheShownOne)
     });
     CarSelection& g = game.g();
     MenuManager& menu = game.menu();
-    EXPECT_EQ(g.SeclectedCarIndex, 2);
-    g.RightButton();
+    EXPECT_EQ(g.selectedCarIndex, 2);
+    g.nextCar();
     menu.BackBtnCarSelection();
     menu.PlayBtn();
     game.frames(1);
-    EXPECT_EQ(g.SeclectedCarIndex, 2);
-    const glm::vec3 start = g.point1->transform().position();
-    const glm::vec3 end = g.point2->transform().position();
+    EXPECT_EQ(g.selectedCarIndex, 2);
+    const glm::vec3 start = g.slideStart->transform().position();
+    const glm::vec3 end = g.slideEnd->transform().position();
     const glm::vec3 at = g.Car[2].Car->transform().position();
     EXPECT_LT(glm::distance(at, start), glm::distance(at, end));
     // A frame of half a second or more puts the car straight on its mark.
     game.engine.frame(0.5f);
     EXPECT_LT(glm::distance(g.Car[2].Car->transform().position(), end), 1e-4f);
 
-    g.RightButton();
-    g.SelectedCar();
+    g.nextCar();
+    g.showSelectedCar();
     EXPECT_EQ(game.store().getInt(keys::Cars), 3);
 }
 
 TEST(Garage, TheCameraOrbitsOnItsOwnAtTwentyDegreesASecondAtTheSlidersDistance) {
     GarageGame game;
     GameObject& camera = *game.menu().MainCamera;
-    MyCamera& orbit = *camera.getComponent<MyCamera>();
+    GarageOrbitCamera& orbit = *camera.getComponent<GarageOrbitCamera>();
     EXPECT_TRUE(orbit.enabled());
-    EXPECT_FLOAT_EQ(orbit.CameraDistanceSlider->value, MyCamera::StartDistance);
+    EXPECT_FLOAT_EQ(orbit.distanceSlider->value, GarageOrbitCamera::StartDistance);
     const glm::vec3 centre = orbit.target->transform().position();
     const float before = headingAround(camera.transform().position(), centre);
     game.advance(1.0f);
@@ -144,8 +144,8 @@ TEST(Garage, TheCameraOrbitsOnItsOwnAtTwentyDegreesASecondAtTheSlidersDistance) 
     EXPECT_NEAR(std::remainder(after - before, 360.0f), 20.0f, 0.5f);
     glm::vec3 flat = camera.transform().position() - centre;
     flat.y = 0.0f;
-    EXPECT_NEAR(glm::length(flat), MyCamera::StartDistance, 1e-3f);
-    orbit.CameraDistanceSlider->setValue(6.0f);
+    EXPECT_NEAR(glm::length(flat), GarageOrbitCamera::StartDistance, 1e-3f);
+    orbit.distanceSlider->setValue(6.0f);
     game.frames(1);
     flat = camera.transform().position() - centre;
     flat.y = 0.0f;
@@ -154,10 +154,10 @@ TEST(Garage, TheCameraOrbitsOnItsOwnAtTwentyDegreesASecondAtTheSlidersDistance) 
 
 TEST(Garage, ADragSpinsTheTurntableFromItsFourthHeldFrameAndPausesTheOrbitUntilRelease) {
     GarageGame game;
-    My_Cam_Hori_Movement& spin = *game.menu().garage->getComponent<My_Cam_Hori_Movement>();
+    GarageSpinDrag& spin = *game.menu().garage->getComponent<GarageSpinDrag>();
     GameObject& table = *spin.target;
     GameObject& camera = *game.menu().MainCamera;
-    const glm::vec3 centre = camera.getComponent<MyCamera>()->target->transform().position();
+    const glm::vec3 centre = camera.getComponent<GarageOrbitCamera>()->target->transform().position();
     glm::vec2 p{640.0f, 330.0f};
     const float startYaw = yawOf(table);
     game.frames(1, [&](Input& in) {
@@ -168,13 +168,13 @@ TEST(Garage, ADragSpinsTheTurntableFromItsFourthHeldFrameAndPausesTheOrbitUntilR
         p.x += 40.0f;
         game.frames(1, [&](Input& in) { in.mouseMove(p); });
         EXPECT_FLOAT_EQ(yawOf(table), startYaw) << "held frame " << held;
-        EXPECT_FALSE(MyCamera::isDrag);
+        EXPECT_FALSE(GarageOrbitCamera::isDrag);
     }
-    EXPECT_TRUE(My_Drag::isdrag);
+    EXPECT_TRUE(GarageDragFlag::dragging);
     const float orbitHeading = headingAround(camera.transform().position(), centre);
     p.x += 40.0f;
     game.frames(1, [&](Input& in) { in.mouseMove(p); });
-    EXPECT_TRUE(MyCamera::isDrag);
+    EXPECT_TRUE(GarageOrbitCamera::isDrag);
     EXPECT_GT(std::fabs(std::remainder(yawOf(table) - startYaw, 360.0f)), 1.0f);
     for (int i = 0; i < 3; ++i) {
         p.x += 40.0f;
@@ -184,8 +184,8 @@ TEST(Garage, ADragSpinsTheTurntableFromItsFourthHeldFrameAndPausesTheOrbitUntilR
 
     // Released: the orbit resumes in the same frame and the spin fades.
     game.frames(1, [&](Input& in) { in.mouseUp(p); });
-    EXPECT_FALSE(MyCamera::isDrag);
-    EXPECT_FALSE(My_Drag::isdrag);
+    EXPECT_FALSE(GarageOrbitCamera::isDrag);
+    EXPECT_FALSE(GarageDragFlag::dragging);
     const float fading = std::fabs(spin.speed);
     game.advance(1.0f);
     EXPECT_LT(std::fabs(spin.speed), fading * 0.2f);
@@ -194,7 +194,7 @@ TEST(Garage, ADragSpinsTheTurntableFromItsFourthHeldFrameAndPausesTheOrbitUntilR
 
 TEST(Garage, ASecondFingerStopsTheSpinAtOnce) {
     GarageGame game;
-    My_Cam_Hori_Movement& spin = *game.menu().garage->getComponent<My_Cam_Hori_Movement>();
+    GarageSpinDrag& spin = *game.menu().garage->getComponent<GarageSpinDrag>();
     spin.speed = 3.0f;
     game.frames(1, [](Input& in) {
         in.touchDown(1, {600.0f, 330.0f});
@@ -211,7 +211,7 @@ TEST(Garage, AStoredCarOutsideTheListShowsNoCarAndTheIndexComesBackInRange) {
     CarSelection& g = game.g();
     for (int i = 0; i < CarSelection::CarCount; ++i) EXPECT_FALSE(g.Car[i].Car->activeSelf());
     game.frames(1);
-    EXPECT_EQ(g.SeclectedCarIndex, CarSelection::CarCount - 1);
-    g.SelectCar(g.SeclectedCarIndex);
+    EXPECT_EQ(g.selectedCarIndex, CarSelection::CarCount - 1);
+    g.selectCar(g.selectedCarIndex);
     EXPECT_TRUE(g.Car[5].Car->activeSelf());
 }

@@ -1,7 +1,7 @@
 // The splash's timing, the loading bar's fill and its percentage label.
 #include "FrontendTestSupport.h"
-#include "frontend/SliderRunTo1.h"
-#include "frontend/SliderValuePass.h"
+#include "frontend/LoadingBarFill.h"
+#include "frontend/LoadingPercentLabel.h"
 #include "platform/ui/UiBuild.h"
 
 using namespace blinker;
@@ -26,7 +26,7 @@ TEST(Loading, ThePercentageRoundsHalvesToTheEvenNeighbour) {
         {0.0f, "0%"},    {0.125f, "12%"},  {0.375f, "38%"}, {0.5f, "50%"},  {0.625f, "62%"},
         {0.875f, "88%"}, {0.999f, "100%"}, {1.0f, "100%"},  {1.5f, "150%"},
     };
-    for (const Case& c : cases) EXPECT_EQ(SliderValuePass::percentText(c.value), c.text) << c.value;
+    for (const Case& c : cases) EXPECT_EQ(LoadingPercentLabel::percentText(c.value), c.text) << c.value;
 }
 
 TEST(Loading, TheBarFillsOnceAtHalfAUnitASecondAndStops) {
@@ -35,15 +35,15 @@ TEST(Loading, TheBarFillsOnceAtHalfAUnitASecondAndStops) {
         engine.scenes().registerScene(7, [](Scene& s) {
             GameObject& canvas = makeCanvas(s, "Canvas");
             Slider& bar = makeSlider(canvas, "Bar", UiLayout::fill(), 0.0f, 1.0f, 0.0f);
-            bar.gameObject().addComponent<SliderRunTo1>();
+            bar.gameObject().addComponent<LoadingBarFill>();
             Text& label = makeText(canvas, "Label", UiLayout::fill(), "");
-            SliderValuePass& pass = label.gameObject().addComponent<SliderValuePass>();
+            LoadingPercentLabel& pass = label.gameObject().addComponent<LoadingPercentLabel>();
             bar.onValueChanged.add(s, pass, "UpdateProgress", Binding::EventValue{});
         });
         engine.scenes().loadNow(7);
         return engine.scenes().current();
     }();
-    SliderRunTo1& run = *scene.findComponent<SliderRunTo1>();
+    LoadingBarFill& run = *scene.findComponent<LoadingBarFill>();
     Text& label = *scene.find("Label")->getComponent<Text>();
     const float wanted[] = {0.5f, 1.0f, 1.0f, 1.0f};  // the third reading, 1.5, shows as full
     for (float value : wanted) {
@@ -63,7 +63,7 @@ TEST(Loading, TheBarFillsOnceAtHalfAUnitASecondAndStops) {
 TEST(Loading, TheMenusLoadingPanelCountsUpWhileItWaitsForTheScene) {
     Game game;
     game.menu().DriftModeLevels(0);
-    GameObject& panel = *game.menu().LoadingPanel;
+    GameObject& panel = *game.menu().loadingPanel;
     Text& percent = *panel.findChild("Percent")->getComponent<Text>();
     game.advance(1.0f);
     EXPECT_EQ(percent.text, "50%");

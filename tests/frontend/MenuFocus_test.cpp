@@ -136,7 +136,7 @@ TEST(MenuFocus, TheGarageStartsOnWhicheverOfBuyAndSelectShows) {
     game.menu().PlayBtn();
     game.frames(1);
     EXPECT_EQ(focusedName(game), "Select");
-    game.garage().RightButton();
+    game.garage().nextCar();
     game.frames(1);
     EXPECT_EQ(focusedName(game), "Buy");
     game.key(Key::Escape);

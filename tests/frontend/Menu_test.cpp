@@ -35,7 +35,7 @@ TEST(Menu, ModeButtonsStoreTheModeAndOpenTheirLevelPanel) {
         Game game(1, [](SettingsStore& s) { s.setInt(keys::Modes, 7); });
         MenuManager& menu = game.menu();
         menu.PlayBtn();
-        menu.SelectCar();
+        menu.selectCar();
         EXPECT_TRUE(menu.ModeSelection->activeSelf());
         (menu.*c.handler)();
         EXPECT_EQ(game.store().getInt(keys::Modes), c.modes);
@@ -53,7 +53,7 @@ TEST(Menu, LevelButtonsStoreTheLevelAndLoadTheirSceneThreeSecondsLaterBehindTheL
         int scene;
     };
     const Case cases[] = {
-        {&MenuManager::ParkingRuleFollowLevels, 4, keys::ParkingRuleLevels, &MenuManager::LevelsSelectionParkingMode,
+        {&MenuManager::chooseParkingLevel, 4, keys::ParkingRuleLevels, &MenuManager::LevelsSelectionParkingMode,
          2},
         {&MenuManager::DriftModeLevels, 3, keys::DriftLevels, &MenuManager::LevelsSelectDriftMode, 3},
         {&MenuManager::StuntModeLevels, 9, keys::StuntLevels, &MenuManager::LevelsStuntMode, 3},
@@ -68,7 +68,7 @@ TEST(Menu, LevelButtonsStoreTheLevelAndLoadTheirSceneThreeSecondsLaterBehindTheL
         (menu.*c.handler)(c.level);
         EXPECT_EQ(game.store().getInt(c.key), c.level);
         EXPECT_TRUE(logged(Log::get().take(), std::to_string(c.level)));
-        EXPECT_TRUE(menu.LoadingPanel->activeSelf());
+        EXPECT_TRUE(menu.loadingPanel->activeSelf());
         EXPECT_FALSE((menu.*c.panel)->activeSelf());
         game.advance(2.9f);
         EXPECT_EQ(game.sceneNumber(), 1);
@@ -92,7 +92,7 @@ TEST(Menu, LevelButtonsFollowTheUnlockCounters) {
         });
         MenuManager& menu = game.menu();
         for (RefList<GameObject>* buttons :
-             {&menu.ParkingLevelsButtons, &menu.DriftLevelsButton, &menu.StuntLevelsutton}) {
+             {&menu.ParkingLevelsButtons, &menu.DriftLevelsButton, &menu.stuntLevelButtons}) {
             ASSERT_EQ(buttons->size(), 10u);
             for (int i = 0; i < 10; ++i)
                 EXPECT_EQ((*buttons)[i]->getComponent<Button>()->interactable, i < c.open) << "button " << i;
@@ -116,10 +116,10 @@ TEST(Menu, AFirstRunShowsNoCoinsFullVolumesTheWheelAndOwnsCarZeroOnceTheGarageOp
     game.frames(1);
     EXPECT_EQ(game.store().getInt(keys::carOwned(0)), 1);
     CarSelection& garage = game.garage();
-    EXPECT_EQ(garage.SeclectedCarIndex, 0);
+    EXPECT_EQ(garage.selectedCarIndex, 0);
     EXPECT_EQ(garage.CarPrice->text, "Ready");
-    EXPECT_TRUE(garage.select->gameObject().activeSelf());
-    EXPECT_FALSE(garage.buy->gameObject().activeSelf());
+    EXPECT_TRUE(garage.selectButton->gameObject().activeSelf());
+    EXPECT_FALSE(garage.buyButton->gameObject().activeSelf());
     EXPECT_EQ(game.store().getInt(keys::Coins), 0);
 }
 

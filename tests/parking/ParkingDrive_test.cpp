@@ -7,9 +7,9 @@
 
 #include "autopilot/Autopilot.h"
 #include "levels/ParkingLevelSet.h"
-#include "parking/GameManager.h"
-#include "parking/PlayerHit.h"
-#include "parking/RuleFollow.h"
+#include "parking/ParkingController.h"
+#include "parking/ParkingJudge.h"
+#include "parking/TrafficRuleJudge.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -34,7 +34,7 @@ TEST(ParkingDrive, LevelZeroDrivenAlongItsRouteIntoTheSpotIsWon) {
     ASSERT_TRUE(engine.scenes().loadNow(ParkingSceneNumber));
     engine.frame(0.02f);
 
-    GameManager& gm = *GameManager::instance;
+    ParkingController& gm = *ParkingController::instance;
     CarController& car = *gm.chosenController();
     Autopilot& autopilot = engine.service<Autopilot>();
     autopilot.timeLimit = 90.0;
@@ -48,11 +48,11 @@ TEST(ParkingDrive, LevelZeroDrivenAlongItsRouteIntoTheSpotIsWon) {
     const std::vector<std::string> firstPresses(pressed.begin(), pressed.begin() + std::min<std::size_t>(3, pressed.size()));
     EXPECT_EQ(firstPresses, (std::vector<std::string>{"EngineStartButton", "SeatBeltButton", "RightIndicatorOn"}));
     ASSERT_TRUE(won) << "the car ended at " << car.transform().position().x << ", " << car.transform().position().z;
-    EXPECT_EQ(PlayerHit::instance->HealthCounter, 0);
+    EXPECT_EQ(ParkingJudge::instance->barrierTouches, 0);
     EXPECT_EQ(engine.store().getInt(keys::UnlockParking), 1);
     EXPECT_EQ(engine.store().getInt(keys::Coins), 100 + 300 + 200 + 200);
-    EXPECT_EQ(gm.TotalScore->text, "800");
-    EXPECT_TRUE(RuleFollow::instance->rightIndicator || !RuleFollow::instance->leftIndicator);
+    EXPECT_EQ(gm.balanceText->text, "800");
+    EXPECT_TRUE(TrafficRuleJudge::instance->rightIndicator || !TrafficRuleJudge::instance->leftIndicator);
     const std::vector<std::string> log = Log::get().take();
     for (const std::string& line : log) EXPECT_EQ(line.find("set-up fault"), std::string::npos) << line;
     // The right turn was signalled and judged a gain; nothing was touched.

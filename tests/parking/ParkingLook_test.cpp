@@ -26,7 +26,7 @@ using ParkingLookTest = ParkingSceneTest;
 TEST_F(ParkingLookTest, TheTextsOfEachPanelStandApart) {
     load(0);
     UiSystem& ui = engine().scene()->system<UiSystem>();
-    for (GameObject* panel : {gm().WinPanel.get(), gm().FailPanel.get(), gm().PasuedPanel.get()}) {
+    for (GameObject* panel : {gm().winPanel.get(), gm().failPanel.get(), gm().pausePanel.get()}) {
         panel->setActive(true);
         GameObject& card = *panel->findChild("Card");
         for (const ScreenSize size : Sizes) {
@@ -47,17 +47,17 @@ TEST_F(ParkingLookTest, TheTextsOfEachPanelStandApart) {
 TEST_F(ParkingLookTest, NoticesThatCanShowTogetherNeverCoverEachOther) {
     load(0);
     UiSystem& ui = engine().scene()->system<UiSystem>();
-    GameObject& bar = hit().FinishSlider->gameObject();
-    GameObject& touchFrame = *gm().BarrierCollideNoti[0];
-    GameObject& ruleFrame = *gm().RuleFollowNotification[0];
+    GameObject& bar = hit().finishBar->gameObject();
+    GameObject& touchFrame = *gm().barrierNotices[0];
+    GameObject& ruleFrame = *gm().ruleNotices[0];
     // The full bar stays up through the win notice; touches and rule notices come at any time.
     const std::pair<GameObject*, GameObject*> together[] = {
-        {gm().WinNotification.get(), &bar},           {gm().WinNotification.get(), bar.findChild("Label")},
-        {gm().WinNotification.get(), &touchFrame},    {&ruleFrame, &touchFrame},
+        {gm().winNotice.get(), &bar},           {gm().winNotice.get(), bar.findChild("Label")},
+        {gm().winNotice.get(), &touchFrame},    {&ruleFrame, &touchFrame},
         {&ruleFrame, bar.findChild("Label")},         {&touchFrame, bar.findChild("Label")},
-        {rules().Coins[0].get(), &touchFrame},        {rules().Coins[0].get(), &ruleFrame},
-        {rules().Coins[0].get(), bar.findChild("Label")}, {gm().BarrierCollideNoti[3].get(), &bar},
-        {gm().BarrierCollideNoti[3].get(), &touchFrame},
+        {rules().coinNotice[0].get(), &touchFrame},        {rules().coinNotice[0].get(), &ruleFrame},
+        {rules().coinNotice[0].get(), bar.findChild("Label")}, {gm().barrierNotices[3].get(), &bar},
+        {gm().barrierNotices[3].get(), &touchFrame},
     };
     for (auto [a, b] : together) {
         a->setActive(true);
@@ -77,7 +77,7 @@ TEST_F(ParkingLookTest, TheStartPaintStaysClearOfTheEngineStartButton) {
         load(level);
         advance(1.0f);  // the follow camera settles behind the car
         UiSystem& ui = engine().scene()->system<UiSystem>();
-        const Camera& camera = *gm().DrvCameraMain->getComponent<Camera>();
+        const Camera& camera = *gm().chaseCamera->getComponent<Camera>();
         GameObject* start = nullptr;
         for (const auto& o : engine().scene()->objects())
             if (o->name() == "StartLine" && o->activeInHierarchy()) start = o.get();
@@ -85,7 +85,7 @@ TEST_F(ParkingLookTest, TheStartPaintStaysClearOfTheEngineStartButton) {
         for (const ScreenSize size : Sizes) {
             SCOPED_TRACE("level " + std::to_string(level) + " at " + std::to_string(size.width));
             ui.layout(size.width, size.height);
-            const UiBox button = ui.windowBoxOf(*gm().EnngineStartBtn)->inset(-24.0f);
+            const UiBox button = ui.windowBoxOf(*gm().engineStartButton)->inset(-24.0f);
             const glm::mat4 toClip =
                 camera.projectionMatrix(float(size.width) / float(size.height)) * camera.viewMatrix();
             for (GameObject* paint : start->children()) {

@@ -37,7 +37,7 @@ protected:
         std::ofstream(dir_ / "03.json") << level.dump(2);
     }
     ParkingMark& markOf(int level) {
-        GameObject& root = *gm().ParkingRuleFollowLevels[level];
+        GameObject& root = *gm().levelObjects[level];
         for (GameObject* child : root.children())
             if (ParkingMark* mark = child->getComponent<ParkingMark>()) return *mark;
         ADD_FAILURE() << "no parking mark on level " << level;

@@ -12,7 +12,7 @@
 #include "autopilot/Autopilot.h"
 #include "levels/LevelLoader.h"
 #include "levels/ParkingLevelSet.h"
-#include "parking/GameManager.h"
+#include "parking/ParkingController.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -86,14 +86,14 @@ TEST_P(ParkingRoutes, TheLevelsOwnRouteWinsItWithEveryRuleKept) {
     const std::vector<std::string> log = Log::get().take();
     Log::get().setEcho(true);
     ASSERT_TRUE(result) << "level " << levelIndex << ": the scene did not load";
-    const glm::vec3 end = GameManager::instance->chosenController()->transform().position();
+    const glm::vec3 end = ParkingController::instance->chosenController()->transform().position();
     ASSERT_EQ(result->outcome, AutopilotOutcome::Won)
         << "level " << levelIndex << ": " << outcomeName(result->outcome) << "; the car stopped at (" << end.x << ", "
         << end.z << ")";
     EXPECT_EQ(result->barrierTouches, 0) << "level " << levelIndex;
     EXPECT_EQ(result->ruleLosses, 0) << "level " << levelIndex;
     if (std::find(std::begin(SquareParkLevels), std::end(SquareParkLevels), levelIndex) != std::end(SquareParkLevels)) {
-        EXPECT_LE(bayAxisError(levelIndex, GameManager::instance->chosenController()->transform()), SquareParkTolerance)
+        EXPECT_LE(bayAxisError(levelIndex, ParkingController::instance->chosenController()->transform()), SquareParkTolerance)
             << "level " << levelIndex << ": the car won askew in the bay";
     }
     for (const std::string& line : log) {

@@ -7,9 +7,9 @@
 #include "../scenes/DrivingSceneTest.h"
 
 #include "levels/ParkingLevelSet.h"
-#include "parking/GameManager.h"
-#include "parking/PlayerHit.h"
-#include "parking/RuleFollow.h"
+#include "parking/ParkingController.h"
+#include "parking/ParkingJudge.h"
+#include "parking/TrafficRuleJudge.h"
 #include "platform/input/Vibration.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/CarController.h"
@@ -28,9 +28,9 @@ protected:
         loadScene(ParkingSceneNumber, memoryMB);
     }
 
-    GameManager& gm() { return *GameManager::instance; }
-    PlayerHit& hit() { return *PlayerHit::instance; }
-    RuleFollow& rules() { return *RuleFollow::instance; }
+    ParkingController& gm() { return *ParkingController::instance; }
+    ParkingJudge& hit() { return *ParkingJudge::instance; }
+    TrafficRuleJudge& rules() { return *TrafficRuleJudge::instance; }
     CarController& car() override { return *gm().chosenController(); }
     /// The chosen car; out of range, the stand-in every empty reference reaches.
     GameObject& carObject() override { return gm().chosenCar(); }

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "car_controls/ParkingKeys.h"
+#include "car_controls/DrivingKeyShortcuts.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -60,7 +60,7 @@ void playerScript(Game& game, int frame, Input& input) {
     if (frame == 170) input.keyUp(Key::Right);
     tap(200, Key::Escape);
     if (frame == 230 || frame == 231) {
-        const ParkingKeys* keys = game.engine.scene()->findComponent<ParkingKeys>();
+        const DrivingKeyShortcuts* keys = game.engine.scene()->findComponent<DrivingKeyShortcuts>();
         const GameObject* resume = keys ? keys->resumeButton.get() : nullptr;
         const auto box = resume ? game.engine.scene()->system<UiSystem>().windowBoxOf(*resume) : std::nullopt;
         ASSERT_TRUE(box) << "the pause panel's Resume button shows";

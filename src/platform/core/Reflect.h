@@ -2,8 +2,8 @@
 // UI buttons and scenarios) and its fields (read and written by scenarios).
 //
 // A class lists them once, in `static void reflect(Reflect<Self>& r)`:
-//     r.method("PasuedBtn", &GameManager::PasuedBtn);
-//     r.field("WinPanel", &GameManager::WinPanel);
+//     r.method("PasuedBtn", &ParkingController::pausePressed);
+//     r.field("WinPanel", &ParkingController::winPanel);
 #pragma once
 
 #include <algorithm>

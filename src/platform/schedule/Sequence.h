@@ -1,7 +1,7 @@
 // Timed sequences: a component's routine that runs in steps with waits between
 // them, written as a C++20 coroutine:
 //
-//     Sequence GamePlay2::PlayCutScene() {
+//     Sequence DriftStuntController::PlayCutScene() {
 //         Camera1[0]->setActive(true);
 //         co_await wait(2.0f);
 //         ...

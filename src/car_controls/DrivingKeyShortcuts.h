@@ -1,0 +1,31 @@
+// Keyboard and pad shortcuts for scene 2's on-screen buttons, for desktop
+// players: each key clicks the button it names, so it runs exactly the
+// handlers the button is bound to, and only while that button is showing.
+//   Enter: engine start, then seat belt.   R: reverse / drive.
+//   1: left indicator, 2: right indicator (on, then off).   Escape / pad Start: pause, resume.
+// While a panel with key focus is up (see UiFocus.h) the keys are its own; pad Start still resumes.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+
+namespace blinker {
+
+class Button;
+
+class DrivingKeyShortcuts : public Behaviour<DrivingKeyShortcuts> {
+public:
+    static constexpr const char* typeName = "ParkingKeys";
+
+    Ref<GameObject> engineStart, seatBelt;
+    Ref<GameObject> leftOn, leftOff, rightOn, rightOff;
+    Ref<GameObject> drive, reverse;
+    Ref<GameObject> pauseButton, pausePanel, resumeButton;
+
+    void Update() override;
+
+private:
+    bool reversing_ = false;
+};
+
+}  // namespace blinker

@@ -1,0 +1,324 @@
+#include "drift_stunt/DriftStuntController.h"
+
+#include <string>
+
+#include "drift_stunt/CheckpointReturn.h"
+#include "drift_stunt/DriftJudge.h"
+#include "drift_stunt/StuntJudge.h"
+#include "levels/LevelFacts.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/PartOf.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GraphicsSettings.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/tween/Tweens.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleSettings.h"
+#include "state/SceneNumbers.h"
+#include "state/StoreKeys.h"
+
+namespace blinker {
+
+Ref<DriftStuntController> DriftStuntController::instance = Ref<DriftStuntController>::named("GamePlay2.instance");
+
+namespace {
+
+constexpr int DriftPreset = 2;
+constexpr int StuntPreset = 4;
+constexpr int HighMemoryMB = 4096;
+
+/// Throttle of the opening's first shot by car; nothing for a car outside 0..5.
+std::optional<float> openingThrottle(std::int64_t car) {
+    switch (car) {
+        case 0:
+            return 0.3f;
+        case 1:
+            return 0.25f;
+        case 2:
+            return 0.17f;
+        case 3:
+        case 4:
+        case 5:
+            return 0.2f;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool driftModeIn(const SettingsStore& store) { return store.getInt(keys::Modes) == 1; }
+
+std::string_view playedLevelKey(const SettingsStore& store) {
+    return driftModeIn(store) ? keys::DriftLevels : keys::StuntLevels;
+}
+
+void setAll(RefList<GameObject>& objects, bool active) {
+    for (Ref<GameObject>& object : objects) object->setActive(active);
+}
+
+void placeOn(GameObject& car, GameObject& marker) {
+    car.transform().setPositionAndRotation(marker.transform().position(), marker.transform().rotation());
+}
+
+}  // namespace
+
+DriftStuntController::DriftStuntController()
+    : flow_(*this, {.number = DriftStuntSceneNumber, .levelKey = playedLevelKey, .homeShowsLoading = true},
+            {.pause = pausePanel,
+             .win = winPanel,
+             .loading = loadingPanel,
+             .doubleRewardButton = doubleRewardButton,
+             .balance = balanceText,
+             .arrowsButton = arrowSchemeButton,
+             .wheelButton = wheelSchemeButton}),
+      signals_(*this, {.engineStartButton = engineStartButton,
+                       .seatBeltButton = seatBeltButton,
+                       .drivingControls = drivingControls,
+                       .brakeLights = brakeLights,
+                       .leftLamps = leftLamps,
+                       .rightLamps = rightLamps,
+                       .leftButtons = leftIndicatorButtons,
+                       .rightButtons = rightIndicatorButtons,
+                       .leftMark = leftPopup,
+                       .rightMark = rightPopup}) {}
+
+void DriftStuntController::reflect(Reflect<DriftStuntController, ClassInfo>& r) {
+    r.field("DriftLevels", &DriftStuntController::driftLevelObjects)
+        .field("DriftCars", &DriftStuntController::cars)
+        .field("LevelsPlayersPos", &DriftStuntController::driftStartMarkers)
+        .field("PasuedPanel", &DriftStuntController::pausePanel)
+        .field("FailPanel", &DriftStuntController::failPanel)
+        .field("WinPanel", &DriftStuntController::winPanel)
+        .field("LoadingPanel", &DriftStuntController::loadingPanel)
+        .field("DrvCamera", &DriftStuntController::chaseCameraRig)
+        .field("DrvCameraMain", &DriftStuntController::chaseCamera)
+        .field("DrvCanvas", &DriftStuntController::drivingControls)
+        .field("TimerCanvas", &DriftStuntController::countdownPanel)
+        .field("Arrowcontrol", &DriftStuntController::arrowSchemeButton)
+        .field("SteerControl", &DriftStuntController::wheelSchemeButton)
+        .field("Camera1", &DriftStuntController::openingShot1)
+        .field("Camera2", &DriftStuntController::openingShot2)
+        .field("NextBtn", &DriftStuntController::nextButton)
+        .field("NextBtnFinal", &DriftStuntController::finalButton)
+        .field("EngineStart", &DriftStuntController::engineStartButton)
+        .field("SeatBelt", &DriftStuntController::seatBeltButton)
+        .field("BrakeLights", &DriftStuntController::brakeLights)
+        .field("IndicatorLeft", &DriftStuntController::leftLamps)
+        .field("IndicatorRight", &DriftStuntController::rightLamps)
+        .field("LeftIndiButons", &DriftStuntController::leftIndicatorButtons)
+        .field("RightIndiButons", &DriftStuntController::rightIndicatorButtons)
+        .field("FadeOut", &DriftStuntController::fadeOut)
+        .field("FadeIn", &DriftStuntController::fadeIn)
+        .field("FadeUp", &DriftStuntController::fadeUp)
+        .field("FadeDown", &DriftStuntController::fadeDown)
+        .field("FadeGameobject", &DriftStuntController::openingFade)
+        .field("WinSound", &DriftStuntController::winSound)
+        .field("Bg", &DriftStuntController::music)
+        .field("FailSOund", &DriftStuntController::failSound)
+        .field("BgMainMenu", &DriftStuntController::menuMusic)
+        .field("WinParticles", &DriftStuntController::winParticles)
+        .field("AirportPlanes", &DriftStuntController::airportPlanes)
+        .field("TotalScore", &DriftStuntController::balanceText)
+        .field("DriftScore", &DriftStuntController::driftScoreText)
+        .field("TotalScoreFail", &DriftStuntController::failBalanceText)
+        .field("LevelReward", &DriftStuntController::levelRewardText)
+        .field("Beep", &DriftStuntController::beep)
+        .field("StuntLevelsPlayersPos", &DriftStuntController::stuntStartMarkers)
+        .field("StuntLevels", &DriftStuntController::stuntLevelObjects)
+        .field("StuntWinParticles", &DriftStuntController::stuntWinParticles)
+        .field("DriftScoregameobject", &DriftStuntController::driftScorePanel)
+        .field("StuntHide", &DriftStuntController::stuntHiddenObject)
+        .field("ReagainButton", &DriftStuntController::checkpointReturnButton)
+        .field("leftPopup", &DriftStuntController::leftPopup)
+        .field("RightPopup", &DriftStuntController::rightPopup)
+        .field("DriftRewardTextCoinsHide", &DriftStuntController::driftRewardTexts)
+        .field("EngineStartSound", &DriftStuntController::engineStartSound)
+        .field("WinLevelCelebration", &DriftStuntController::celebrationSound)
+        .field("DoubleRewardbutton", &DriftStuntController::doubleRewardButton);
+    r.method("PasuedBtn", &DriftStuntController::pausePressed)
+        .method("ResumeBtn", &DriftStuntController::resumePressed)
+        .method("RetryLevel", &DriftStuntController::retryPressed)
+        .method("NextLevel", &DriftStuntController::nextLevelPressed)
+        .method("NextFinalbtn", &DriftStuntController::finalLevelPressed)
+        .method("HomeFn", &DriftStuntController::homePressed)
+        .method("DoubleReward", &DriftStuntController::doubleRewardPressed)
+        .method("ArrowsControl", &DriftStuntController::chooseArrowControls)
+        .method("SteeringControl", &DriftStuntController::chooseWheelControls)
+        .method("NextScene", &DriftStuntController::loadLevelScene)
+        .method("HomeScene", &DriftStuntController::loadMenuScene)
+        .method("Enginestart", &DriftStuntController::engineStartPressed)
+        .method("EngineStarts", &DriftStuntController::playEngineStartSound)
+        .method("Seatbelt", &DriftStuntController::seatBeltPressed)
+        .method("BrakeLightssOn", &DriftStuntController::brakeLightsOn)
+        .method("BrakeLightssOff", &DriftStuntController::brakeLightsOff)
+        .method("IndicatorsLeft", &DriftStuntController::leftIndicatorOn)
+        .method("IndicatorsLeftFalse", &DriftStuntController::leftIndicatorOff)
+        .method("IndicatorsRight", &DriftStuntController::rightIndicatorOn)
+        .method("IndicatorsRightFalse", &DriftStuntController::rightIndicatorOff)
+        .method("Reagain", &DriftStuntController::returnToCheckpoint)
+        .method("Canvason", &DriftStuntController::showDrivingControlsAgain);
+}
+
+bool DriftStuntController::driftMode() const { return driftModeIn(store()); }
+
+GameObject& DriftStuntController::selectedCar() { return *cars[store().getInt(keys::Cars)]; }
+
+Ref<CarController> DriftStuntController::selectedController() {
+    return partOf<CarController>(selectedCar(), "GamePlay2.DriftCars (car controller of the selected car)");
+}
+
+Ref<Rigidbody> DriftStuntController::selectedBody() {
+    return partOf<Rigidbody>(selectedCar(), "GamePlay2.DriftCars (rigid body of the selected car)");
+}
+
+void DriftStuntController::Awake() {
+    SettingsStore& s = store();
+    engine().service<AudioSystem>().setListenerVolume(s.getFloat(keys::SoundVolume, keys::DefaultVolume));
+    music->setVolume(s.getFloat(keys::MusicVolume, keys::DefaultVolume));
+    VehicleSettings& vehicle = engine().service<VehicleSettings>();
+    const bool drift = driftMode();
+    if (!drift) setAll(driftRewardTexts, false);
+    vehicle.autoGear = true;
+    vehicle.runEngineAtStart = true;
+    vehicle.autoReverse = true;
+    vehicle.scheme = ControlScheme::Buttons;
+    // Every car, the inactive ones too: whichever is chosen runs the mode's judge.
+    for (Ref<GameObject>& car : cars)
+        partOf<DriftJudge>(*car, "GamePlay2.DriftCars (PlayerDrift)")->setEnabled(drift);
+    for (Ref<GameObject>& car : cars)
+        partOf<StuntJudge>(*car, "GamePlay2.DriftCars (PlayerStunt)")->setEnabled(!drift);
+    vehicle.selectPreset(drift ? DriftPreset : StuntPreset);
+}
+
+void DriftStuntController::Start() {
+    if (!instance) instance = this;
+    SettingsStore& s = store();
+    failBalanceText->text = std::to_string(s.getInt(keys::Coins));
+    const bool drift = driftMode();
+    const std::int64_t car = s.getInt(keys::Cars);
+    if (drift) {
+        driftLevelObjects[s.getInt(keys::DriftLevels)]->setActive(true);
+        selectedCar().setActive(true);
+        if (car == 0) partOf<Rigidbody>(*cars[0], "GamePlay2.DriftCars[0] (rigid body)")->setMass(1350.0f);
+    } else {
+        selectedCar().setActive(true);
+        stuntLevelObjects[s.getInt(keys::StuntLevels)]->setActive(true);
+        driftScorePanel->setActive(false);
+        if (car == 0) partOf<Rigidbody>(*cars[0], "GamePlay2.DriftCars[0] (rigid body)")->setMass(1400.0f);
+    }
+    placeOnLevel(s.getInt(drift ? keys::DriftLevels : keys::StuntLevels));
+
+    const bool highMemory = engine().device().systemMemoryMB >= HighMemoryMB;
+    engine().service<GraphicsSettings>().setQuality(highMemory ? 2 : 0);
+    RenderSettings::of(*scene()).fog = highMemory;
+    partOf<Camera>(*chaseCamera, "GamePlay2.DrvCameraMain (its camera)")
+        ->setFarClipPlane(highMemory ? 300.0f : 250.0f);
+}
+
+void DriftStuntController::placeOnLevel(std::int64_t level) {
+    if (level < 0 || level > 9) return;  // the car stays where the scene put it; no opening
+    const bool drift = driftMode();
+    placeOn(selectedCar(), *(drift ? driftStartMarkers : stuntStartMarkers)[level]);
+    startSequence(PlayCutScene());
+    if (level == 9) {
+        nextButton->setActive(false);
+        finalButton->setActive(true);
+    }
+    if (!drift && level == StuntLevelFacts::StuntHideLevel) stuntHiddenObject->setActive(false);
+    const auto weighting = drift ? std::nullopt : StuntLevelFacts::carWeighting(level);
+    if (weighting && store().getInt(keys::Cars) == weighting->car) {
+        GameObject& car = *cars[weighting->car];
+        partOf<Rigidbody>(car, "GamePlay2.DriftCars[0] (rigid body)")->setMass(weighting->mass);
+        partOf<CarController>(car, "GamePlay2.DriftCars[0] (car controller)")->setDownForce(weighting->downForce);
+    }
+}
+
+Sequence DriftStuntController::PlayCutScene() {
+    setAll(openingShot1, true);
+    if (const auto throttle = openingThrottle(store().getInt(keys::Cars))) selectedController()->setThrottle(*throttle);
+    co_await wait(1.5f);
+    selectedController()->setThrottle(0.0f);
+    fadeIn->setActive(true);
+    co_await wait(1.0f);
+    setAll(openingShot1, false);
+    setAll(openingShot2, true);
+    fadeIn->setActive(false);
+    fadeOut->setActive(true);
+    co_await wait(2.0f);
+    fadeOut->setActive(false);
+    co_await wait(2.0f);
+    fadeIn->setActive(true);
+    co_await wait(1.0f);
+    setAll(openingShot2, false);
+    selectedController()->setHandbrake(1.0f);
+    chaseCameraRig->setActive(true);
+    co_await wait(0.5f);
+    fadeIn->setActive(false);
+    fadeOut->setActive(true);
+    Tweens& tweens = Tweens::of(*scene());
+    tweens.rotate(*chaseCamera, Space::Local, {27.905f, -103.113f, 17.767f}, 0.0f, Ease::InOutSine);
+    tweens.move(*chaseCamera, Space::Local, {14.68f, 6.91f, 16.73f}, 0.0f, Ease::InOutSine);
+    co_await wait(2.0f);
+    tweens.rotate(*chaseCamera, Space::Local, {0, 0, 0}, 2.0f, Ease::InOutSine);
+    tweens.move(*chaseCamera, Space::Local, {0, 0, 0}, 2.0f, Ease::InOutSine);
+    co_await wait(2.0f);
+    partOf<Animator>(*fadeUp, "GamePlay2.FadeUp (its animator)")->setEnabled(true);
+    partOf<Animator>(*fadeDown, "GamePlay2.FadeDown (its animator)")->setEnabled(true);
+    selectedController()->stopEngine();
+    co_await wait(1.5f);
+    openingFade->setActive(false);
+    co_await wait(0.5f);
+    engineStartButton->setActive(true);
+}
+
+void DriftStuntController::Update() { flow_.followStoredScheme(); }
+
+void DriftStuntController::pausePressed() { flow_.pause(); }
+void DriftStuntController::resumePressed() { flow_.resume(); }
+void DriftStuntController::retryPressed() { flow_.retry(); }
+void DriftStuntController::nextLevelPressed() { flow_.nextLevel(); }
+void DriftStuntController::loadLevelScene() { flow_.reloadScene(); }
+void DriftStuntController::finalLevelPressed() { flow_.finalLevel(); }
+void DriftStuntController::homePressed() { flow_.home(); }
+void DriftStuntController::loadMenuScene() { flow_.goHome(); }
+void DriftStuntController::doubleRewardPressed() { flow_.doubleReward(); }
+void DriftStuntController::chooseArrowControls() { flow_.chooseArrows(); }
+void DriftStuntController::chooseWheelControls() { flow_.chooseWheel(); }
+
+void DriftStuntController::engineStartPressed() {
+    signals_.engineStartPressed();
+    selectedController()->startEngine();
+}
+
+void DriftStuntController::playEngineStartSound() { engineStartSound->play(); }
+
+void DriftStuntController::seatBeltPressed() {
+    signals_.seatBeltFastened();
+    selectedController()->startEngine();
+    if (store().getInt(keys::Modes) == 1 && DriftLevelFacts::countdown(store().getInt(keys::DriftLevels)))
+        countdownPanel->setActive(true);
+}
+
+void DriftStuntController::leftIndicatorOn() { signals_.indicatorOn(Side::Left); }
+void DriftStuntController::leftIndicatorOff() { signals_.indicatorOff(Side::Left); }
+void DriftStuntController::rightIndicatorOn() { signals_.indicatorOn(Side::Right); }
+void DriftStuntController::rightIndicatorOff() { signals_.indicatorOff(Side::Right); }
+void DriftStuntController::brakeLightsOn() { signals_.brakeLights(true); }
+void DriftStuntController::brakeLightsOff() { signals_.brakeLights(false); }
+
+void DriftStuntController::returnToCheckpoint() {
+    selectedBody()->setDrag(50.0f);
+    hideControlsForReturn(*this, *this);
+    StuntJudge& stunt = *StuntJudge::instance;
+    moveToReturnPlace(*this, stunt, stunt.checkpoints, ReturnBy::Button);
+}
+
+void DriftStuntController::showDrivingControlsAgain() {
+    selectedBody()->setDrag(0.01f);
+    drivingControls->setActive(true);
+}
+
+}  // namespace blinker

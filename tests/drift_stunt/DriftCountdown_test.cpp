@@ -1,0 +1,114 @@
+// The countdown of the timed drift levels: its text, its start times, its
+// warning per level, and the time-out that stops the car and fails the level.
+#include "DriftStuntSceneSupport.h"
+
+namespace blinker {
+namespace {
+
+using TimerTest = DriftStuntSceneTest;
+
+TEST(TimerDisplay, MinutesAndSecondsEachTwoDigitsAroundTheSeparator) {
+    struct Row {
+        float seconds;
+        const char* text;
+    };
+    const Row rows[] = {
+        {65.0f, "01    :    05"},  {65.5f, "01    :    05"},    {90.0f, "01    :    30"},
+        {9.99f, "00    :    09"},  {0.0f, "00    :    00"},     {-3.0f, "00    :    00"},
+        {599.9f, "09    :    59"}, {6000.0f, "100    :    00"}, {std::nanf(""), "00    :    00"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(timerDisplay(row.seconds), row.text) << row.seconds;
+}
+
+TEST_F(TimerTest, TheSeatBeltStartsTheCountdownOnTheTimedLevelsOnly) {
+    struct Case {
+        int mode, level;
+        bool countdown;
+        float start;
+    };
+    const Case cases[] = {
+        {Drift, 3, true, 90}, {Drift, 4, true, 65}, {Drift, 6, true, 16}, {Drift, 7, true, 45}, {Drift, 8, true, 55},
+        {Drift, 9, true, 10}, {Drift, 5, false, 0}, {Drift, 0, false, 0}, {Stunt, 6, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << "/" << c.level);
+        load(c.mode, c.level);
+        advance(14.05f);
+        gp().engineStartPressed();
+        EXPECT_TRUE(gp().seatBeltButton->activeSelf());
+        gp().seatBeltPressed();
+        EXPECT_TRUE(gp().drivingControls->activeSelf());
+        EXPECT_EQ(gp().countdownPanel->activeSelf(), c.countdown);
+        if (!c.countdown) continue;
+        frames(1);
+        EXPECT_NEAR(timer().timeValue, c.start - Frame, 1e-4f);
+        EXPECT_EQ(timer().timerText->text, timerDisplay(timer().timeValue));
+    }
+}
+
+TEST_F(TimerTest, TheWarningShowsByLevelAndTheBeepStartsOnce) {
+    loadDriving(Drift, 4);
+    timer().timeValue = 11.03f;
+    frames(1);
+    EXPECT_FALSE(timer().warningBackground->activeSelf());
+    frames(1);
+    EXPECT_TRUE(timer().warningBackground->activeSelf()) << "the first frame under 11 s";
+    EXPECT_TRUE(timer().beepSound->isPlaying() || !timer().beepArmed);
+    EXPECT_FALSE(timer().beepArmed);
+    timer().timeValue = 30.0f;  // a refill clears the warning
+    frames(1);
+    EXPECT_FALSE(timer().warningBackground->activeSelf());
+    timer().beepSound->stop();
+    timer().timeValue = 5.0f;
+    frames(1);
+    EXPECT_TRUE(timer().warningBackground->activeSelf());
+    EXPECT_FALSE(timer().beepSound->isPlaying()) << "the beep does not start again";
+
+    loadDriving(Drift, 9);
+    for (auto [left, warning] : {std::pair{8.0f, false}, {5.9f, true}, {10.5f, false}, {1.0f, true}}) {
+        SCOPED_TRACE(left);
+        timer().timeValue = left + Frame;
+        frames(1);
+        EXPECT_EQ(timer().warningBackground->activeSelf(), warning);
+    }
+    EXPECT_TRUE(timer().beepArmed) << "level 9 has no beep";
+
+    loadDriving(Drift, 6);
+    timer().timeValue = 3.0f;
+    frames(1);
+    EXPECT_TRUE(timer().warningBackground->activeSelf());
+    enter("CheckPoint");  // refill to 16
+    frames(1);
+    EXPECT_FALSE(timer().warningBackground->activeSelf());
+}
+
+TEST_F(TimerTest, RunningOutStopsTheCarOnceAndShowsTheFailPanelThreeAndAHalfSecondsLater) {
+    loadDriving(Drift, 9);
+    AdService::instance().takeCalls();
+    advance(10.0f);
+    frames(1);  // the frame that clamps to 0, then the time-out's call
+    EXPECT_FLOAT_EQ(timer().timeValue, 0.0f);
+    EXPECT_FALSE(timer().running);
+    EXPECT_TRUE(timer().timesUpPanel->activeSelf());
+    EXPECT_FALSE(gp().drivingControls->activeSelf());
+    EXPECT_FALSE(timer().timerBackground->activeSelf());
+    EXPECT_FLOAT_EQ(body().drag(), 2.0f);
+    EXPECT_FALSE(car().engineRunning());
+    EXPECT_TRUE(gp().music->mute());
+    EXPECT_TRUE(timer().beepSound->mute());
+    EXPECT_FALSE(timer().lastBeepSound->activeSelf());
+    EXPECT_EQ(timer().timerText->text, "00    :    00");
+    advance(3.4f);
+    EXPECT_FALSE(gp().failPanel->activeSelf());
+    advance(0.15f);
+    EXPECT_TRUE(gp().failPanel->activeSelf());
+    EXPECT_FALSE(timer().timesUpPanel->activeSelf());
+    EXPECT_FALSE(gp().music->mute()) << "the music comes back with the fail panel";
+    EXPECT_EQ(AdService::instance().takeCalls(), std::vector<std::string>{"showInterstitial"});
+    advance(5.0f);
+    EXPECT_FLOAT_EQ(timer().timeValue, 0.0f) << "it holds at zero";
+    EXPECT_FALSE(timer().timesUpPanel->activeSelf()) << "the time-out ran once";
+}
+
+}  // namespace
+}  // namespace blinker

@@ -60,8 +60,8 @@ struct DriftStuntRun : LevelRun {
         DriftStuntController& gp = *DriftStuntController::instance;
         gp.engineStartPressed();
         gp.seatBeltPressed();
-        gp.selectedController()->holdInput(InputChannel::Throttle, 0.4f);
-        gp.selectedController()->holdInput(InputChannel::Steer, gp.driftMode() ? 0.3f : 0.0f);
+        gp.chosenController()->holdInput(InputChannel::Throttle, 0.4f);
+        gp.chosenController()->holdInput(InputChannel::Steer, gp.driftMode() ? 0.3f : 0.0f);
     }
 };
 

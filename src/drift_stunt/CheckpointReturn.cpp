@@ -11,7 +11,7 @@ namespace blinker {
 
 void hideControlsForReturn(Component& returner, DriftStuntController& gp) {
     gp.drivingControls->setActive(false);
-    gp.selectedController()->setThrottle(0.0f);
+    gp.chosenController()->setThrottle(0.0f);
     returner.invoke("Canvason", 1.0f);
 }
 
@@ -20,7 +20,7 @@ void moveToReturnPlace(DriftStuntController& gp, StuntJudge& stunt, std::int64_t
     if (!place) return;
     GameObject& marker =
         *(place->list == ReturnPlace::List::Start ? gp.stuntStartMarkers : stunt.returnMarkers)[place->index];
-    gp.selectedCar().transform().setPositionAndRotation(marker.transform().position(), marker.transform().rotation());
+    gp.chosenCar().transform().setPositionAndRotation(marker.transform().position(), marker.transform().rotation());
     // The camera comes along at once, rather than sweeping over the track after the car.
     if (FollowCamera* follow = gp.chaseCameraRig->getComponent<FollowCamera>()) follow->snap();
 }

@@ -93,14 +93,14 @@ void DriftCountdown::hideCountdown() {
     DriftStuntController& gp = *DriftStuntController::instance;
     gp.drivingControls->setActive(false);
     timerBackground->setActive(false);
-    gp.selectedBody()->setDrag(2.0f);
+    gp.chosenBody()->setDrag(2.0f);
     gp.failSound->play();
     gp.music->setMute(true);
     warningBackground->setActive(false);
     timesUpPanel->setActive(true);
     beepSound->setMute(true);
     lastBeepSound->setActive(false);
-    gp.selectedController()->stopEngine();
+    gp.chosenController()->stopEngine();
     invoke("FailPanel", 3.5f);
 }
 

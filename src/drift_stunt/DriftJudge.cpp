@@ -162,7 +162,7 @@ void DriftJudge::startPlane(std::string_view tag) {
 
 void DriftJudge::park() {
     DriftStuntController& gp = *DriftStuntController::instance;
-    Ref<Rigidbody> body = gp.selectedBody();
+    Ref<Rigidbody> body = gp.chosenBody();
     body->setDrag(5.0f);
     body->setIsKinematic(true);
     gp.countdownPanel->setActive(false);

@@ -164,14 +164,14 @@ void DriftStuntController::reflect(Reflect<DriftStuntController, ClassInfo>& r) 
 
 bool DriftStuntController::driftMode() const { return driftModeIn(store()); }
 
-GameObject& DriftStuntController::selectedCar() { return *cars[store().getInt(keys::Cars)]; }
+GameObject& DriftStuntController::chosenCar() { return *cars[store().getInt(keys::Cars)]; }
 
-Ref<CarController> DriftStuntController::selectedController() {
-    return partOf<CarController>(selectedCar(), "GamePlay2.DriftCars (car controller of the selected car)");
+Ref<CarController> DriftStuntController::chosenController() {
+    return partOf<CarController>(chosenCar(), "GamePlay2.DriftCars (car controller of the selected car)");
 }
 
-Ref<Rigidbody> DriftStuntController::selectedBody() {
-    return partOf<Rigidbody>(selectedCar(), "GamePlay2.DriftCars (rigid body of the selected car)");
+Ref<Rigidbody> DriftStuntController::chosenBody() {
+    return partOf<Rigidbody>(chosenCar(), "GamePlay2.DriftCars (rigid body of the selected car)");
 }
 
 void DriftStuntController::Awake() {
@@ -201,10 +201,10 @@ void DriftStuntController::Start() {
     const std::int64_t car = s.getInt(keys::Cars);
     if (drift) {
         driftLevelObjects[s.getInt(keys::DriftLevels)]->setActive(true);
-        selectedCar().setActive(true);
+        chosenCar().setActive(true);
         if (car == 0) partOf<Rigidbody>(*cars[0], "GamePlay2.DriftCars[0] (rigid body)")->setMass(1350.0f);
     } else {
-        selectedCar().setActive(true);
+        chosenCar().setActive(true);
         stuntLevelObjects[s.getInt(keys::StuntLevels)]->setActive(true);
         driftScorePanel->setActive(false);
         if (car == 0) partOf<Rigidbody>(*cars[0], "GamePlay2.DriftCars[0] (rigid body)")->setMass(1400.0f);
@@ -221,7 +221,7 @@ void DriftStuntController::Start() {
 void DriftStuntController::placeOnLevel(std::int64_t level) {
     if (level < 0 || level > 9) return;  // the car stays where the scene put it; no opening
     const bool drift = driftMode();
-    placeOn(selectedCar(), *(drift ? driftStartMarkers : stuntStartMarkers)[level]);
+    placeOn(chosenCar(), *(drift ? driftStartMarkers : stuntStartMarkers)[level]);
     startSequence(PlayCutScene());
     if (level == 9) {
         nextButton->setActive(false);
@@ -238,9 +238,9 @@ void DriftStuntController::placeOnLevel(std::int64_t level) {
 
 Sequence DriftStuntController::PlayCutScene() {
     setAll(openingShot1, true);
-    if (const auto throttle = openingThrottle(store().getInt(keys::Cars))) selectedController()->setThrottle(*throttle);
+    if (const auto throttle = openingThrottle(store().getInt(keys::Cars))) chosenController()->setThrottle(*throttle);
     co_await wait(1.5f);
-    selectedController()->setThrottle(0.0f);
+    chosenController()->setThrottle(0.0f);
     fadeIn->setActive(true);
     co_await wait(1.0f);
     setAll(openingShot1, false);
@@ -253,7 +253,7 @@ Sequence DriftStuntController::PlayCutScene() {
     fadeIn->setActive(true);
     co_await wait(1.0f);
     setAll(openingShot2, false);
-    selectedController()->setHandbrake(1.0f);
+    chosenController()->setHandbrake(1.0f);
     chaseCameraRig->setActive(true);
     co_await wait(0.5f);
     fadeIn->setActive(false);
@@ -267,7 +267,7 @@ Sequence DriftStuntController::PlayCutScene() {
     co_await wait(2.0f);
     partOf<Animator>(*fadeUp, "GamePlay2.FadeUp (its animator)")->setEnabled(true);
     partOf<Animator>(*fadeDown, "GamePlay2.FadeDown (its animator)")->setEnabled(true);
-    selectedController()->stopEngine();
+    chosenController()->stopEngine();
     co_await wait(1.5f);
     openingFade->setActive(false);
     co_await wait(0.5f);
@@ -290,14 +290,14 @@ void DriftStuntController::chooseWheelControls() { flow_.chooseWheel(); }
 
 void DriftStuntController::engineStartPressed() {
     signals_.engineStartPressed();
-    selectedController()->startEngine();
+    chosenController()->startEngine();
 }
 
 void DriftStuntController::playEngineStartSound() { engineStartSound->play(); }
 
 void DriftStuntController::seatBeltPressed() {
     signals_.seatBeltFastened();
-    selectedController()->startEngine();
+    chosenController()->startEngine();
     if (store().getInt(keys::Modes) == 1 && DriftLevelFacts::countdown(store().getInt(keys::DriftLevels)))
         countdownPanel->setActive(true);
 }
@@ -310,14 +310,14 @@ void DriftStuntController::brakeLightsOn() { signals_.brakeLights(true); }
 void DriftStuntController::brakeLightsOff() { signals_.brakeLights(false); }
 
 void DriftStuntController::returnToCheckpoint() {
-    selectedBody()->setDrag(50.0f);
+    chosenBody()->setDrag(50.0f);
     hideControlsForReturn(*this, *this);
     StuntJudge& stunt = *StuntJudge::instance;
     moveToReturnPlace(*this, stunt, stunt.checkpoints, ReturnBy::Button);
 }
 
 void DriftStuntController::showDrivingControlsAgain() {
-    selectedBody()->setDrag(0.01f);
+    chosenBody()->setDrag(0.01f);
     drivingControls->setActive(true);
 }
 

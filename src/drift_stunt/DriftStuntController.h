@@ -121,9 +121,9 @@ public:
     bool driftMode() const;
     /// The selected car (the element of `DriftCars` at the stored "Cars") and
     /// its parts; an index outside the list is a set-up fault and reaches a stand-in.
-    GameObject& selectedCar();
-    Ref<CarController> selectedController();
-    Ref<Rigidbody> selectedBody();
+    GameObject& chosenCar();
+    Ref<CarController> chosenController();
+    Ref<Rigidbody> chosenBody();
 
 private:
     Sequence PlayCutScene();

@@ -102,7 +102,7 @@ void StuntJudge::finish() {
     invoke("DrvCameraFalse", 1.0f);
     invoke("ParticlesWin", 2.0f);
     invoke("WinPanel", 6.0f);
-    Ref<Rigidbody> body = gp.selectedBody();
+    Ref<Rigidbody> body = gp.chosenBody();
     body->setDrag(5.0f);
     body->setIsKinematic(true);
     glideByCar(*this, store().getInt(keys::Cars));
@@ -174,14 +174,14 @@ void StuntJudge::showWinPanel() {
 void StuntJudge::returnToCheckpoint() {
     returning = true;
     DriftStuntController& gp = *DriftStuntController::instance;
-    gp.selectedBody()->setIsKinematic(true);
+    gp.chosenBody()->setIsKinematic(true);
     hideControlsForReturn(*this, gp);
     moveToReturnPlace(gp, *this, checkpoints, ReturnBy::Volume);
 }
 
 void StuntJudge::showDrivingControlsAgain() {
     DriftStuntController& gp = *DriftStuntController::instance;
-    gp.selectedBody()->setIsKinematic(false);
+    gp.chosenBody()->setIsKinematic(false);
     gp.drivingControls->setActive(true);
 }
 

@@ -31,7 +31,7 @@ void glideOntoMark(Component& self, std::string_view tag, Ref<GameObject>& Targe
 void stopCameraAndEngine() {
     DriftStuntController& gp = *DriftStuntController::instance;
     partOf<FollowCamera>(*gp.chaseCameraRig, "GamePlay2.DrvCamera (its camera controller)")->setEnabled(false);
-    gp.selectedController()->stopEngine();
+    gp.chosenController()->stopEngine();
 }
 
 }  // namespace blinker

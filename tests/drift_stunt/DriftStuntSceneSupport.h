@@ -48,8 +48,8 @@ protected:
     DriftJudge& drift() { return *carObject().getComponent<DriftJudge>(); }
     StuntJudge& stunt() { return *carObject().getComponent<StuntJudge>(); }
     DriftCountdown& timer() { return *DriftCountdown::instance; }
-    CarController& car() override { return *gp().selectedController(); }
-    Rigidbody& body() { return *gp().selectedBody(); }
+    CarController& car() override { return *gp().chosenController(); }
+    Rigidbody& body() { return *gp().chosenBody(); }
     GameObject& carObject() override { return *engine().scene()->player(); }
 
     /// The active level's first object with the tag, else a bare stand-in carrying it.

@@ -23,7 +23,10 @@ constexpr double DrawnFrame = 1.0 / 60.0;
 struct AutoplayRun : LevelRun {
     AutoplayRun(int mode, int level) : scene(mode == 0 ? ParkingSceneNumber : DriftStuntSceneNumber) {
         engine.store().setInt(keys::Modes, mode);
-        engine.store().setInt(mode == 0 ? keys::ParkingRuleLevels : mode == 1 ? keys::DriftLevels : keys::StuntLevels, level);
+        engine.store().setInt(mode == 0   ? keys::ParkingRuleLevels
+                              : mode == 1 ? keys::DriftLevels
+                                          : keys::StuntLevels,
+                              level);
     }
     /// Loads the level and seats the autopilot; it presses what the player would.
     void start() override {

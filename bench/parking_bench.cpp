@@ -7,16 +7,15 @@
 //   --benchmark_filter=Parking
 #include <benchmark/benchmark.h>
 
-#include "DrawnLevelFrames.h"
-#include "FrameTimes.h"
-#include "LevelRuns.h"
-
 #include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "DrawnLevelFrames.h"
+#include "FrameTimes.h"
+#include "LevelRuns.h"
 #include "app/GameView.h"
 #include "parking/ParkingController.h"
 #include "platform/audio/AudioSystem.h"

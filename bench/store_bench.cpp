@@ -1,9 +1,5 @@
 // Settings store: reads are served from memory (target: well under 50 ns for
 // a short key), writes go to the SQLite file at once.
-#include "platform/core/Log.h"
-#include "platform/store/SettingsStore.h"
-#include "state/StoreKeys.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +7,10 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+#include "platform/core/Log.h"
+#include "platform/store/SettingsStore.h"
+#include "state/StoreKeys.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ public:
         auto result = SettingsStore::open(dir_ / "settings.db");
         store_ = std::move(result.store);
         if (!store_) return;
-        for (auto key : {keys::Coins, keys::Cars, keys::Modes, keys::ParkingRuleLevels, keys::DriftLevels,
-                         keys::StuntLevels, keys::UnlockParking, keys::UnlockDrift, keys::UnlockStunt,
-                         keys::Controlers, keys::ArrowControl}) {
+        for (auto key :
+             {keys::Coins, keys::Cars, keys::Modes, keys::ParkingRuleLevels, keys::DriftLevels, keys::StuntLevels,
+              keys::UnlockParking, keys::UnlockDrift, keys::UnlockStunt, keys::Controlers, keys::ArrowControl}) {
             store_->setInt(key, 3);
         }
         for (int i = 0; i < 6; ++i) store_->setInt(keys::carOwned(i), 1);

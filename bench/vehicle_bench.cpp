@@ -82,10 +82,12 @@ struct Level {
             for (int placed = 0; placed < Boxes;) {
                 const glm::vec3 at{random.next() * 500.0f - 250.0f, 0.0f, random.next() * 500.0f - 250.0f};
                 bool onTrack = false;
-                for (int i = 0; i < 6; ++i) onTrack = onTrack || glm::length(at - glm::vec3(-150.0f + 60.0f * i, 0, 0)) < 45.0f;
+                for (int i = 0; i < 6; ++i)
+                    onTrack = onTrack || glm::length(at - glm::vec3(-150.0f + 60.0f * i, 0, 0)) < 45.0f;
                 if (onTrack) continue;
                 GameObject& box = s.create("Prop");
-                const glm::vec3 size{1.0f + 2.0f * random.next(), 0.5f + 2.0f * random.next(), 1.0f + 2.0f * random.next()};
+                const glm::vec3 size{1.0f + 2.0f * random.next(), 0.5f + 2.0f * random.next(),
+                                     1.0f + 2.0f * random.next()};
                 box.transform().setPosition(at + glm::vec3(0.0f, size.y / 2, 0.0f));
                 box.addComponent<BoxCollider>().setSize(size);
                 ++placed;
@@ -115,7 +117,9 @@ struct Level {
 void report(benchmark::State& state, std::vector<double>& seconds, const char* name) {
     if (seconds.empty()) return;
     std::sort(seconds.begin(), seconds.end());
-    auto at = [&](double q) { return seconds[std::min(seconds.size() - 1, static_cast<std::size_t>(q * double(seconds.size())))]; };
+    auto at = [&](double q) {
+        return seconds[std::min(seconds.size() - 1, static_cast<std::size_t>(q * double(seconds.size())))];
+    };
     state.counters[std::string(name) + "_p50_us"] = at(0.50) * 1e6;
     state.counters[std::string(name) + "_p99_us"] = at(0.99) * 1e6;
 }

@@ -61,8 +61,10 @@ float straighten(int car, float throttle, float& most) {
     g.runWhile(10.0f, [&](int f) {
         frame = f;
         float steer = 0.0f;
-        if (f < 25) steer = 0.5f;
-        else if (f < 50) steer = -0.5f;
+        if (f < 25)
+            steer = 0.5f;
+        else if (f < 50)
+            steer = -0.5f;
         g.controller->setDriverInput({steer, f < 50 ? 0.5f : throttle, 0, 0});
         if (f >= 50) {
             const float slip = std::fabs(g.controller->slipAngle());
@@ -148,8 +150,11 @@ float catchTime(int car, float kmh, bool& started) {
 }
 
 void drift() {
-    std::printf("\n== preset 2: lane change at 150 then wheel centred (s to < 10 deg, most slip), donut, handbrake flick at 100 then wheel centred, held drift at 25 deg, catch\n");
-    std::printf("%-8s %10s %10s %12s %19s %18s %7s %12s\n", "car", "off(s/deg)", "on(s/deg)", "donut deg/kmh", "flick off / on", "held 25: from->to", "slip", "catch 40/60");
+    std::printf(
+        "\n== preset 2: lane change at 150 then wheel centred (s to < 10 deg, most slip), donut, handbrake flick at "
+        "100 then wheel centred, held drift at 25 deg, catch\n");
+    std::printf("%-8s %10s %10s %12s %19s %18s %7s %12s\n", "car", "off(s/deg)", "on(s/deg)", "donut deg/kmh",
+                "flick off / on", "held 25: from->to", "slip", "catch 40/60");
     for (int car = 0; car < 6; ++car) {
         float mostOff = 0, mostOn = 0, flickOff = 0, flickOn = 0;
         const float off = straighten(car, 0.0f, mostOff);
@@ -164,16 +169,20 @@ void drift() {
         bool s40 = false, s60 = false;
         const float c40 = catchTime(car, 40.0f, s40);
         const float c60 = catchTime(car, 60.0f, s60);
-        std::printf("%-8s %4.2f/%4.0f  %4.2f/%4.0f   %5.0f/%5.0f %4.2f/%3.0f %4.2f/%3.0f %7.0f->%-7.0f %s %6.1f %5.2f%s/%4.2f%s\n", names[car], off,
-                    mostOff, on, mostOn, donutSlip, donutKmh, fOff, flickOff, fOn, flickOn, from, to, spun ? "SPUN" : "    ", slip, c40,
-                    s40 ? "" : "!", c60, s60 ? "" : "!");
+        std::printf(
+            "%-8s %4.2f/%4.0f  %4.2f/%4.0f   %5.0f/%5.0f %4.2f/%3.0f %4.2f/%3.0f %7.0f->%-7.0f %s %6.1f "
+            "%5.2f%s/%4.2f%s\n",
+            names[car], off, mostOff, on, mostOn, donutSlip, donutKmh, fOff, flickOff, fOn, flickOn, from, to,
+            spun ? "SPUN" : "    ", slip, c40, s40 ? "" : "!", c60, s60 ? "" : "!");
     }
 }
 
 // ---- preset 4 -------------------------------------------------------------------
 
 void road() {
-    std::printf("\n== preset 4: full lock + full throttle from 60 km/h for 4 s (km/h, most slip); body roll in a 0.5-lock turn at 50 km/h\n");
+    std::printf(
+        "\n== preset 4: full lock + full throttle from 60 km/h for 4 s (km/h, most slip); body roll in a 0.5-lock turn "
+        "at 50 km/h\n");
     std::printf("%-8s %10s %10s %10s\n", "car", "kmh after", "most slip", "roll deg");
     for (int car = 0; car < 6; ++car) {
         TestGround g(car, 4);
@@ -199,7 +208,9 @@ void road() {
 // ---- reverse --------------------------------------------------------------------
 
 void reverse() {
-    std::printf("\n== reverse: brake held from 50 km/h: s standing before reverse, km/h 0.5 s after the stop; 0-20 km/h (s) back and forward\n");
+    std::printf(
+        "\n== reverse: brake held from 50 km/h: s standing before reverse, km/h 0.5 s after the stop; 0-20 km/h (s) "
+        "back and forward\n");
     std::printf("%-8s %10s %10s %10s %10s\n", "car", "dwell s", "kmh +0.5s", "rev 0-20", "fwd 0-20");
     for (int car = 0; car < 6; ++car) {
         TestGround g(car, 4);
@@ -232,8 +243,8 @@ void reverse() {
             fw.run(Frame, {0, 1, 0, 0});
             ++fwd;
         }
-        std::printf("%-8s %10.2f %10.1f %10.2f %10.2f\n", names[car], (engaged - stopped) * Frame, after, (back - engagedAt) * Frame,
-                    fwd * Frame);
+        std::printf("%-8s %10.2f %10.1f %10.2f %10.2f\n", names[car], (engaged - stopped) * Frame, after,
+                    (back - engagedAt) * Frame, fwd * Frame);
     }
 }
 
@@ -255,7 +266,8 @@ bool kerbRoll(int car, float height, float kmh, float& lowestUp) {
 }
 
 void kerb() {
-    std::printf("\n== kerb: sideways into a kerb, 0.2 and 0.25 m, 40..100 km/h: lowest up.y (R = ended on its side or roof)\n");
+    std::printf(
+        "\n== kerb: sideways into a kerb, 0.2 and 0.25 m, 40..100 km/h: lowest up.y (R = ended on its side or roof)\n");
     std::printf("%-8s", "car");
     for (float h : {0.2f, 0.25f})
         for (int kmh : {40, 60, 80, 100}) std::printf(" %4.2f@%-3d", h, kmh);
@@ -330,11 +342,14 @@ class Mover : public Behaviour<Mover> {
 public:
     static constexpr const char* typeName = "Mover";
     glm::vec3 velocity{0.0f};
-    void FixedUpdate() override { transform().setPosition(transform().position() + velocity * time().fixedDeltaTime()); }
+    void FixedUpdate() override {
+        transform().setPosition(transform().position() + velocity * time().fixedDeltaTime());
+    }
 };
 
 void camera() {
-    std::printf("\n== follow camera: horizontal distance car to eye (m) after 3 s at a steady speed, 60 frames a second\n");
+    std::printf(
+        "\n== follow camera: horizontal distance car to eye (m) after 3 s at a steady speed, 60 frames a second\n");
     std::printf("%10s %10s\n", "km/h", "distance");
     for (float kmh : {0.0f, 100.0f, 240.0f, -35.0f}) {
         Engine engine;

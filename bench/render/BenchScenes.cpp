@@ -24,7 +24,8 @@ public:
     static constexpr const char* typeName = "Spinner";
     float degreesPerSecond = 90;
     void Update() override {
-        transform().setLocalEulerAngles(transform().localEulerAngles() + glm::vec3(0, degreesPerSecond * time().deltaTime(), 0));
+        transform().setLocalEulerAngles(transform().localEulerAngles() +
+                                        glm::vec3(0, degreesPerSecond * time().deltaTime(), 0));
     }
 };
 
@@ -98,7 +99,8 @@ void buildBenchTown(Scene& s) {
         ++count;
         return r;
     };
-    MeshRenderer& ground = counted(add(s, meshes::plane({100, 100}), {0, 0, 0}, {800, 1, 800}, {1, 1, 1, 1}, TextureKind::Grass));
+    MeshRenderer& ground =
+        counted(add(s, meshes::plane({100, 100}), {0, 0, 0}, {800, 1, 800}, {1, 1, 1, 1}, TextureKind::Grass));
     ground.setCastShadows(false);
     // The road: lane-marked tiles, kerbs, a zebra crossing every 50 m.
     for (int i = 0; i < 80; ++i) {
@@ -125,27 +127,36 @@ void buildBenchTown(Scene& s) {
                             TextureKind::Concrete));
                 break;
             }
-            case 2: counted(add(s, meshes::wedge(), {x, 1, z}, {4, 2, 6}, tint, TextureKind::Asphalt, {0, random() * 360, 0})); break;
-            case 3: counted(add(s, meshes::curvedRamp(), {x, 2, z}, {6, 4, 4}, tint, TextureKind::Concrete)); break;
+            case 2:
+                counted(
+                    add(s, meshes::wedge(), {x, 1, z}, {4, 2, 6}, tint, TextureKind::Asphalt, {0, random() * 360, 0}));
+                break;
+            case 3:
+                counted(add(s, meshes::curvedRamp(), {x, 2, z}, {6, 4, 4}, tint, TextureKind::Concrete));
+                break;
             case 4: {
                 // A lamp post with a glowing head.
                 counted(add(s, meshes::cylinder(), {side * 8, 3, z}, {0.2f, 6, 0.2f}, {0.3f, 0.3f, 0.32f, 1}));
-                MeshRenderer& lamp = counted(add(s, meshes::sphere(), {side * 8, 6.2f, z}, glm::vec3(0.6f), {1, 1, 0.8f, 1}));
+                MeshRenderer& lamp =
+                    counted(add(s, meshes::sphere(), {side * 8, 6.2f, z}, glm::vec3(0.6f), {1, 1, 0.8f, 1}));
                 lamp.material().emission = {1.2f, 1.1f, 0.8f};
                 break;
             }
             case 5: {
-                MeshRenderer& wheel = counted(add(s, meshes::cylinder(16), {x, 0.5f, z}, {1, 0.4f, 1}, {0.1f, 0.1f, 0.1f, 1},
-                                                  TextureKind::None, {0, 0, 90}));
+                MeshRenderer& wheel = counted(add(s, meshes::cylinder(16), {x, 0.5f, z}, {1, 0.4f, 1},
+                                                  {0.1f, 0.1f, 0.1f, 1}, TextureKind::None, {0, 0, 90}));
                 if (count % 3 == 0) wheel.gameObject().addComponent<Spinner>();
                 break;
             }
             case 6: {
-                MeshRenderer& arrow = counted(add(s, meshes::arrow(0.1f), {side * 3, 0.2f, z}, {2, 1, 3}, {1, 0.85f, 0.1f, 1}));
+                MeshRenderer& arrow =
+                    counted(add(s, meshes::arrow(0.1f), {side * 3, 0.2f, z}, {2, 1, 3}, {1, 0.85f, 0.1f, 1}));
                 arrow.gameObject().addComponent<Spinner>().degreesPerSecond = 30;
                 break;
             }
-            default: counted(add(s, meshes::sphere(16), {x, 1.5f, z}, glm::vec3(3), tint, TextureKind::Checker)); break;
+            default:
+                counted(add(s, meshes::sphere(16), {x, 1.5f, z}, glm::vec3(3), tint, TextureKind::Checker));
+                break;
         }
     }
 }

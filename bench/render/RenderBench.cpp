@@ -15,6 +15,10 @@
 // The main thread's CPU time in submit is the same part timed on that
 // thread's clock: the figure a busy machine disturbs least.
 // Runs unpaced (no vsync, no frame-rate target) so it measures the renderer.
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,11 +29,8 @@
 #include <utility>
 #include <vector>
 
-#include <sys/resource.h>
-#include <time.h>
-#include <unistd.h>
-
 #include "BenchTiming.h"
+#include "LevelRuns.h"
 #include "app/GameView.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -37,7 +38,6 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/ui/UiOverlay.h"
-#include "LevelRuns.h"
 #include "render/BenchScenes.h"
 
 using namespace blinker;
@@ -51,7 +51,9 @@ namespace {
 double processCpuMs() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3; };
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3;
+    };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
@@ -63,7 +65,9 @@ double threadCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 /// Milliseconds of each part of each measured frame.
 struct FrameParts {
@@ -71,7 +75,9 @@ struct FrameParts {
 };
 
 void usage(std::FILE* out) {
-    std::fprintf(out, "usage: render_bench [--scene NAME] [--frames N] [--size WxH] [--quality N]... [--screenshots DIR]\nscenes:\n");
+    std::fprintf(
+        out,
+        "usage: render_bench [--scene NAME] [--frames N] [--size WxH] [--quality N]... [--screenshots DIR]\nscenes:\n");
     for (const BenchScene& s : benchScenes()) std::fprintf(out, "  %-11s %s\n", s.name, s.description);
     std::fprintf(out, "  %-11s a level of scene 2 or 3 (N 0-9), the car driving: parking:6, drift:8, stunt:9\n",
                  "MODE:N");
@@ -172,8 +178,8 @@ int main(int argc, char** argv) {
     view->present();
     const double firstFrame = secondsSinceProcessStart();
     std::printf("renderer: %s\n", renderer.describeContext().c_str());
-    std::printf("scene %s; first frame presented %.0f ms after process start%s\n", sceneName.c_str(), firstFrame * 1000.0,
-                level ? " (the level driving)" : "");
+    std::printf("scene %s; first frame presented %.0f ms after process start%s\n", sceneName.c_str(),
+                firstFrame * 1000.0, level ? " (the level driving)" : "");
 
     if (qualities.empty()) qualities = {0, 2};
     std::string fileName = sceneName;
@@ -204,18 +210,23 @@ int main(int argc, char** argv) {
         const QualityFeatures features = renderer.featuresFor(settings);
         const double mid = percentile(parts.total, 0.5);
         std::printf("quality %d: median %.1f FPS, %.2f ms/frame (p95 %.2f, p99 %.2f ms) over %d frames\n", quality,
-                    mid > 0 ? 1000.0 / mid : 0.0, mid, percentile(parts.total, 0.95), percentile(parts.total, 0.99), frames);
-        std::printf("  median parts: update %.2f, submit %.2f, GPU wait %.2f, swap %.2f ms; CPU time %.2f ms a frame, all threads\n",
-                    percentile(parts.update, 0.5), percentile(parts.submit, 0.5), percentile(parts.gpuWait, 0.5),
-                    percentile(parts.swap, 0.5), cpuPerFrame);
+                    mid > 0 ? 1000.0 / mid : 0.0, mid, percentile(parts.total, 0.95), percentile(parts.total, 0.99),
+                    frames);
+        std::printf(
+            "  median parts: update %.2f, submit %.2f, GPU wait %.2f, swap %.2f ms; CPU time %.2f ms a frame, all "
+            "threads\n",
+            percentile(parts.update, 0.5), percentile(parts.submit, 0.5), percentile(parts.gpuWait, 0.5),
+            percentile(parts.swap, 0.5), cpuPerFrame);
         std::printf("  main thread's CPU time in submit: median %.2f ms\n", percentile(parts.submitCpu, 0.5));
-        std::printf("  %d objects drawn (%d triangles), %d culled, %d batches, %d shadow draws; shadow map %d, MSAA %dx\n",
-                    stats.instances, stats.triangles, stats.culled, stats.batches, stats.shadowDraws,
-                    features.shadows ? features.shadowMapSize : 0, stats.msaaSamples);
+        std::printf(
+            "  %d objects drawn (%d triangles), %d culled, %d batches, %d shadow draws; shadow map %d, MSAA %dx\n",
+            stats.instances, stats.triangles, stats.culled, stats.batches, stats.shadowDraws,
+            features.shadows ? features.shadowMapSize : 0, stats.msaaSamples);
         const UiOverlay::Counts& ui = engine.service<UiOverlay>().counts();
         std::printf("  interface: %d vertices, %d indices, %d draw calls\n", ui.vertices, ui.indices, ui.commands);
         if (!screenshots.empty()) {
-            const std::string path = screenshots + "/render_bench_" + fileName + "_q" + std::to_string(quality) + ".png";
+            const std::string path =
+                screenshots + "/render_bench_" + fileName + "_q" + std::to_string(quality) + ".png";
             if (view->capture(path, error))
                 std::printf("screenshot: %s\n", path.c_str());
             else

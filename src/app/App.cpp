@@ -9,36 +9,36 @@
 
 #include "app/AudioNames.h"
 #include "app/Autoplay.h"
-#include "app/FrontendNames.h"
-#include "app/DeviceNames.h"
 #include "app/DemoNames.h"
+#include "app/DeviceNames.h"
+#include "app/FrontendNames.h"
 #include "app/GameView.h"
 #include "app/RenderNames.h"
 #include "app/ReplayRun.h"
-#include "app/VehicleNames.h"
-#include "app/UiNames.h"
 #include "app/ScenarioNames.h"
-#include "demo/DemoMode.h"
-#include "platform/ads/AdService.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/data/DataFiles.h"
-#include "platform/links/WebLinks.h"
-#include "platform/vehicle/Cars.h"
-#include "platform/input/Input.h"
-#include "platform/ui/UiSystem.h"
 #include "app/ScenarioRunner.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/store/SettingsStore.h"
-#include "scenes/Scenes.h"
-#include "scenes/TestGround.h"
-#include "scenes/DriftStuntScene.h"
-#include "scenes/ParkingScene.h"
-#include "state/SceneNumbers.h"
-#include "state/StoreKeys.h"
+#include "app/UiNames.h"
+#include "app/VehicleNames.h"
+#include "demo/DemoMode.h"
 #include "levels/LevelChecker.h"
 #include "levels/LevelLoader.h"
+#include "platform/ads/AdService.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/data/DataFiles.h"
+#include "platform/input/Input.h"
+#include "platform/links/WebLinks.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/vehicle/Cars.h"
 #include "replay/ReplayRecorder.h"
+#include "scenes/DriftStuntScene.h"
+#include "scenes/ParkingScene.h"
+#include "scenes/Scenes.h"
+#include "scenes/TestGround.h"
+#include "state/SceneNumbers.h"
+#include "state/StoreKeys.h"
 
 namespace blinker {
 
@@ -72,7 +72,8 @@ void listenForStopSignals() {
 
 bool stopSignalled() { return stopRequested != 0; }
 
-bool startGameEngine(Engine& engine, std::unique_ptr<SettingsStore> store, const CliOptions& options, std::ostream& err) {
+bool startGameEngine(Engine& engine, std::unique_ptr<SettingsStore> store, const CliOptions& options,
+                     std::ostream& err) {
     engine.setStore(std::move(store));
     applyEngineOptions(engine, options);
     if (std::string error; !checkDataFiles(engine, error)) {
@@ -85,7 +86,8 @@ bool startGameEngine(Engine& engine, std::unique_ptr<SettingsStore> store, const
     return true;
 }
 
-std::unique_ptr<GameView> openGameView(Engine& engine, bool headless, const std::optional<WindowSize>& size, std::string& error) {
+std::unique_ptr<GameView> openGameView(Engine& engine, bool headless, const std::optional<WindowSize>& size,
+                                       std::string& error) {
     if (headless) {
         engine.service<AudioSystem>().setHeadless(true);
         engine.onInput = [&engine] {
@@ -181,8 +183,9 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
         return 2;
     }
     const bool privateStore = playing && !options.dataDir;
-    SettingsStore::OpenResult opened = privateStore ? SettingsStore::OpenResult{SettingsStore::inMemory(), SettingsStore::OpenStatus::Ok, {}}
-                                                    : SettingsStore::open(defaultStorePath(options.dataDir));
+    SettingsStore::OpenResult opened =
+        privateStore ? SettingsStore::OpenResult{SettingsStore::inMemory(), SettingsStore::OpenStatus::Ok, {}}
+                     : SettingsStore::open(defaultStorePath(options.dataDir));
     switch (opened.status) {
         case SettingsStore::OpenStatus::Ok:
         case SettingsStore::OpenStatus::Recovered:  // the store already logged what it moved aside
@@ -219,12 +222,13 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
         engine.store().setInt(keys::StuntLevels, *options.playStunt);
     }
     if (playing && options.carGiven) engine.store().setInt(keys::Cars, options.car);
-    const int firstScene = options.showcase ? ShowcaseSceneNumber
-                           : options.testdrive ? TestGroundSceneNumber
-                           : options.playParking ? ParkingSceneNumber
+    const int firstScene = options.showcase                         ? ShowcaseSceneNumber
+                           : options.testdrive                      ? TestGroundSceneNumber
+                           : options.playParking                    ? ParkingSceneNumber
                            : options.playDrift || options.playStunt ? DriftStuntSceneNumber
-                                                 : SplashSceneNumber;
-    const std::unique_ptr<ReplayRecorder> recorder = startRecording(engine, options, "play " + playChoice(options), firstScene);
+                                                                    : SplashSceneNumber;
+    const std::unique_ptr<ReplayRecorder> recorder =
+        startRecording(engine, options, "play " + playChoice(options), firstScene);
     // The run's end: the recording, when one is made, is written then.
     const auto finish = [&](int exitCode) { return finishRecording(recorder.get(), options, err, exitCode); };
     // A first scene that cannot be built leaves the menu in its place (logged); only no scene at all stops here.
@@ -265,7 +269,8 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
         }
         return finish(0);
     }
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / FramesPerSecond));
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / FramesPerSecond));
     auto next = last + period;
     while (!stopRequested && !engine.quitRequested()) {
         const auto now = Clock::now();
@@ -293,8 +298,9 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (parse.options.autoplay) return runAutoplay(parse.options, out, err);
     if (parse.options.replay) return runReplay(parse.options, out, err);
     if (parse.options.checkLevels) {
-        const std::filesystem::path dir =
-            parse.options.checkLevels->empty() ? LevelLoader::defaultDir() : std::filesystem::path(*parse.options.checkLevels);
+        const std::filesystem::path dir = parse.options.checkLevels->empty()
+                                              ? LevelLoader::defaultDir()
+                                              : std::filesystem::path(*parse.options.checkLevels);
         return LevelChecker::check(dir, out).faults == 0 ? 0 : 1;
     }
     return runGame(parse.options, out, err);

@@ -43,7 +43,8 @@ bool checkDataFiles(Engine& engine, std::string& error);
 /// Readies the engine of a run of the game (play or autoplay) on `store`: the
 /// command line's options, the data files, the scenes and the stop signals.
 /// False after writing one line to `err` when a data file is missing or broken.
-bool startGameEngine(Engine& engine, std::unique_ptr<SettingsStore> store, const CliOptions& options, std::ostream& err);
+bool startGameEngine(Engine& engine, std::unique_ptr<SettingsStore> store, const CliOptions& options,
+                     std::ostream& err);
 
 /// The whole program: parses the arguments (without the program name) and
 /// returns the exit code.
@@ -55,7 +56,8 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err);
 /// Headless: no sound device, and the frame's input phase runs without a window
 /// (null is returned). Else the window at `size` (default 1280x720), or null
 /// with the reason in `error`.
-std::unique_ptr<GameView> openGameView(Engine& engine, bool headless, const std::optional<WindowSize>& size, std::string& error);
+std::unique_ptr<GameView> openGameView(Engine& engine, bool headless, const std::optional<WindowSize>& size,
+                                       std::string& error);
 
 /// SIGINT and SIGTERM from now on end the frame loops, which poll stopSignalled().
 void listenForStopSignals();

@@ -1,8 +1,8 @@
 // Scenario names of the sound: audio.Class.field.playing / .muted / .volume and listener.volume.
+#include "app/AudioNames.h"
+
 #include <string>
 #include <string_view>
-
-#include "app/AudioNames.h"
 
 #include "app/ScenarioNames.h"
 #include "platform/audio/AudioSource.h"

@@ -5,22 +5,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/App.h"
 #include "app/GameView.h"
 #include "app/ReplayRun.h"
 #include "autopilot/Autopilot.h"
-#include "replay/ReplayRecorder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/store/SettingsStore.h"
+#include "replay/ReplayRecorder.h"
 #include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
 
@@ -61,9 +60,12 @@ std::vector<AutopilotLevel> levelsOf(const AutoplayChoice& choice) {
 
 std::string_view unlockKey(PlayMode mode) {
     switch (mode) {
-        case PlayMode::Parking: return keys::UnlockParking;
-        case PlayMode::Drift: return keys::UnlockDrift;
-        case PlayMode::Stunt: return keys::UnlockStunt;
+        case PlayMode::Parking:
+            return keys::UnlockParking;
+        case PlayMode::Drift:
+            return keys::UnlockDrift;
+        case PlayMode::Stunt:
+            return keys::UnlockStunt;
     }
     return keys::UnlockParking;
 }
@@ -74,7 +76,8 @@ std::string_view unlockKey(PlayMode mode) {
 void openUpTo(SettingsStore& store, const AutopilotLevel& level) {
     const std::string_view key = unlockKey(level.mode);
     if (store.getInt(key) >= level.level) return;
-    Log::get().write("autoplay: " + std::string(playModeName(level.mode)) + " unlocked up to level " + std::to_string(level.level));
+    Log::get().write("autoplay: " + std::string(playModeName(level.mode)) + " unlocked up to level " +
+                     std::to_string(level.level));
     store.setInt(key, level.level);
 }
 
@@ -123,7 +126,8 @@ std::string autoplayLine(const AutopilotResult& r) {
     line["ruleGains"] = r.ruleGains;
     line["ruleLosses"] = r.ruleLosses;
     line["driftPoints"] = r.driftPoints;
-    line["timeLeft"] = r.timeLeft ? nlohmann::ordered_json(std::round(*r.timeLeft * 100.0) / 100.0) : nlohmann::ordered_json();
+    line["timeLeft"] =
+        r.timeLeft ? nlohmann::ordered_json(std::round(*r.timeLeft * 100.0) / 100.0) : nlohmann::ordered_json();
     return line.dump();
 }
 
@@ -141,7 +145,8 @@ int runAutoplay(const CliOptions& options, std::ostream& out, std::ostream& err)
         err << "blinker: cannot make a private folder for the autoplay's store\n";
         return 1;
     }
-    SettingsStore::OpenResult opened = SettingsStore::open(defaultStorePath(options.dataDir ? options.dataDir : folder.path()));
+    SettingsStore::OpenResult opened =
+        SettingsStore::open(defaultStorePath(options.dataDir ? options.dataDir : folder.path()));
     if (opened.status == SettingsStore::OpenStatus::Locked || opened.status == SettingsStore::OpenStatus::Failed) {
         if (!Log::get().echo()) err << "blinker: " << opened.message << "\n";
         return 1;

@@ -32,7 +32,10 @@ std::optional<int> smallNumber(const std::string& text, int low, int high) {
 // Every option the game knows, in the order --help lists them.
 const OptionInfo options[] = {
     {"--headless", "", "run without a window, GL or sound",
-     [](CliOptions& o, const std::vector<std::string>&) { o.headless = true; return std::string(); }},
+     [](CliOptions& o, const std::vector<std::string>&) {
+         o.headless = true;
+         return std::string();
+     }},
     {"--window", "WxH", "open the window at this size (default 1280x720)",
      [](CliOptions& o, const std::vector<std::string>& v) {
          const auto size = parseWindowSize(v.front());
@@ -55,13 +58,22 @@ const OptionInfo options[] = {
          return std::string();
      }},
     {"--showcase", "", "show every primitive, material and widget (a look at the renderer)",
-     [](CliOptions& o, const std::vector<std::string>&) { o.showcase = true; return std::string(); }},
+     [](CliOptions& o, const std::vector<std::string>&) {
+         o.showcase = true;
+         return std::string();
+     }},
     {"--testdrive", "", "start on the test ground, driving one car (with --car and --preset)",
-     [](CliOptions& o, const std::vector<std::string>&) { o.testdrive = true; return std::string(); }},
-    {"--play", "MODE:N", "start on one level, on a private in-memory store unless --data-dir is given (parking:N, drift:N, stunt:N; N 0 to 9)",
+     [](CliOptions& o, const std::vector<std::string>&) {
+         o.testdrive = true;
+         return std::string();
+     }},
+    {"--play", "MODE:N",
+     "start on one level, on a private in-memory store unless --data-dir is given (parking:N, drift:N, stunt:N; N 0 to "
+     "9)",
      [](CliOptions& o, const std::vector<std::string>& v) {
          const std::string& text = v.front();
-         for (auto [mode, slot] : {std::pair{"parking:", &o.playParking}, {"drift:", &o.playDrift}, {"stunt:", &o.playStunt}}) {
+         for (auto [mode, slot] :
+              {std::pair{"parking:", &o.playParking}, {"drift:", &o.playDrift}, {"stunt:", &o.playStunt}}) {
              if (!text.starts_with(mode)) continue;
              const auto level = smallNumber(text.substr(std::string_view(mode).size()), 0, 9);
              if (!level) break;
@@ -73,7 +85,8 @@ const OptionInfo options[] = {
     {"--autoplay", "WHAT",
      "let the autopilot play from the menu, headless unless --window is given, and print one JSON line per level: "
      "MODE:N (MODE parking, drift or stunt; N 0 to 9; the mode is unlocked up to N first), MODE:all, or all "
-     "(in order, each win unlocking the next); on a fresh private store unless --data-dir is given; exit 0 only when every level was won",
+     "(in order, each win unlocking the next); on a fresh private store unless --data-dir is given; exit 0 only when "
+     "every level was won",
      [](CliOptions& o, const std::vector<std::string>& v) {
          const std::string& text = v.front();
          if (text == "all") {
@@ -93,13 +106,21 @@ const OptionInfo options[] = {
              o.autoplay = AutoplayChoice{m, *n};
              return std::string();
          }
-         return "--autoplay wants MODE:N, MODE:all or all (MODE parking, drift or stunt; N 0 to 9), got \"" + text + "\"";
+         return "--autoplay wants MODE:N, MODE:all or all (MODE parking, drift or stunt; N 0 to 9), got \"" + text +
+                "\"";
      }},
     {"--record", "FILE", "with --play or --autoplay: record the run's inputs to FILE (a replay) and print how it ended",
-     [](CliOptions& o, const std::vector<std::string>& v) { o.record = v.front(); return std::string(); }},
+     [](CliOptions& o, const std::vector<std::string>& v) {
+         o.record = v.front();
+         return std::string();
+     }},
     {"--replay", "FILE", "play a recorded run back (headless unless --window is given) and check it ends as recorded",
-     [](CliOptions& o, const std::vector<std::string>& v) { o.replay = v.front(); return std::string(); }},
-    {"--check-levels", "[DIR]", "check every level file under DIR (default: the game's own), print each fault, exit 1 on any",
+     [](CliOptions& o, const std::vector<std::string>& v) {
+         o.replay = v.front();
+         return std::string();
+     }},
+    {"--check-levels", "[DIR]",
+     "check every level file under DIR (default: the game's own), print each fault, exit 1 on any",
      [](CliOptions& o, const std::vector<std::string>& v) {
          o.checkLevels = v.empty() ? std::string() : v.front();
          return std::string();
@@ -120,18 +141,30 @@ const OptionInfo options[] = {
          return std::string();
      }},
     {"--no-ads", "", "show no adverts (the game still asks for them, and scenarios still see the calls)",
-     [](CliOptions& o, const std::vector<std::string>&) { o.noAds = true; return std::string(); }},
+     [](CliOptions& o, const std::vector<std::string>&) {
+         o.noAds = true;
+         return std::string();
+     }},
     {"--assets", "DIR", "read the game's data (cars.json, levels/) from DIR instead of where it was installed or built",
-     [](CliOptions& o, const std::vector<std::string>& v) { o.assets = v.front(); return std::string(); }},
+     [](CliOptions& o, const std::vector<std::string>& v) {
+         o.assets = v.front();
+         return std::string();
+     }},
     {"--data-dir", "DIR", "keep the settings store in DIR/settings.db instead of the user's data folder",
-     [](CliOptions& o, const std::vector<std::string>& v) { o.dataDir = v.front(); return std::string(); }},
+     [](CliOptions& o, const std::vector<std::string>& v) {
+         o.dataDir = v.front();
+         return std::string();
+     }},
     {"--scenario", "FILE...", "play each scenario file headless and check its expectations (see docs/SCENARIOS.md)",
      [](CliOptions& o, const std::vector<std::string>& v) {
          o.scenarios.insert(o.scenarios.end(), v.begin(), v.end());
          return std::string();
      }},
     {"--help", "", "show this help and exit",
-     [](CliOptions& o, const std::vector<std::string>&) { o.help = true; return std::string(); }},
+     [](CliOptions& o, const std::vector<std::string>&) {
+         o.help = true;
+         return std::string();
+     }},
 };
 
 const OptionInfo* findOption(std::string_view name) {

@@ -25,18 +25,18 @@ struct CliOptions {
     std::optional<std::string> screenshot;
     double after = 1.0;  ///< seconds before the screenshot
     bool showcase = false;
-    bool testdrive = false;  ///< start on the test ground
-    int car = 0;             ///< with --testdrive or --play: catalogue car 0..5
-    bool carGiven = false;   ///< --car was on the line
-    std::optional<int> playParking;          ///< --play parking:N: the level 0..9
-    std::optional<int> playDrift;            ///< --play drift:N
-    std::optional<int> playStunt;            ///< --play stunt:N
-    std::optional<std::string> checkLevels;  ///< --check-levels: the folder, empty for the game's own
-    std::optional<AutoplayChoice> autoplay;  ///< --autoplay
+    bool testdrive = false;                       ///< start on the test ground
+    int car = 0;                                  ///< with --testdrive or --play: catalogue car 0..5
+    bool carGiven = false;                        ///< --car was on the line
+    std::optional<int> playParking;               ///< --play parking:N: the level 0..9
+    std::optional<int> playDrift;                 ///< --play drift:N
+    std::optional<int> playStunt;                 ///< --play stunt:N
+    std::optional<std::string> checkLevels;       ///< --check-levels: the folder, empty for the game's own
+    std::optional<AutoplayChoice> autoplay;       ///< --autoplay
     std::optional<std::filesystem::path> record;  ///< --record: the replay file to write when the run ends
     std::optional<std::filesystem::path> replay;  ///< --replay: the replay file to play back
-    int preset = 4;          ///< with --testdrive: behaviour preset 0..4
-    bool noAds = false;  ///< adverts are asked for and recorded, never shown
+    int preset = 4;                               ///< with --testdrive: behaviour preset 0..4
+    bool noAds = false;                           ///< adverts are asked for and recorded, never shown
     std::optional<std::filesystem::path> assets;  ///< the data folder, instead of the one found
     std::optional<std::filesystem::path> dataDir;
     std::vector<std::string> scenarios;

@@ -15,7 +15,8 @@ void registerDemoNames(Engine& engine, ScenarioNames& names) {
             if (rest == "running") return NameRead::of(demo.running());
             if (rest == "level") {
                 if (!demo.level()) return NameRead::of(Json());
-                return NameRead::of(std::string(playModeName(demo.level()->mode)) + ":" + std::to_string(demo.level()->level));
+                return NameRead::of(std::string(playModeName(demo.level()->mode)) + ":" +
+                                    std::to_string(demo.level()->level));
             }
             return NameRead::fail("unknown name: demo gives demo.running and demo.level");
         },

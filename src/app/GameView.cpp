@@ -18,8 +18,7 @@ namespace blinker {
 
 GameView::GameView(Engine& engine) : engine_(engine) {}
 
-std::unique_ptr<GameView> GameView::open(Engine& engine, const WindowOptions& options, std::string& error,
-                                         bool drive) {
+std::unique_ptr<GameView> GameView::open(Engine& engine, const WindowOptions& options, std::string& error, bool drive) {
     auto view = std::make_unique<GameView>(engine);
     // The interface's fonts and the surface textures are made on other cores
     // while the window opens and the GL driver loads.
@@ -83,6 +82,8 @@ bool GameView::capture(const std::string& path, std::string& error) {
     return renderer_->saveScreenshot(path, error);
 }
 
-bool GameView::saveLastFrame(const std::string& path, std::string& error) { return renderer_->saveScreenshot(path, error); }
+bool GameView::saveLastFrame(const std::string& path, std::string& error) {
+    return renderer_->saveScreenshot(path, error);
+}
 
 }  // namespace blinker

@@ -14,7 +14,8 @@
 
 namespace blinker {
 
-std::unique_ptr<ReplayRecorder> startRecording(Engine& engine, const CliOptions& options, std::string source, int firstScene) {
+std::unique_ptr<ReplayRecorder> startRecording(Engine& engine, const CliOptions& options, std::string source,
+                                               int firstScene) {
     if (!options.record) return nullptr;
     auto recorder = std::make_unique<ReplayRecorder>(engine, std::move(source), firstScene);
     engine.service<DemoMode>().allowed = false;
@@ -61,8 +62,8 @@ int runReplay(const CliOptions& options, std::ostream& out, std::ostream& err) {
 
     ReplayPlayer player(engine, std::move(*record));
     if (!player.start()) {
-        err << "blinker: " << options.replay->string() << ": its first scene could not be built: "
-            << engine.scenes().buildError() << "\n";
+        err << "blinker: " << options.replay->string()
+            << ": its first scene could not be built: " << engine.scenes().buildError() << "\n";
         return 1;
     }
     while (player.playFrame()) {

@@ -19,7 +19,8 @@ class ReplayRecorder;
 
 /// The recorder of --record (null without it), made before the first scene
 /// loads; it also catches the autopilot's button presses.
-std::unique_ptr<ReplayRecorder> startRecording(Engine& engine, const CliOptions& options, std::string source, int firstScene);
+std::unique_ptr<ReplayRecorder> startRecording(Engine& engine, const CliOptions& options, std::string source,
+                                               int firstScene);
 /// With a recorder, writes the recording to options.record and prints its line;
 /// `exitCode` is returned unless the file cannot be written (1).
 int finishRecording(const ReplayRecorder* recorder, const CliOptions& options, std::ostream& err, int exitCode);

@@ -1,12 +1,11 @@
 // The engine's own scenario names: store.*, scene.current, time.scale,
 // time.fixedStep, log and ads.
-#include "app/ScenarioNames.h"
-
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 
 #include "app/ScenarioJson.h"
+#include "app/ScenarioNames.h"
 #include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -25,15 +25,22 @@ inline std::string shortJson(const Json& json) {
 /// What kind of JSON value it is, as a message names it ("a text", "a list", ...).
 inline std::string kindOf(const Json& json) {
     switch (json.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "true or false";
-        case Json::value_t::string: return "a text";
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "true or false";
+        case Json::value_t::string:
+            return "a text";
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::object:
+            return "an object";
         case Json::value_t::number_float:
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "a number";
-        default: return "something else";
+        case Json::value_t::number_unsigned:
+            return "a number";
+        default:
+            return "something else";
     }
 }
 

@@ -146,7 +146,8 @@ Json nodeToJson(const Node& node, int depth) {
         case Node::Kind::Record: {
             Json record = Json::object();
             if (!node.recordInfo || !node.record) return record;
-            for (const FieldInfo& f : node.recordInfo->fields) record[f.name] = nodeToJson(f.node(node.record), depth + 1);
+            for (const FieldInfo& f : node.recordInfo->fields)
+                record[f.name] = nodeToJson(f.node(node.record), depth + 1);
             return record;
         }
     }

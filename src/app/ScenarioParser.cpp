@@ -1,7 +1,5 @@
 // The scenario parser: the file's JSON into steps, every type and range
 // checked before the first step runs (the format is in docs/SCENARIOS.md).
-#include "app/ScenarioScript.h"
-
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <sstream>
 
 #include "app/ScenarioJson.h"
+#include "app/ScenarioScript.h"
 
 namespace blinker::scenario {
 
@@ -43,8 +42,7 @@ const std::vector<ActionKey>& actionKeys() {
 class Parser {
 public:
     Scenario parse(const Json& root) {
-        if (!root.is_object())
-            throw Fault{"wanted a JSON object with \"steps\", got " + kindOf(root)};
+        if (!root.is_object()) throw Fault{"wanted a JSON object with \"steps\", got " + kindOf(root)};
         for (const auto& [key, value] : root.items())
             if (key != "store" && key != "device" && key != "frame" && key != "steps")
                 throw Fault{"unknown key \"" + key + "\" (wanted store, device, frame, steps)"};
@@ -99,7 +97,8 @@ private:
     }
 
     void parseDevice(const Json& device, Scenario& scenario) {
-        if (!device.is_object()) throw Fault{"\"device\" wanted an object such as {\"memoryMB\": 4096}, got " + kindOf(device)};
+        if (!device.is_object())
+            throw Fault{"\"device\" wanted an object such as {\"memoryMB\": 4096}, got " + kindOf(device)};
         for (const auto& [key, value] : device.items()) {
             if (key != "memoryMB") throw Fault{"\"device\" has unknown key \"" + key + "\" (wanted memoryMB)"};
             if (!value.is_number_integer() || value.get<double>() < 1 || value.get<double>() > INT_MAX)
@@ -110,12 +109,11 @@ private:
     }
 
     std::int64_t wholeNumber(const Json& json, const std::string& what, std::int64_t low, std::int64_t high) const {
-        const bool whole = json.is_number_integer() ||
-                           (json.is_number_float() && std::isfinite(json.get<double>()) &&
-                            json.get<double>() == std::floor(json.get<double>()));
+        const bool whole = json.is_number_integer() || (json.is_number_float() && std::isfinite(json.get<double>()) &&
+                                                        json.get<double>() == std::floor(json.get<double>()));
         if (!whole || json.get<double>() < static_cast<double>(low) || json.get<double>() > static_cast<double>(high))
-            fail(what + " wanted a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ", got " +
-                 shortJson(json));
+            fail(what + " wanted a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+                 ", got " + shortJson(json));
         return static_cast<std::int64_t>(json.get<double>());
     }
 
@@ -144,7 +142,8 @@ private:
         for (const ActionKey& candidate : actionKeys()) {
             if (!json.contains(candidate.key)) continue;
             if (action)
-                fail("has both \"" + std::string(action->key) + "\" and \"" + candidate.key + "\": a step does one thing");
+                fail("has both \"" + std::string(action->key) + "\" and \"" + candidate.key +
+                     "\": a step does one thing");
             action = &candidate;
         }
         if (!action) {
@@ -262,9 +261,12 @@ void checkNesting(std::string_view text) {
             column = 0;
         }
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
         if (c == '"') {

@@ -1,10 +1,9 @@
 // Component paths of scenario names: "Class.field[2].sub" followed from the
 // live component of Class through its fields, lists and objects.
-#include "app/ScenarioNames.h"
-
 #include <array>
 #include <cstdint>
 
+#include "app/ScenarioNames.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -163,7 +162,8 @@ Node ScenarioNames::gameObjectProperty(GameObject& object, const std::string& na
     std::string offered;
     for (const char* p : ObjectProperties) offered += (offered.empty() ? "" : ", ") + std::string(p);
     for (Component* c : components) offered += "; " + c->classInfo().name + ": " + fieldNames(c->classInfo());
-    return Node::missing(at + " (object \"" + object.name() + "\") has no property \"" + name + "\" (it has " + offered + ")");
+    return Node::missing(at + " (object \"" + object.name() + "\") has no property \"" + name + "\" (it has " +
+                         offered + ")");
 }
 
 Node ScenarioNames::componentProperty(Component& component, const std::string& name, const std::string& at,
@@ -219,8 +219,9 @@ ResolvedPath ScenarioNames::resolve(std::string_view path) const {
     if (!start) {
         Scene* scene = engine_.scene();
         std::string why = "unknown name: nothing is registered under \"" + className + "\" and ";
-        why += scene ? "no live component of scene " + std::to_string(scene->number()) + " has class \"" + className + "\""
-                     : "no scene is loaded";
+        why +=
+            scene ? "no live component of scene " + std::to_string(scene->number()) + " has class \"" + className + "\""
+                  : "no scene is loaded";
         out.node = Node::missing(why);
         return out;
     }

@@ -1,7 +1,5 @@
 // The scenario player: runs parsed steps in a fresh engine, one frame time at
 // a time, and checks what they expect (the format is in docs/SCENARIOS.md).
-#include "app/ScenarioScript.h"
-
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <ostream>
 
 #include "app/ScenarioJson.h"
+#include "app/ScenarioScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -159,7 +158,8 @@ private:
     GameObject& player() const {
         Scene& s = scene();
         GameObject* car = s.player();
-        if (!car) fail("there is no player car in scene " + std::to_string(s.number()) + " (no active object tagged Player)");
+        if (!car)
+            fail("there is no player car in scene " + std::to_string(s.number()) + " (no active object tagged Player)");
         return *car;
     }
 
@@ -251,9 +251,9 @@ private:
         const double fixed = engine_.time().fixedDeltaTime();
         const auto steps = static_cast<std::int64_t>(std::ceil(seconds / fixed - 1e-6));
         if (steps <= 0) return;
-        if (engine_.time().timeScale() <= 0)
-            fail("\"trigger\": \"stay\" needs game time to pass, but time.scale is 0");
-        if (steps > MaxStaySteps) fail("\"trigger\": \"stay\" would take more than " + std::to_string(MaxStaySteps) + " physics steps");
+        if (engine_.time().timeScale() <= 0) fail("\"trigger\": \"stay\" needs game time to pass, but time.scale is 0");
+        if (steps > MaxStaySteps)
+            fail("\"trigger\": \"stay\" would take more than " + std::to_string(MaxStaySteps) + " physics steps");
         const std::uint64_t loadsBefore = loads_;
         const std::uint64_t start = physics.stepCount();
         physics.holdTrigger(car, other, static_cast<int>(steps));

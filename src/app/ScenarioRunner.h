@@ -20,8 +20,8 @@ namespace blinker {
 class Engine;
 
 struct ScenarioReport {
-    int passed = 0;      ///< expectations that held
-    int failed = 0;      ///< expectations that did not
+    int passed = 0;          ///< expectations that held
+    int failed = 0;          ///< expectations that did not
     bool malformed = false;  ///< the file could not be run to its end (bad JSON, unknown name, ...)
 
     ScenarioReport& operator+=(const ScenarioReport& other) {

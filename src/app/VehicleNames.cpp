@@ -31,9 +31,12 @@ std::string shortJson(const Json& json) {
 
 const char* gearName(Gear gear) {
     switch (gear) {
-        case Gear::Reverse: return "reverse";
-        case Gear::Neutral: return "neutral";
-        case Gear::Drive: return "drive";
+        case Gear::Reverse:
+            return "reverse";
+        case Gear::Neutral:
+            return "neutral";
+        case Gear::Drive:
+            return "drive";
     }
     return "drive";
 }
@@ -57,10 +60,14 @@ std::optional<InputChannel> channelOf(std::string_view name) {
 
 float channel(const DriverInput& in, InputChannel c) {
     switch (c) {
-        case InputChannel::Steer: return in.steer;
-        case InputChannel::Throttle: return in.throttle;
-        case InputChannel::Brake: return in.brake;
-        case InputChannel::Handbrake: return in.handbrake;
+        case InputChannel::Steer:
+            return in.steer;
+        case InputChannel::Throttle:
+            return in.throttle;
+        case InputChannel::Brake:
+            return in.brake;
+        case InputChannel::Handbrake:
+            return in.handbrake;
     }
     return 0.0f;
 }
@@ -152,8 +159,8 @@ std::string writeCar(CarController& car, std::string_view rest, const Json& valu
         }
         const double low = *c == InputChannel::Steer ? -1.0 : 0.0;
         if (!isNumber || !(d >= low) || d > 1000.0)
-            return "wanted a number from " + std::to_string(static_cast<int>(low)) + " up (above 1 is full) or null, got " +
-                   shortJson(value);
+            return "wanted a number from " + std::to_string(static_cast<int>(low)) +
+                   " up (above 1 is full) or null, got " + shortJson(value);
         car.holdInput(*c, static_cast<float>(d));
         return {};
     }
@@ -172,12 +179,14 @@ std::string writeCar(CarController& car, std::string_view rest, const Json& valu
         return {};
     }
     if (rest == "downForce") {
-        if (!isNumber || !std::isfinite(d) || d < 0.0 || d > 1e6) return "wanted a number from 0 to 1e6, got " + shortJson(value);
+        if (!isNumber || !std::isfinite(d) || d < 0.0 || d > 1e6)
+            return "wanted a number from 0 to 1e6, got " + shortJson(value);
         car.setDownForce(static_cast<float>(d));
         return {};
     }
     if (rest == "torque") {
-        if (!isNumber || !std::isfinite(d) || d < 0.0 || d > 1e6) return "wanted a torque from 0 to 1e6 Nm, got " + shortJson(value);
+        if (!isNumber || !std::isfinite(d) || d < 0.0 || d > 1e6)
+            return "wanted a torque from 0 to 1e6 Nm, got " + shortJson(value);
         car.setEngineTorque(static_cast<float>(d));
         return {};
     }
@@ -209,8 +218,9 @@ NameRead readVehicle(const VehicleSettings& s, std::string_view rest) {
     if (rest == "autoGear") return NameRead::of(s.autoGear);
     if (rest == "autoReverse") return NameRead::of(s.autoReverse);
     if (rest == "runEngineAtStart") return NameRead::of(s.runEngineAtStart);
-    return NameRead::fail("unknown name: vehicle gives vehicle.preset, vehicle.scheme, vehicle.autoGear, "
-                          "vehicle.autoReverse and vehicle.runEngineAtStart");
+    return NameRead::fail(
+        "unknown name: vehicle gives vehicle.preset, vehicle.scheme, vehicle.autoGear, "
+        "vehicle.autoReverse and vehicle.runEngineAtStart");
 }
 
 std::string writeVehicle(VehicleSettings& s, std::string_view rest, const Json& value) {
@@ -250,7 +260,8 @@ constexpr const char* AnimatorNameHelp = "wanted animator.Class.field.PARAM (or 
 AnimatorName findAnimator(const ScenarioNames& names, std::string_view rest) {
     AnimatorName out;
     const std::size_t dot = rest.rfind('.');
-    if (dot == std::string_view::npos || dot + 1 == rest.size() || rest.substr(0, dot).find('.') == std::string_view::npos) {
+    if (dot == std::string_view::npos || dot + 1 == rest.size() ||
+        rest.substr(0, dot).find('.') == std::string_view::npos) {
         out.error = AnimatorNameHelp;
         return out;
     }
@@ -277,7 +288,8 @@ AnimatorName findAnimator(const ScenarioNames& names, std::string_view rest) {
     if (!object)
         if (auto* c = dynamic_cast<Component*>(resolved.node.object)) object = &c->gameObject();
     out.animator = object ? object->getComponent<Animator>() : nullptr;
-    if (!out.animator) out.error = path + (object ? " (object \"" + object->name() + "\")" : std::string()) + " has no Animator";
+    if (!out.animator)
+        out.error = path + (object ? " (object \"" + object->name() + "\")" : std::string()) + " has no Animator";
     return out;
 }
 

@@ -11,9 +11,12 @@ namespace blinker {
 
 std::string_view playModeName(PlayMode mode) {
     switch (mode) {
-        case PlayMode::Parking: return "parking";
-        case PlayMode::Drift: return "drift";
-        case PlayMode::Stunt: return "stunt";
+        case PlayMode::Parking:
+            return "parking";
+        case PlayMode::Drift:
+            return "drift";
+        case PlayMode::Stunt:
+            return "stunt";
     }
     return "parking";
 }
@@ -26,9 +29,12 @@ std::optional<PlayMode> playModeNamed(std::string_view name) {
 
 std::string_view outcomeName(AutopilotOutcome outcome) {
     switch (outcome) {
-        case AutopilotOutcome::Won: return "won";
-        case AutopilotOutcome::Failed: return "failed";
-        case AutopilotOutcome::Timeout: return "timeout";
+        case AutopilotOutcome::Won:
+            return "won";
+        case AutopilotOutcome::Failed:
+            return "failed";
+        case AutopilotOutcome::Timeout:
+            return "timeout";
     }
     return "timeout";
 }

@@ -47,8 +47,8 @@ std::string_view outcomeName(AutopilotOutcome outcome);
 struct AutopilotResult {
     AutopilotLevel level;
     AutopilotOutcome outcome = AutopilotOutcome::Timeout;
-    double gameTime = 0.0;          ///< (s) from the driving scene's load to the win or fail panel
-    std::int64_t coins = 0;         ///< coins the level paid
+    double gameTime = 0.0;   ///< (s) from the driving scene's load to the win or fail panel
+    std::int64_t coins = 0;  ///< coins the level paid
     std::int64_t barrierTouches = 0;
     int ruleGains = 0;              ///< parking: rules kept
     int ruleLosses = 0;             ///< parking: rules broken
@@ -96,8 +96,8 @@ private:
 
     Engine& engine_;
     bool active_ = false;
-    bool fromMenu_ = false;      // play(): the menu leads to the level
-    bool levelPressed_ = false;  // the level's button has been pressed in this play
+    bool fromMenu_ = false;                // play(): the menu leads to the level
+    bool levelPressed_ = false;            // the level's button has been pressed in this play
     std::optional<AutopilotLevel> level_;  // empty for drive(): read off the scene
     std::optional<std::vector<RouteWaypoint>> route_;
     std::optional<AutopilotResult> result_;

@@ -4,9 +4,9 @@
 
 #include "autopilot/CoursePilot.h"
 #include "autopilot/ParkingPilot.h"
-#include "drift_stunt/DriftStuntController.h"
-#include "drift_stunt/DriftJudge.h"
 #include "drift_stunt/DriftCountdown.h"
+#include "drift_stunt/DriftJudge.h"
+#include "drift_stunt/DriftStuntController.h"
 #include "frontend/MenuManager.h"
 #include "levels/LevelLoader.h"
 #include "levels/ParkingLevelSet.h"
@@ -29,9 +29,12 @@ namespace {
 std::filesystem::path levelFile(Engine& engine, const AutopilotLevel& level) {
     const std::string name = ParkingLevelSet::levelFileName(level.level);
     switch (level.mode) {
-        case PlayMode::Parking: return engine.service<ParkingLevelFolder>().dir / name;
-        case PlayMode::Drift: return engine.service<DriftStuntLevelFolders>().drift / name;
-        case PlayMode::Stunt: return engine.service<DriftStuntLevelFolders>().stunt / name;
+        case PlayMode::Parking:
+            return engine.service<ParkingLevelFolder>().dir / name;
+        case PlayMode::Drift:
+            return engine.service<DriftStuntLevelFolders>().drift / name;
+        case PlayMode::Stunt:
+            return engine.service<DriftStuntLevelFolders>().stunt / name;
     }
     return {};
 }
@@ -41,7 +44,8 @@ std::optional<AutopilotLevel> levelShown(const Scene& scene, SettingsStore& stor
     if (scene.number() == ParkingSceneNumber)
         return AutopilotLevel{PlayMode::Parking, static_cast<int>(store.getInt(keys::ParkingRuleLevels))};
     if (scene.number() != DriftStuntSceneNumber) return std::nullopt;
-    if (store.getInt(keys::Modes) == 1) return AutopilotLevel{PlayMode::Drift, static_cast<int>(store.getInt(keys::DriftLevels))};
+    if (store.getInt(keys::Modes) == 1)
+        return AutopilotLevel{PlayMode::Drift, static_cast<int>(store.getInt(keys::DriftLevels))};
     return AutopilotLevel{PlayMode::Stunt, static_cast<int>(store.getInt(keys::StuntLevels))};
 }
 
@@ -111,7 +115,8 @@ void AutopilotSeat::pressTowardLevel() {
     MenuManager* menu = scene()->findComponent<MenuManager>();
     if (!menu || !service.level_ || shows(menu->loadingPanel)) return;
     const AutopilotLevel& want = *service.level_;
-    const Ref<GameObject>* panels[] = {&menu->LevelsSelectionParkingMode, &menu->LevelsSelectDriftMode, &menu->LevelsStuntMode};
+    const Ref<GameObject>* panels[] = {&menu->LevelsSelectionParkingMode, &menu->LevelsSelectDriftMode,
+                                       &menu->LevelsStuntMode};
     const char* modeButtons[] = {"Parking", "Drift", "Stunt"};
     const auto mode = static_cast<std::size_t>(want.mode);
     for (std::size_t m = 0; m < 3; ++m) {
@@ -121,19 +126,25 @@ void AutopilotSeat::pressTowardLevel() {
             return;
         }
         const std::string button = "Level" + std::to_string(want.level + 1);
-        if (GameObject* object = (*panels[m])->findChild(button); object && !cockpit_->showing(button, panels[m]->get())) {
-            Log::get().write("autopilot: " + std::string(playModeName(want.mode)) + " level " + std::to_string(want.level) +
-                             " is locked");
+        if (GameObject* object = (*panels[m])->findChild(button);
+            object && !cockpit_->showing(button, panels[m]->get())) {
+            Log::get().write("autopilot: " + std::string(playModeName(want.mode)) + " level " +
+                             std::to_string(want.level) + " is locked");
             return end(AutopilotOutcome::Failed);
         }
         if (pressWhenShown(button, panels[m]->get())) service.levelPressed_ = true;
         return;
     }
-    if (shows(menu->ModeSelection)) pressWhenShown(modeButtons[mode], menu->ModeSelection.get());
-    else if (shows(menu->CarSelection)) pressWhenShown("Select", menu->CarSelection.get());
-    else if (shows(menu->MainMenu)) pressWhenShown("Play", menu->MainMenu.get());
-    else if (shows(menu->SettingMenu)) pressWhenShown("Save");
-    else if (shows(menu->ExitMenu)) pressWhenShown("No");
+    if (shows(menu->ModeSelection))
+        pressWhenShown(modeButtons[mode], menu->ModeSelection.get());
+    else if (shows(menu->CarSelection))
+        pressWhenShown("Select", menu->CarSelection.get());
+    else if (shows(menu->MainMenu))
+        pressWhenShown("Play", menu->MainMenu.get());
+    else if (shows(menu->SettingMenu))
+        pressWhenShown("Save");
+    else if (shows(menu->ExitMenu))
+        pressWhenShown("No");
 }
 
 bool AutopilotSeat::pressWhenShown(std::string_view name, const GameObject* parent) {
@@ -167,8 +178,10 @@ void AutopilotSeat::watchDriving() {
         if (level_.mode == PlayMode::Drift && judge && judge->finishArmed && timer && shows(gp->countdownPanel))
             timeLeft_ = timer->timeValue;
     }
-    if (won) end(AutopilotOutcome::Won);
-    else if (failed) end(AutopilotOutcome::Failed);
+    if (won)
+        end(AutopilotOutcome::Won);
+    else if (failed)
+        end(AutopilotOutcome::Failed);
 }
 
 DriverInput AutopilotSeat::fill(CarController& car) {
@@ -190,7 +203,8 @@ void AutopilotSeat::end(AutopilotOutcome outcome) {
         if (const ParkingJudge* hits = ParkingJudge::instance.get(); hits && level_.mode == PlayMode::Parking)
             result.barrierTouches = hits->barrierTouches;
         const GameObject* car = scene()->player();
-        if (const DriftJudge* judge = car ? car->getComponent<DriftJudge>() : nullptr; judge && level_.mode == PlayMode::Drift)
+        if (const DriftJudge* judge = car ? car->getComponent<DriftJudge>() : nullptr;
+            judge && level_.mode == PlayMode::Drift)
             result.driftPoints = judge->driftScoreVal;
         result.timeLeft = timeLeft_;
     }

@@ -46,9 +46,9 @@ private:
     std::unique_ptr<Pilot> pilot_;
     AutopilotLevel level_;
     bool driving_ = false;
-    double startedAt_ = 0.0;   // (s) game time the seat began in its scene
-    double shownSince_ = -1;   // (s) when the button it waits to press showed; -1 none
-    std::string waitingFor_;   // that button's name
+    double startedAt_ = 0.0;  // (s) game time the seat began in its scene
+    double shownSince_ = -1;  // (s) when the button it waits to press showed; -1 none
+    std::string waitingFor_;  // that button's name
     std::int64_t coinsBefore_ = 0;
     std::optional<float> timeLeft_;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
@@ -40,7 +39,8 @@ DriverInput ParkingPilot::step(CarController& car, Cockpit& cockpit, float dt) {
     const float length = std::max(glm::length(b - a), 0.01f);
     const glm::vec2 along = (b - a) / length;
     const float left = length - glm::dot(centre - a, along);
-    const bool stops = next_ + 1 == route_.size() || w.wait > 0 || w.untilGreen || route_[next_ + 1].reverse != w.reverse;
+    const bool stops =
+        next_ + 1 == route_.size() || w.wait > 0 || w.untilGreen || route_[next_ + 1].reverse != w.reverse;
     if (left < (stops ? 0.3f : 2.0f) || glm::length(b - centre) < (stops ? 0.5f : 2.0f)) {
         arrive(w, cockpit);
         return standStill();

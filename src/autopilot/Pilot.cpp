@@ -1,7 +1,6 @@
 #include "autopilot/Pilot.h"
 
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "platform/core/Transform.h"

@@ -2,9 +2,8 @@
 // press buttons, and says what the pedals and the wheel do.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "levels/LevelFile.h"
 #include "platform/vehicle/DriverInput.h"

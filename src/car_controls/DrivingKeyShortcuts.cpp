@@ -33,8 +33,10 @@ void DrivingKeyShortcuts::Update() {
     const GameObject* panel = pausePanel.get();
     const bool paused = panel && panel->activeInHierarchy();
     if (input->padPressed(PadButton::Start) || (!panelUp && input->keyPressed(Key::Escape))) {
-        if (paused) click(resumeButton);
-        else if (!panelUp) click(pauseButton);
+        if (paused)
+            click(resumeButton);
+        else if (!panelUp)
+            click(pauseButton);
     }
     if (panelUp) return;
     if (input->keyPressed(Key::Enter)) {

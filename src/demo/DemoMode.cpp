@@ -39,8 +39,9 @@ bool DemoMode::drivesNow() const {
 
 std::vector<AutopilotLevel> DemoMode::unlockedLevels(const SettingsStore& store) {
     std::vector<AutopilotLevel> levels;
-    const std::pair<PlayMode, std::string_view> modes[] = {
-        {PlayMode::Parking, keys::UnlockParking}, {PlayMode::Drift, keys::UnlockDrift}, {PlayMode::Stunt, keys::UnlockStunt}};
+    const std::pair<PlayMode, std::string_view> modes[] = {{PlayMode::Parking, keys::UnlockParking},
+                                                           {PlayMode::Drift, keys::UnlockDrift},
+                                                           {PlayMode::Stunt, keys::UnlockStunt}};
     for (const auto& [mode, key] : modes) {
         // Level i may be chosen when i is at most the counter; level 0 always.
         const std::int64_t counter = store.getInt(key);

@@ -1,8 +1,8 @@
 // The demo: the autopilot plays a random unlocked level in front of the player
 // (the main menu's Demo button, or 30 s of game time with no input on the main
-// menu: MenuIdle, which reaches it through the engine's MenuDemoPlug), until any touch, click, key or pad button hands control back
-// to the menu (DemoWatch). The demo plays on a scratch copy of the player's
-// store, so what it wins or unlocks is not the player's.
+// menu: MenuIdle, which reaches it through the engine's MenuDemoPlug), until any touch, click, key or pad button hands
+// control back to the menu (DemoWatch). The demo plays on a scratch copy of the player's store, so what it wins or
+// unlocks is not the player's.
 //
 // An engine service: `engine.service<DemoMode>()`, made where the game's engine
 // is set up so that the menu finds it plugged in.

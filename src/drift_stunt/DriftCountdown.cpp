@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/ads/AdService.h"
 #include "drift_stunt/DriftStuntController.h"
 #include "levels/LevelFacts.h"
+#include "platform/ads/AdService.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/SettingsStore.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/ads/AdService.h"
-#include "drift_stunt/DriftStuntController.h"
 #include "drift_stunt/DriftCountdown.h"
+#include "drift_stunt/DriftStuntController.h"
 #include "drift_stunt/WinSteps.h"
+#include "platform/ads/AdService.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/PartOf.h"
@@ -156,7 +156,8 @@ void DriftJudge::startPlane(std::string_view tag) {
     const auto planes = DriftLevelFacts::planes(store().getInt(keys::DriftLevels));
     if (!planes) return;
     const int plane = tag == "PlaneOnAir1" ? planes->first : planes->second;
-    partOf<PathMover>(*DriftStuntController::instance->airportPlanes[plane], "GamePlay2.AirportPlanes (path mover of a plane)")
+    partOf<PathMover>(*DriftStuntController::instance->airportPlanes[plane],
+                      "GamePlay2.AirportPlanes (path mover of a plane)")
         ->setEnabled(true);
 }
 

@@ -186,10 +186,8 @@ void DriftStuntController::Awake() {
     vehicle.autoReverse = true;
     vehicle.scheme = ControlScheme::Buttons;
     // Every car, the inactive ones too: whichever is chosen runs the mode's judge.
-    for (Ref<GameObject>& car : cars)
-        partOf<DriftJudge>(*car, "GamePlay2.DriftCars (PlayerDrift)")->setEnabled(drift);
-    for (Ref<GameObject>& car : cars)
-        partOf<StuntJudge>(*car, "GamePlay2.DriftCars (PlayerStunt)")->setEnabled(!drift);
+    for (Ref<GameObject>& car : cars) partOf<DriftJudge>(*car, "GamePlay2.DriftCars (PlayerDrift)")->setEnabled(drift);
+    for (Ref<GameObject>& car : cars) partOf<StuntJudge>(*car, "GamePlay2.DriftCars (PlayerStunt)")->setEnabled(!drift);
     vehicle.selectPreset(drift ? DriftPreset : StuntPreset);
 }
 
@@ -214,8 +212,7 @@ void DriftStuntController::Start() {
     const bool highMemory = engine().device().systemMemoryMB >= HighMemoryMB;
     engine().service<GraphicsSettings>().setQuality(highMemory ? 2 : 0);
     RenderSettings::of(*scene()).fog = highMemory;
-    partOf<Camera>(*chaseCamera, "GamePlay2.DrvCameraMain (its camera)")
-        ->setFarClipPlane(highMemory ? 300.0f : 250.0f);
+    partOf<Camera>(*chaseCamera, "GamePlay2.DrvCameraMain (its camera)")->setFarClipPlane(highMemory ? 300.0f : 250.0f);
 }
 
 void DriftStuntController::placeOnLevel(std::int64_t level) {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/ads/AdService.h"
 #include "drift_stunt/CheckpointReturn.h"
 #include "drift_stunt/DriftStuntController.h"
 #include "drift_stunt/WinSteps.h"
+#include "platform/ads/AdService.h"
 #include "platform/core/Log.h"
 #include "platform/core/PartOf.h"
 #include "platform/core/Scene.h"

@@ -34,7 +34,7 @@ public:
     Ref<AudioSource> turboSound;
     RefList<GameObject> smokeParticles;
     Ref<GameObject> slideStart;  ///< where the slide-in starts (and where hidden cars wait)
-    Ref<GameObject> slideEnd;  ///< where it ends
+    Ref<GameObject> slideEnd;    ///< where it ends
     bool isCarMove = false;
 
     void OnEnable() override;

@@ -17,7 +17,8 @@ void MenuIdle::reflect(Reflect<MenuIdle, ClassInfo>& r) {
 bool MenuIdle::anyInput(const Input& input) {
     if (input.touchCount() > 0 || !input.pointerEvents().empty()) return true;
     for (int k = 0; k < static_cast<int>(Key::Count); ++k)
-        if (input.keyHeld(static_cast<Key>(k)) || input.keyPressed(static_cast<Key>(k)) || input.keyReleased(static_cast<Key>(k)))
+        if (input.keyHeld(static_cast<Key>(k)) || input.keyPressed(static_cast<Key>(k)) ||
+            input.keyReleased(static_cast<Key>(k)))
             return true;
     for (int b = 0; b < static_cast<int>(PadButton::Count); ++b) {
         const auto button = static_cast<PadButton>(b);
@@ -31,9 +32,9 @@ bool MenuIdle::onMainMenu() const {
     if (!m) return false;
     const GameObject* main = m->MainMenu.get();
     if (!main || !main->activeInHierarchy()) return false;
-    for (const Ref<GameObject>* other : {&m->SettingMenu, &m->ExitMenu, &m->ModeSelection, &m->CarSelection,
-                                         &m->LevelsSelectionParkingMode, &m->LevelsSelectDriftMode, &m->LevelsStuntMode,
-                                         &m->loadingPanel})
+    for (const Ref<GameObject>* other :
+         {&m->SettingMenu, &m->ExitMenu, &m->ModeSelection, &m->CarSelection, &m->LevelsSelectionParkingMode,
+          &m->LevelsSelectDriftMode, &m->LevelsStuntMode, &m->loadingPanel})
         if (const GameObject* o = other->get(); o && o->activeInHierarchy()) return false;
     return true;
 }

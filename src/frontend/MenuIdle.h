@@ -4,9 +4,8 @@
 // and no input at all. It reaches the demo through the engine's MenuDemoPlug.
 #pragma once
 
-#include <optional>
-
 #include <glm/vec2.hpp>
+#include <optional>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"

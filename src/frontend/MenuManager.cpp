@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "garage/GarageOrbitCamera.h"
 #include "frontend/BuildLinks.h"
+#include "garage/GarageOrbitCamera.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

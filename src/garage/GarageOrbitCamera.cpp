@@ -13,7 +13,8 @@ namespace blinker {
 void GarageOrbitCamera::reflect(Reflect<GarageOrbitCamera, ClassInfo>& r) {
     r.field("speed", &GarageOrbitCamera::speed).field("point", &GarageOrbitCamera::point);
     r.field("target", &GarageOrbitCamera::target).field("height", &GarageOrbitCamera::height);
-    r.field("rotationDamping", &GarageOrbitCamera::rotationDamping).field("heightDamping", &GarageOrbitCamera::heightDamping);
+    r.field("rotationDamping", &GarageOrbitCamera::rotationDamping)
+        .field("heightDamping", &GarageOrbitCamera::heightDamping);
     r.field("CameraDistanceSlider", &GarageOrbitCamera::distanceSlider);
 }
 

@@ -21,11 +21,11 @@ public:
     glm::vec3 point{0.0f};  ///< orbit centre: the target's position when enabled
     /// True while the user drags on the garage (written by GarageSpinDrag); pauses the orbit.
     static inline bool isDrag = false;
-    Ref<GameObject> target;            ///< what the camera follows and looks at
-    float height = 5.0f;               ///< m above the target
-    float rotationDamping = 0.0f;      ///< 1/s: how fast the heading follows the target's
-    float heightDamping = 0.0f;        ///< 1/s: how fast the height follows the wanted height
-    Ref<Slider> distanceSlider;  ///< its value is the distance to the target (m)
+    Ref<GameObject> target;        ///< what the camera follows and looks at
+    float height = 5.0f;           ///< m above the target
+    float rotationDamping = 0.0f;  ///< 1/s: how fast the heading follows the target's
+    float heightDamping = 0.0f;    ///< 1/s: how fast the height follows the wanted height
+    Ref<Slider> distanceSlider;    ///< its value is the distance to the target (m)
 
     void Awake() override;
     void OnEnable() override;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
-#include "garage/GarageOrbitCamera.h"
 #include "garage/GarageDragFlag.h"
+#include "garage/GarageOrbitCamera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"

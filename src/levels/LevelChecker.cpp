@@ -60,7 +60,8 @@ LevelChecker::Result LevelChecker::check(const fs::path& dir, std::ostream& out)
             const DriftStuntLevelSet set =
                 DriftStuntLevelSet::load(folder, name == "drift" ? DriftStuntMode::Drift : DriftStuntMode::Stunt);
             report(set.errors());
-            for (int i = 0; i < DriftStuntLevelSet::LevelCount; ++i) inSet.insert(folder / ParkingLevelSet::levelFileName(i));
+            for (int i = 0; i < DriftStuntLevelSet::LevelCount; ++i)
+                inSet.insert(folder / ParkingLevelSet::levelFileName(i));
             result.files += DriftStuntLevelSet::LevelCount;
         }
         for (const fs::path& file : jsonFiles(folder)) {

@@ -86,9 +86,7 @@ bool ParkingLevelFacts::frozenFinish(std::int64_t level) {
 
 std::optional<RuleNotice> ParkingLevelFacts::firstNotice(std::int64_t level) { return noticeOf(firstNotices, level); }
 
-std::optional<RuleNotice> ParkingLevelFacts::secondNotice(std::int64_t level) {
-    return noticeOf(secondNotices, level);
-}
+std::optional<RuleNotice> ParkingLevelFacts::secondNotice(std::int64_t level) { return noticeOf(secondNotices, level); }
 
 std::optional<int> ParkingLevelFacts::trafficLightPlace(std::int64_t level) {
     for (int place = 0; place < 3; ++place)

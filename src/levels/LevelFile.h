@@ -148,10 +148,10 @@ struct LevelFile {
     std::vector<Path> population;  ///< town files: people walking in the background
     std::vector<RouteWaypoint> route;
     // The drift and stunt modes' own content (docs/LEVELS.md).
-    std::vector<Marker> arrows;        ///< drift: guidance arrows in the order the checkpoints show them
-    std::vector<Marker> streetLights;  ///< drift: street lights that fall when hit
-    std::vector<Ramp> ramps;           ///< stunt
-    std::optional<float> clock;        ///< drift: the countdown's start time on the timed levels (s)
+    std::vector<Marker> arrows;          ///< drift: guidance arrows in the order the checkpoints show them
+    std::vector<Marker> streetLights;    ///< drift: street lights that fall when hit
+    std::vector<Ramp> ramps;             ///< stunt
+    std::optional<float> clock;          ///< drift: the countdown's start time on the timed levels (s)
     LevelLight light = LevelLight::Day;  ///< drift and stunt: the sun, sky and lamps of the level
 
     const Marker* marker(std::string_view name) const;

@@ -268,11 +268,11 @@ const Choices<BarrierKind> barrierKinds = {{"fence", BarrierKind::Fence},
                                            {"wall", BarrierKind::Wall},
                                            {"rail", BarrierKind::Rail},
                                            {"tape", BarrierKind::Tape}};
-const Choices<PropKind> propKinds = {
-    {"building", PropKind::Building}, {"tree", PropKind::Tree}, {"bush", PropKind::Bush},
-    {"fence", PropKind::Fence},       {"lamp", PropKind::Lamp}, {"parkedCar", PropKind::ParkedCar},
-    {"cone", PropKind::Cone},         {"bump", PropKind::Bump}, {"bench", PropKind::Bench},
-    {"hill", PropKind::Hill}};
+const Choices<PropKind> propKinds = {{"building", PropKind::Building}, {"tree", PropKind::Tree},
+                                     {"bush", PropKind::Bush},         {"fence", PropKind::Fence},
+                                     {"lamp", PropKind::Lamp},         {"parkedCar", PropKind::ParkedCar},
+                                     {"cone", PropKind::Cone},         {"bump", PropKind::Bump},
+                                     {"bench", PropKind::Bench},       {"hill", PropKind::Hill}};
 const Choices<MarkingKind> markingKinds = {{"bay", MarkingKind::Bay},
                                            {"zebra", MarkingKind::Zebra},
                                            {"stopLine", MarkingKind::StopLine},
@@ -460,9 +460,9 @@ LevelLoad LevelLoader::parse(std::string_view text, const std::string& label) {
     LevelFile level;
     level.file = label;
     Fields top(result.errors, label, json, "",
-               {"format", "kind", "mode", "name", "town", "start", "ground", "roads", "kerbs", "barriers", "props",
-                "markings", "volumes", "markers", "paths", "population", "route", "arrows", "streetLights", "ramps",
-                "clock", "light"});
+               {"format", "kind",     "mode",         "name",     "town",    "start",   "ground", "roads",
+                "kerbs",  "barriers", "props",        "markings", "volumes", "markers", "paths",  "population",
+                "route",  "arrows",   "streetLights", "ramps",    "clock",   "light"});
     if (top.isObject()) readLevel(top, level);
     if (result.errors.empty()) result.level = std::move(level);
     return result;

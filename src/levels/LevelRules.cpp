@@ -26,8 +26,9 @@ const std::vector<LevelRules>& allRules() {
         {"stunt",
          {"FinalPoint", "CameraMoving", "CameraMoving2", "CHeckpointsPass", "ReturnToPos", "PlayerBoost", "TargetCar1",
           "TargetCar2", "TargetCar3", "TargetCar4", "TargetCar5", "TargetCar6"},
-         {"TargetCar1", "TargetCar2", "TargetCar3", "TargetCar4", "TargetCar5", "TargetCar6", "Return0", "Return1", "Return2",
-          "Return3", "Return4", "Return5", "Return6", "Return7", "Return8", "Return9", "Return10", "Return11", "Return12"},
+         {"TargetCar1", "TargetCar2", "TargetCar3", "TargetCar4", "TargetCar5", "TargetCar6", "Return0", "Return1",
+          "Return2", "Return3", "Return4", "Return5", "Return6", "Return7", "Return8", "Return9", "Return10",
+          "Return11", "Return12"},
          {"Camera1", "Camera2"}},
     };
     return rules;

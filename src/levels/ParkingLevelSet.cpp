@@ -67,8 +67,9 @@ void ParkingLevelSet::checkNeeds() {
                       std::to_string(k) + " of the traffic light");
     }
     if (levels_[Facts::TrafficCarLevel].pathsNamed("TrafficCar").empty())
-        fault(levels_[Facts::TrafficCarLevel], "paths",
-              "level " + std::to_string(Facts::TrafficCarLevel) + " needs a \"TrafficCar\" path: the traffic car's way");
+        fault(
+            levels_[Facts::TrafficCarLevel], "paths",
+            "level " + std::to_string(Facts::TrafficCarLevel) + " needs a \"TrafficCar\" path: the traffic car's way");
     for (const ZebraCrossing& zebra : Facts::Zebras) {
         const LevelFile& level = levels_[zebra.level];
         const std::size_t got = level.pathsNamed("Pedestrian").size();

@@ -50,10 +50,11 @@ ParkingController::ParkingController()
                 .rightButtons = rightIndicatorButtons,
                 .leftMark = leftIndicatorHighlight,
                 .rightMark = rightIndicatorHighlight},
-               {.flags = [] {
-                    TrafficRuleJudge& rules = *TrafficRuleJudge::instance;
-                    return IndicatorFlags{rules.leftIndicator, rules.rightIndicator};
-                },
+               {.flags =
+                    [] {
+                        TrafficRuleJudge& rules = *TrafficRuleJudge::instance;
+                        return IndicatorFlags{rules.leftIndicator, rules.rightIndicator};
+                    },
                 .driveMark = driveHighlight,
                 .reverseMark = reverseHighlight}) {}
 

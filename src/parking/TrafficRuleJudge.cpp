@@ -1,6 +1,5 @@
 #include "parking/TrafficRuleJudge.h"
 
-#include "scenery/SteadySpin.h"
 #include "car_controls/IndicatorLamp.h"
 #include "levels/LevelFacts.h"
 #include "parking/ParkingController.h"
@@ -12,6 +11,7 @@
 #include "platform/path/PathMover.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
+#include "scenery/SteadySpin.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {

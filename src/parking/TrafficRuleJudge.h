@@ -19,13 +19,13 @@ public:
     static Ref<TrafficRuleJudge> instance;
 
     RefList<GameObject> trafficLights;  ///< 0 go, 1 change, 2 stop
-    RefList<GameObject> trafficStart;     ///< the light's place on each traffic-light level
+    RefList<GameObject> trafficStart;   ///< the light's place on each traffic-light level
     Ref<GameObject> trafficLight;
     bool leftIndicator = false;
     bool rightIndicator = false;
-    bool trafficTrigger = true;  ///< the traffic light has not been judged yet
-    bool stopTrigger = true;     ///< the stop line has not been judged yet
-    RefList<GameObject> coinNotice;   ///< 0 gain notice, 1 loss notice
+    bool trafficTrigger = true;      ///< the traffic light has not been judged yet
+    bool stopTrigger = true;         ///< the stop line has not been judged yet
+    RefList<GameObject> coinNotice;  ///< 0 gain notice, 1 loss notice
 
     void Start() override;
     void OnTriggerEnter(GameObject& other) override;

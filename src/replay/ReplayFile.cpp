@@ -16,7 +16,7 @@ namespace blinker {
 namespace {
 
 constexpr std::size_t LongestText = 200;
-constexpr std::uint64_t MostFrames = 60ull * 60 * 60 * 24 * 7;  // a week at 60 frames a second
+constexpr std::uint64_t MostFrames = 60ull * 60 * 60 * 24 * 7;          // a week at 60 frames a second
 constexpr std::uint64_t MostStepInputs = 50ull * 60 * 60 * 24 * 7 * 8;  // eight cars for that week
 
 class Writer {
@@ -190,7 +190,9 @@ void readFrames(Reader& r, std::vector<double>& frames) {
 // hand costs five bytes a step, a held pedal next to nothing.
 constexpr int Channels = 4;
 
-std::array<float, Channels> channelsOf(const DriverInput& in) { return {in.steer, in.throttle, in.brake, in.handbrake}; }
+std::array<float, Channels> channelsOf(const DriverInput& in) {
+    return {in.steer, in.throttle, in.brake, in.handbrake};
+}
 
 void writeInputs(Writer& w, const std::vector<DriverInput>& inputs) {
     struct Entry {
@@ -220,11 +222,13 @@ void writeInputs(Writer& w, const std::vector<DriverInput>& inputs) {
 }
 
 void readInputs(Reader& r, std::vector<DriverInput>& inputs) {
-    static const char* const names[Channels] = {"a steer input", "a throttle input", "a brake input", "a handbrake input"};
+    static const char* const names[Channels] = {"a steer input", "a throttle input", "a brake input",
+                                                "a handbrake input"};
     const std::size_t entries = r.count("the car input entries", 1);
     std::array<float, Channels> value{};
     for (std::size_t i = 0; i < entries && !r.failed(); ++i) {
-        const std::uint64_t head = r.ranged("a car input entry", 16, static_cast<std::int64_t>(MostStepInputs << 4 | 15));
+        const std::uint64_t head =
+            r.ranged("a car input entry", 16, static_cast<std::int64_t>(MostStepInputs << 4 | 15));
         for (int c = 0; c < Channels; ++c)
             if (head & (1u << c)) value[c] = r.f32(names[c], c == 0 ? -1.0f : 0.0f, 1.0f);
         const std::uint64_t n = head >> 4;

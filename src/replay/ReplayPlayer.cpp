@@ -14,9 +14,12 @@ namespace {
 
 const char* phaseName(ReplayPhase phase) {
     switch (phase) {
-        case ReplayPhase::Input: return "input";
-        case ReplayPhase::Step: return "step";
-        case ReplayPhase::Frame: return "update";
+        case ReplayPhase::Input:
+            return "input";
+        case ReplayPhase::Step:
+            return "step";
+        case ReplayPhase::Frame:
+            return "update";
     }
     return "?";
 }
@@ -113,7 +116,8 @@ RunEnd ReplayPlayer::recordedEnd() const { return RunEnd::recorded(record_); }
 
 std::string ReplayPlayer::fault() const {
     if (!fault_.empty()) return fault_;
-    if (extraInputs_ > 0) return "the cars asked for " + std::to_string(extraInputs_) + " more step inputs than were recorded";
+    if (extraInputs_ > 0)
+        return "the cars asked for " + std::to_string(extraInputs_) + " more step inputs than were recorded";
     if (frame_ >= record_.frames.size() && nextInput_ < record_.inputs.size())
         return std::to_string(record_.inputs.size() - nextInput_) + " recorded step inputs were never asked for";
     if (frame_ >= record_.frames.size() && nextCall_ < record_.calls.size())

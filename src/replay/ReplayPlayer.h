@@ -58,7 +58,7 @@ private:
     ReplayRecord record_;
     std::function<void()> input_;
     std::function<void(Scene&)> loaded_;
-    std::size_t frame_ = 0;      // frames played
+    std::size_t frame_ = 0;  // frames played
     std::size_t nextInput_ = 0;
     std::size_t nextCall_ = 0;
     std::size_t nextWrite_ = 0;

@@ -22,7 +22,7 @@ enum class ReplayPhase : std::uint8_t {
 
 /// One bound handler a driver called.
 struct ReplayCall {
-    std::uint32_t frame = 0;     ///< frame number since the recording began, from 0
+    std::uint32_t frame = 0;  ///< frame number since the recording began, from 0
     ReplayPhase phase = ReplayPhase::Input;
     std::uint32_t step = 0;      ///< with Step: the physics step within the frame, from 0
     std::string className;       ///< the handler's class, "ParkingController"
@@ -51,13 +51,13 @@ struct ReplayRecord {
     int firstScene = 0;  ///< the scene the run started on (0-4)
     std::vector<std::pair<std::string, std::int64_t>> storeInts;  ///< the store as the run began
     std::vector<std::pair<std::string, float>> storeFloats;
-    bool adsShown = true;            ///< adverts were shown (false: --no-ads)
-    int systemMemoryMB = 8192;       ///< the device memory the game read (it picks the quality)
-    int maxStepsPerFrame = 0;        ///< the frame loop's physics step cap (0: none)
-    float fixedStep = 0.02f;         ///< seconds per physics step
-    std::vector<double> frames;      ///< each frame's unscaled seconds, in order
-    std::vector<DriverInput> inputs; ///< each car's input per physics step, in the order the cars asked
-    std::vector<ReplayCall> calls;   ///< in the order they were made
+    bool adsShown = true;                       ///< adverts were shown (false: --no-ads)
+    int systemMemoryMB = 8192;                  ///< the device memory the game read (it picks the quality)
+    int maxStepsPerFrame = 0;                   ///< the frame loop's physics step cap (0: none)
+    float fixedStep = 0.02f;                    ///< seconds per physics step
+    std::vector<double> frames;                 ///< each frame's unscaled seconds, in order
+    std::vector<DriverInput> inputs;            ///< each car's input per physics step, in the order the cars asked
+    std::vector<ReplayCall> calls;              ///< in the order they were made
     std::vector<ReplayStoreWrite> storeWrites;  ///< in frame order
 
     // How the run ended: a replay must end the same.

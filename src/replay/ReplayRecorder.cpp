@@ -42,7 +42,9 @@ ReplayRecorder::ReplayRecorder(Engine& engine, std::string source, int firstScen
     engine.service<DriverInputTap>().onStep = [this](CarController&, DriverInput& input) {
         record_.inputs.push_back(input.clamped());
     };
-    engine.service<UiCallTap>().onDriverCall = [this](const Binding& handler, double value) { addCall(handler, value); };
+    engine.service<UiCallTap>().onDriverCall = [this](const Binding& handler, double value) {
+        addCall(handler, value);
+    };
 }
 
 ReplayRecorder::~ReplayRecorder() {
@@ -75,7 +77,8 @@ void ReplayRecorder::noteStoreWrites() {
     const Floats floats = engine_.store().floats();
     for (const auto& entry : floats)
         if (std::find_if(floats_.begin(), floats_.end(), [&](const auto& e) {
-                return e.first == entry.first && std::bit_cast<std::uint32_t>(e.second) == std::bit_cast<std::uint32_t>(entry.second);
+                return e.first == entry.first &&
+                       std::bit_cast<std::uint32_t>(e.second) == std::bit_cast<std::uint32_t>(entry.second);
             }) == floats_.end())
             record_.storeWrites.push_back({frame, entry.first, true, 0, entry.second});
     ints_ = ints;

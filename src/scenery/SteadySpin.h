@@ -11,8 +11,8 @@ public:
     static constexpr const char* typeName = "Rotationobj";
     enum class Axis : int { X = 0, Y = 1, Z = 2 };
 
-    float speed = 0;       ///< degrees per second; negative turns the other way
-    Axis axis = Axis::X;   ///< local axis to turn about
+    float speed = 0;      ///< degrees per second; negative turns the other way
+    Axis axis = Axis::X;  ///< local axis to turn about
 
     void Update() override;
     static void reflect(Reflect<SteadySpin, ClassInfo>& r);

@@ -14,7 +14,7 @@ public:
     static constexpr const char* typeName = "Animationtexture";
 
     glm::vec2 scrollSpeed{-0.5f, 0.0f};  ///< texture widths per second (u, v)
-    glm::vec2 uvOffset{0.0f, 0.0f};         ///< accumulated offset, never wrapped
+    glm::vec2 uvOffset{0.0f, 0.0f};      ///< accumulated offset, never wrapped
 
     void Awake() override;
     void LateUpdate() override;

@@ -10,8 +10,8 @@
 
 namespace blinker {
 
-MeshRenderer& drawnPart(Scene& scene, GameObject* parent, const char* name, MeshPtr mesh, glm::vec3 position, glm::vec3 scale,
-                        glm::vec3 colour, TextureKind texture = TextureKind::None, glm::vec3 euler = glm::vec3(0.0f),
-                        glm::vec3 emission = glm::vec3(0.0f));
+MeshRenderer& drawnPart(Scene& scene, GameObject* parent, const char* name, MeshPtr mesh, glm::vec3 position,
+                        glm::vec3 scale, glm::vec3 colour, TextureKind texture = TextureKind::None,
+                        glm::vec3 euler = glm::vec3(0.0f), glm::vec3 emission = glm::vec3(0.0f));
 
 }  // namespace blinker

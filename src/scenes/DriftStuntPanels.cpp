@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "drift_stunt/DriftStuntController.h"
 #include "drift_stunt/DriftCountdown.h"
+#include "drift_stunt/DriftStuntController.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
@@ -181,7 +181,8 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, DriftStuntController& gp, 
         b.gameObject().setActive(!on);
         return b.gameObject();
     };
-    gp.leftIndicatorButtons.push_back(&indicator("LeftIndicatorOn", anchors::left, {40, -90}, 180, false, "IndicatorsLeft"));
+    gp.leftIndicatorButtons.push_back(
+        &indicator("LeftIndicatorOn", anchors::left, {40, -90}, 180, false, "IndicatorsLeft"));
     gp.leftIndicatorButtons.push_back(
         &indicator("LeftIndicatorOff", anchors::left, {40, -90}, 180, true, "IndicatorsLeftFalse"));
     gp.rightIndicatorButtons.push_back(
@@ -219,27 +220,27 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, DriftStuntController& gp, 
     GameObject& panels = makeCanvas(scene, "PanelCanvas", 20);
     // A stunt level hides the drift row: the other rows move up into its place.
     const float rowsUp = gp.store().getInt(keys::Modes) == 1 ? 0.0f : 50.0f;
-    const LevelPanels level = buildLevelPanels(
-        scene, panels, gp,
-        {.winHeight = 780,
-         .payRows =
-             [&](GameObject& card) {
-                 Text& driftRow = payRow(card, "DriftRow", 150, "Drift points", "0");
-                 gp.driftScoreText = &driftRow;
-                 gp.driftRewardTexts.push_back(&driftRow.gameObject());
-                 gp.driftRewardTexts.push_back(card.findChild("DriftRow"));
-                 gp.levelRewardText = &payRow(card, "LevelRow", 225 - rowsUp, "Level reward", "500");
-             },
-         .balanceY = 325 - rowsUp,
-         .nextY = 440,
-         .doubleReward = UiLayout::at(anchors::top, {0, 600}, {440, 110}),
-         .winRetry = UiLayout::at(anchors::top, {-350, 600}, {200, 110}),
-         .winHome = UiLayout::at(anchors::top, {350, 600}, {200, 110}),
-         .failCaptionY = 130,
-         .failBalanceY = 180,
-         .failRetryY = 285,
-         .failHomeY = 440,
-         .loadingTip = "Tip: counter-steer and hold the throttle to keep a drift going."});
+    const LevelPanels level =
+        buildLevelPanels(scene, panels, gp,
+                         {.winHeight = 780,
+                          .payRows =
+                              [&](GameObject& card) {
+                                  Text& driftRow = payRow(card, "DriftRow", 150, "Drift points", "0");
+                                  gp.driftScoreText = &driftRow;
+                                  gp.driftRewardTexts.push_back(&driftRow.gameObject());
+                                  gp.driftRewardTexts.push_back(card.findChild("DriftRow"));
+                                  gp.levelRewardText = &payRow(card, "LevelRow", 225 - rowsUp, "Level reward", "500");
+                              },
+                          .balanceY = 325 - rowsUp,
+                          .nextY = 440,
+                          .doubleReward = UiLayout::at(anchors::top, {0, 600}, {440, 110}),
+                          .winRetry = UiLayout::at(anchors::top, {-350, 600}, {200, 110}),
+                          .winHome = UiLayout::at(anchors::top, {350, 600}, {200, 110}),
+                          .failCaptionY = 130,
+                          .failBalanceY = 180,
+                          .failRetryY = 285,
+                          .failHomeY = 440,
+                          .loadingTip = "Tip: counter-steer and hold the throttle to keep a drift going."});
     parts.resumeButton = &level.resumeButton;
     gp.pausePanel = &level.pause;
     gp.winPanel = &level.win;

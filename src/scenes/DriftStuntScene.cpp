@@ -3,11 +3,10 @@
 #include <array>
 #include <string>
 
-#include "scenery/SteadySpin.h"
-#include "car_controls/IndicatorLamp.h"
 #include "car_controls/DrivingKeyShortcuts.h"
-#include "drift_stunt/DriftStuntController.h"
+#include "car_controls/IndicatorLamp.h"
 #include "drift_stunt/DriftJudge.h"
+#include "drift_stunt/DriftStuntController.h"
 #include "drift_stunt/StuntJudge.h"
 #include "levels/DriftStuntLevelSet.h"
 #include "levels/LevelFacts.h"
@@ -19,6 +18,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/Cars.h"
+#include "scenery/SteadySpin.h"
 #include "scenes/CameraFlyBy.h"
 #include "scenes/DriftStuntContent.h"
 #include "scenes/DriftStuntPanels.h"
@@ -183,15 +183,15 @@ void buildDriftStuntScene(Scene& scene) {
     }
     gp.airportPlanes = driftContent.planes;
 
-    const DrivingRig driving = buildDrivingRig<DriftJudge, StuntJudge>(
-        scene, cars, gp, {.scene = DrivingScene::DriftStunt, .farClip = 300.0f},
-        {.cars = gp.cars,
-         .brakeLights = gp.brakeLights,
-         .indicatorLeft = gp.leftLamps,
-         .indicatorRight = gp.rightLamps,
-         .camera = gp.chaseCameraRig,
-         .cameraMain = gp.chaseCamera,
-         .canvas = gp.drivingControls});
+    const DrivingRig driving =
+        buildDrivingRig<DriftJudge, StuntJudge>(scene, cars, gp, {.scene = DrivingScene::DriftStunt, .farClip = 300.0f},
+                                                {.cars = gp.cars,
+                                                 .brakeLights = gp.brakeLights,
+                                                 .indicatorLeft = gp.leftLamps,
+                                                 .indicatorRight = gp.rightLamps,
+                                                 .camera = gp.chaseCameraRig,
+                                                 .cameraMain = gp.chaseCamera,
+                                                 .canvas = gp.drivingControls});
     GameObject& viewed = driving.viewedCar;
     GameObject& rig = driving.view.camera;
     rig.setActive(false);  // the opening shows it at its step 5

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <glm/vec3.hpp>
 
 #include "car_controls/IndicatorLamp.h"
@@ -27,9 +26,9 @@ class Light;
 Light& lightDrivingScene(Scene& scene, bool fog, float fogStart, float fogEnd, glm::vec3 sunEuler);
 
 struct DrivingView {
-    GameObject& camera;   ///< "DrvCamera", the follow rig
-    GameObject* lens;     ///< "DrvCameraMain", the object with the Camera
-    GameObject& canvas;   ///< "DrvCanvas"
+    GameObject& camera;  ///< "DrvCamera", the follow rig
+    GameObject* lens;    ///< "DrvCameraMain", the object with the Camera
+    GameObject& canvas;  ///< "DrvCanvas"
     DriverControls& controls;
 };
 
@@ -45,8 +44,8 @@ struct DrivingRigFields {
 };
 
 struct DrivingRigSetup {
-    DrivingScene scene;  ///< whose lamp table orders the indicator lamps
-    float farClip;       ///< of the follow camera, in m
+    DrivingScene scene;             ///< whose lamp table orders the indicator lamps
+    float farClip;                  ///< of the follow camera, in m
     bool viewedCarInDrive = false;  ///< the car in view starts in forward gear (scene 2's manual gearbox)
 };
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include "garage/GarageOrbitCamera.h"
-#include "garage/GarageSpinDrag.h"
-#include "garage/GarageDragFlag.h"
 #include "frontend/CarSelection.h"
 #include "frontend/MenuManager.h"
+#include "garage/GarageDragFlag.h"
+#include "garage/GarageOrbitCamera.h"
+#include "garage/GarageSpinDrag.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"

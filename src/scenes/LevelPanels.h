@@ -40,7 +40,7 @@ struct LevelPanels {
     GameObject& nextButton;
     GameObject& finalButton;  ///< "Finish", hidden until the last level shows it
     GameObject& doubleRewardButton;
-    Text& balance;  ///< the win card's "Coins" row
+    Text& balance;     ///< the win card's "Coins" row
     GameObject& fail;  ///< "FailPanel"
     Text& failBalance;
     GameObject& loading;

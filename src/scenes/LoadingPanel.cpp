@@ -1,7 +1,7 @@
 #include "scenes/LoadingPanel.h"
 
-#include "ads/TopBannerSwap.h"
 #include "ads/LoadingBannerHide.h"
+#include "ads/TopBannerSwap.h"
 #include "frontend/LoadingBarFill.h"
 #include "frontend/LoadingPercentLabel.h"
 #include "platform/core/Scene.h"

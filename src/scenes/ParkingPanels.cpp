@@ -43,7 +43,9 @@ GameObject& overlayText(GameObject& parent, const char* name, const UiLayout& la
     return t.gameObject();
 }
 
-void bind(Scene& scene, Button& button, ParkingController& gm, const char* method) { button.onClick.add(scene, gm, method); }
+void bind(Scene& scene, Button& button, ParkingController& gm, const char* method) {
+    button.onClick.add(scene, gm, method);
+}
 
 /// The desktop key that clicks a button (DrivingKeyShortcuts), in its top-right corner.
 void keyCap(Button& button, const char* key) {
@@ -82,8 +84,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObjec
     ruleFrame.gameObject().setActive(false);
     gm.ruleNotices.push_back(&ruleFrame.gameObject());
     for (int i = 1; i < 8; ++i)
-        gm.ruleNotices.push_back(
-            &overlayText(hud, ("RuleNotice" + std::to_string(i)).c_str(), ruleBox, RuleTexts[i]));
+        gm.ruleNotices.push_back(&overlayText(hud, ("RuleNotice" + std::to_string(i)).c_str(), ruleBox, RuleTexts[i]));
 
     // Touch notices, below the rule notices; the failure notice in the middle.
     const UiLayout touchBox = UiLayout::at(anchors::top, {0, 180}, {920, 110});
@@ -91,12 +92,11 @@ ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObjec
     touchFrame.raycastTarget = false;
     touchFrame.gameObject().setActive(false);
     gm.barrierNotices.push_back(&touchFrame.gameObject());
-    gm.barrierNotices.push_back(
-        &overlayText(hud, "FirstTouchNotice", touchBox, "You touched it! Two touches left"));
+    gm.barrierNotices.push_back(&overlayText(hud, "FirstTouchNotice", touchBox, "You touched it! Two touches left"));
     gm.barrierNotices.push_back(
         &overlayText(hud, "SecondTouchNotice", touchBox, "Careful! One more touch fails the level"));
     gm.barrierNotices.push_back(&notice(hud, "FailNotice", UiLayout::at(anchors::top, {0, 450}, {920, 170}),
-                                            "Crash! Level failed", palette::fail));
+                                        "Crash! Level failed", palette::fail));
 
     parts.coinGain = &notice(hud, "CoinGain", UiLayout::at(anchors::topRight, {-40, 180}, {440, 104}),
                              "+ Coins: well done!", palette::go);

@@ -4,11 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "scenery/SteadySpin.h"
+#include "car_controls/DrivingKeyShortcuts.h"
 #include "car_controls/GearSelector.h"
 #include "car_controls/IndicatorLamp.h"
 #include "car_controls/IndicatorTick.h"
-#include "car_controls/DrivingKeyShortcuts.h"
 #include "levels/LevelFacts.h"
 #include "levels/ParkingLevelSet.h"
 #include "parking/ParkingController.h"
@@ -25,6 +24,7 @@
 #include "platform/vehicle/CarLook.h"
 #include "platform/vehicle/Cars.h"
 #include "platform/vehicle/controls/DriverControls.h"
+#include "scenery/SteadySpin.h"
 #include "scenes/BoomLift.h"
 #include "scenes/DrawnPart.h"
 #include "scenes/DrivingRig.h"
@@ -120,7 +120,8 @@ void buildPedestrians(Scene& scene, ParkingController& gm, GameObject& levelRoot
     }
 }
 
-void buildTrafficCar(Scene& scene, ParkingController& gm, GameObject& levelRoot, const Path& path, const CarCatalogue& cars) {
+void buildTrafficCar(Scene& scene, ParkingController& gm, GameObject& levelRoot, const Path& path,
+                     const CarCatalogue& cars) {
     GameObject& car = scene.create("TrafficCar", &levelRoot);
     car.setTag("Barrier");
     CarDefinition definition;
@@ -210,9 +211,8 @@ void buildStartLine(Scene& scene, const BuiltLevel& built) {
     GameObject& line = scene.create("StartLine", built.root);
     line.transform().setPositionAndRotation(built.start->transform().position(), built.start->transform().rotation());
     const glm::vec3 white{0.95f, 0.95f, 0.92f};
-    const glm::vec3 pieces[3][2] = {{{0, 0, 3.0f}, {3.1f, 1, 0.3f}},
-                                    {{-1.45f, 0, 0.7f}, {0.2f, 1, 4.6f}},
-                                    {{1.45f, 0, 0.7f}, {0.2f, 1, 4.6f}}};
+    const glm::vec3 pieces[3][2] = {
+        {{0, 0, 3.0f}, {3.1f, 1, 0.3f}}, {{-1.45f, 0, 0.7f}, {0.2f, 1, 4.6f}}, {{1.45f, 0, 0.7f}, {0.2f, 1, 4.6f}}};
     for (const auto& piece : pieces)
         drawnPart(scene, &line, "Paint", meshes::plane(), piece[0], piece[1], white).setCastShadows(false);
 }

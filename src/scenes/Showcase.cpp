@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "scenery/SteadySpin.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/postfx/ScreenBlur.h"
@@ -11,6 +10,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/UiDemo.h"
+#include "scenery/SteadySpin.h"
 
 namespace blinker {
 
@@ -77,7 +77,8 @@ void buildShowcase(Scene& scene) {
     // Ground: grass around an asphalt road with lane lines, a zebra crossing and kerbs.
     addShape(scene, nullptr, "Grass", plane({40, 40}), {0, 0, 0}, {200, 1, 200}, {1, 1, 1, 1}, TextureKind::Grass);
     addShape(scene, nullptr, "Road", plane({1, 8}), {0, 0.01f, 0}, {8, 1, 80}, {1, 1, 1, 1}, TextureKind::Asphalt);
-    addShape(scene, nullptr, "Lanes", plane({1, 8}), {0, 0.02f, 0}, {0.3f, 1, 80}, {1, 1, 1, 1}, TextureKind::LaneLines);
+    addShape(scene, nullptr, "Lanes", plane({1, 8}), {0, 0.02f, 0}, {0.3f, 1, 80}, {1, 1, 1, 1},
+             TextureKind::LaneLines);
     addShape(scene, nullptr, "Zebra", plane({4, 1}), {0, 0.03f, 6}, {8, 1, 3}, {1, 1, 1, 1}, TextureKind::Zebra);
     addShape(scene, nullptr, "KerbLeft", box(), {-4.2f, 0.1f, 0}, {0.4f, 0.2f, 80}, {1, 1, 1, 1}, TextureKind::Kerb);
     addShape(scene, nullptr, "KerbRight", box(), {4.2f, 0.1f, 0}, {0.4f, 0.2f, 80}, {1, 1, 1, 1}, TextureKind::Kerb);
@@ -101,20 +102,23 @@ void buildShowcase(Scene& scene) {
     for (const Prop& p : props) addShape(scene, nullptr, p.name, p.mesh, p.position, p.scale, p.colour, p.texture);
 
     // A spinning wheel, and far rows of boxes to show the fog.
-    MeshRenderer& wheel = addShape(scene, nullptr, "Wheel", cylinder(), {6, 1, 4}, {1.4f, 0.5f, 1.4f}, {0.12f, 0.12f, 0.14f, 1});
+    MeshRenderer& wheel =
+        addShape(scene, nullptr, "Wheel", cylinder(), {6, 1, 4}, {1.4f, 0.5f, 1.4f}, {0.12f, 0.12f, 0.14f, 1});
     wheel.transform().setLocalEulerAngles({0, 0, 90});
     auto& spin = wheel.gameObject().addComponent<SteadySpin>();
     spin.speed = 120;
     spin.axis = SteadySpin::Axis::Y;
     for (int i = 0; i < 12; ++i) {
         const float z = 40.0f + 10.0f * i;
-        addShape(scene, nullptr, "FogPost", box(), {-9, 2, z}, {1, 4, 1}, {0.8f, 0.8f, 0.82f, 1}, TextureKind::Concrete);
+        addShape(scene, nullptr, "FogPost", box(), {-9, 2, z}, {1, 4, 1}, {0.8f, 0.8f, 0.82f, 1},
+                 TextureKind::Concrete);
         addShape(scene, nullptr, "FogPost", box(), {9, 2, z}, {1, 4, 1}, {0.8f, 0.8f, 0.82f, 1}, TextureKind::Concrete);
     }
 
     // A ramp-side arrow flat on the road, and the blinking lamp on a post.
     addShape(scene, nullptr, "LampPost", cylinder(), {-6, 1.5f, 12}, {0.2f, 3, 0.2f}, {0.3f, 0.3f, 0.32f, 1});
-    MeshRenderer& lamp = addShape(scene, nullptr, "Lamp", sphere(), {-6, 3.2f, 12}, {0.6f, 0.6f, 0.6f}, {1, 0.7f, 0.2f, 1});
+    MeshRenderer& lamp =
+        addShape(scene, nullptr, "Lamp", sphere(), {-6, 3.2f, 12}, {0.6f, 0.6f, 0.6f}, {1, 0.7f, 0.2f, 1});
 
     // The camera on a slowly turning rig, looking down the road.
     GameObject& rig = scene.create("CameraRig");

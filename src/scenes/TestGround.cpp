@@ -1,9 +1,5 @@
 #include "scenes/TestGround.h"
 
-#include "scenes/Props.h"
-
-#include "platform/vehicle/controls/DriverControls.h"
-
 #include <cmath>
 #include <string>
 
@@ -14,12 +10,14 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/CarLook.h"
 #include "platform/vehicle/Cars.h"
 #include "platform/vehicle/FollowCamera.h"
 #include "platform/vehicle/VehicleSettings.h"
-#include "platform/store/SettingsStore.h"
+#include "platform/vehicle/controls/DriverControls.h"
+#include "scenes/Props.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
@@ -28,8 +26,9 @@ namespace {
 
 constexpr float GroundSize = 400.0f;  // the square field, drawn and solid alike (m)
 
-MeshRenderer& shape(Scene& scene, GameObject* parent, const char* name, MeshPtr mesh, glm::vec3 position, glm::vec3 scale,
-                    glm::vec3 colour, TextureKind texture = TextureKind::None, glm::vec3 euler = glm::vec3(0.0f)) {
+MeshRenderer& shape(Scene& scene, GameObject* parent, const char* name, MeshPtr mesh, glm::vec3 position,
+                    glm::vec3 scale, glm::vec3 colour, TextureKind texture = TextureKind::None,
+                    glm::vec3 euler = glm::vec3(0.0f)) {
     Material material;
     material.colour = glm::vec4(colour, 1.0f);
     material.texture = texture;
@@ -81,8 +80,8 @@ void ramp(Scene& scene, glm::vec3 foot, float width, float height, float depth) 
 }
 
 void tree(Scene& scene, glm::vec3 at, float size) {
-    shape(scene, nullptr, "TreeTrunk", meshes::cylinder(8), at + glm::vec3(0, size * 0.5f, 0), {0.3f * size, size, 0.3f * size},
-          {0.42f, 0.3f, 0.2f});
+    shape(scene, nullptr, "TreeTrunk", meshes::cylinder(8), at + glm::vec3(0, size * 0.5f, 0),
+          {0.3f * size, size, 0.3f * size}, {0.42f, 0.3f, 0.2f});
     shape(scene, nullptr, "TreeCrown", meshes::sphere(10), at + glm::vec3(0, size * 1.4f, 0), glm::vec3(1.6f * size),
           {0.22f, 0.5f, 0.24f});
 }
@@ -131,7 +130,8 @@ void buildTestGround(Scene& scene) {
     shape(scene, nullptr, "BayLine", meshes::plane(), bay + glm::vec3(-1.4f, 0, 0), {0.12f, 1, 5.4f}, white);
     shape(scene, nullptr, "BayLine", meshes::plane(), bay + glm::vec3(1.4f, 0, 0), {0.12f, 1, 5.4f}, white);
     shape(scene, nullptr, "BayLine", meshes::plane(), bay + glm::vec3(0, 0, 2.7f), {2.92f, 1, 0.12f}, white);
-    solidBox(scene, "BayStop", bay + glm::vec3(0, 0.06f, 2.35f), {1.6f, 0.12f, 0.2f}, {0.9f, 0.8f, 0.2f}, TextureKind::None);
+    solidBox(scene, "BayStop", bay + glm::vec3(0, 0.06f, 2.35f), {1.6f, 0.12f, 0.2f}, {0.9f, 0.8f, 0.2f},
+             TextureKind::None);
 
     for (glm::vec3 at : {glm::vec3{-38, 0, 0}, glm::vec3{-40, 0, 24}, glm::vec3{38, 0, 6}, glm::vec3{42, 0, 30},
                          glm::vec3{-12, 0, 62}, glm::vec3{14, 0, 60}, glm::vec3{36, 0, -24}, glm::vec3{-36, 0, -30}})
@@ -154,18 +154,23 @@ void buildTestGround(Scene& scene) {
         VehicleSettings& vehicle = engine->service<VehicleSettings>();
         vehicle.selectPreset(choice.preset);
         // The driving scenes' own control choice: 1 on-screen buttons, anything else the wheel.
-        vehicle.scheme = engine->store().getInt(keys::ArrowControl) == 1 ? ControlScheme::Buttons : ControlScheme::Wheel;
+        vehicle.scheme =
+            engine->store().getInt(keys::ArrowControl) == 1 ? ControlScheme::Buttons : ControlScheme::Wheel;
     }
 
     const CarCatalogue catalogue = CarCatalogue::load(CarCatalogue::defaultFile());
     CarDefinition definition;
-    if (const CarDefinition* found = catalogue.car(choice.car)) definition = *found;
-    else scene.addBuildError("test ground: " + (catalogue.ok() ? std::string("no car ") + std::to_string(choice.car) : catalogue.error()));
+    if (const CarDefinition* found = catalogue.car(choice.car))
+        definition = *found;
+    else
+        scene.addBuildError("test ground: " +
+                            (catalogue.ok() ? std::string("no car ") + std::to_string(choice.car) : catalogue.error()));
 
     GameObject& car = scene.create("PlayerCar");
     car.setTag("Player");
     car.transform().setPosition({0.0f, 0.05f, -8.0f});
-    CarController& controller = buildCar(car, catalogue.ok() ? catalogue.carSettingsFor(choice.car) : definition.settings);
+    CarController& controller =
+        buildCar(car, catalogue.ok() ? catalogue.carSettingsFor(choice.car) : definition.settings);
     buildCarLook(car, definition, choice.car);
     controller.startEngine();
 

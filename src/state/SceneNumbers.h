@@ -5,8 +5,8 @@
 namespace blinker {
 
 inline constexpr int SplashSceneNumber = 0;
-inline constexpr int MenuSceneNumber = 1;      ///< main menu and garage
-inline constexpr int ParkingSceneNumber = 2;   ///< parking and traffic rules
+inline constexpr int MenuSceneNumber = 1;     ///< main menu and garage
+inline constexpr int ParkingSceneNumber = 2;  ///< parking and traffic rules
 inline constexpr int DriftStuntSceneNumber = 3;
 inline constexpr int TestGroundSceneNumber = 4;  ///< `--testdrive`; keeps no progress
 /// Every primitive, material and widget at once (`--showcase`): not part of the game.

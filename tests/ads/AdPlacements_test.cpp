@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "ads/RectBannerHook.h"
+#include "ads/LoadingBannerHide.h"
 #include "ads/MenuBannerHook.h"
+#include "ads/RectBannerHook.h"
 #include "ads/ResultBannerHook.h"
 #include "ads/TopBannerSwap.h"
-#include "ads/LoadingBannerHide.h"
 #include "platform/ads/AdService.h"
 #include "platform/ads/HouseAds.h"
 #include "platform/ads/HouseAdsLayer.h"
@@ -111,8 +111,8 @@ TEST(AdPlacements, EachHookLeavesTheScreenAsItsPanelPromisesWhenItOpensAndCloses
     // Two screens to open each panel over: a bare one, and one with a banner at
     // every place. What a hook takes away shows on the full one, what it puts up
     // on the bare one.
-    const std::initializer_list<BannerPlace> everyPlace = {BannerPlace::Top, BannerPlace::TopLeft, BannerPlace::BottomLeft,
-                                                           BannerPlace::Bottom, BannerPlace::TopRight};
+    const std::initializer_list<BannerPlace> everyPlace = {
+        BannerPlace::Top, BannerPlace::TopLeft, BannerPlace::BottomLeft, BannerPlace::Bottom, BannerPlace::TopRight};
     const std::string full = "Top TopLeft BottomLeft Bottom TopRight";
     struct Case {
         const char* hook;
@@ -132,8 +132,8 @@ TEST(AdPlacements, EachHookLeavesTheScreenAsItsPanelPromisesWhenItOpensAndCloses
          "TopLeft BottomLeft Bottom TopRight + interstitial", "Top BottomLeft Bottom TopRight"},
         {"loadingadshow", [](GameObject& o) { o.addComponent<LoadingAdBannerSwap>(); }, "TopLeft + interstitial", "Top",
          "TopLeft BottomLeft Bottom TopRight + interstitial", "Top BottomLeft Bottom TopRight"},
-        {"SNG_EXT", [](GameObject& o) { o.addComponent<QuietBannerSwap>(); }, "TopLeft", "Top", "TopLeft BottomLeft Bottom TopRight",
-         "Top BottomLeft Bottom TopRight"},
+        {"SNG_EXT", [](GameObject& o) { o.addComponent<QuietBannerSwap>(); }, "TopLeft", "Top",
+         "TopLeft BottomLeft Bottom TopRight", "Top BottomLeft Bottom TopRight"},
         {"MM_ADS", [](GameObject& o) { o.addComponent<MenuBannerHook>(); }, "Top", "Top", full.c_str(), full.c_str()},
         {"CustomHide", [](GameObject& o) { o.addComponent<RectBannerHook>(); }, "BottomLeft", "",
          "Top TopLeft BottomLeft Bottom", "Top TopLeft Bottom"},

@@ -1,10 +1,11 @@
 // Animator parameters and triggers, and the lamp that blinks on one of them.
+#include "platform/animation/Animator.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/animation/Animator.h"
 #include "platform/animation/BlinkingLamp.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -86,9 +87,8 @@ TEST(AnimatorParameters, ListenersHearChangesOnlyAndNeverOutliveTheirOwner) {
     Animator& a = holder.addComponent<Animator>();
     std::vector<std::string> heard;
     auto owner = std::make_unique<GameObject>(nullptr, "listener");
-    const Animator::ListenerId id = a.addListener(*owner, [&](std::string_view name, bool v) {
-        heard.push_back(std::string(name) + (v ? "=1" : "=0"));
-    });
+    const Animator::ListenerId id = a.addListener(
+        *owner, [&](std::string_view name, bool v) { heard.push_back(std::string(name) + (v ? "=1" : "=0")); });
     a.setBool("Left", false);  // a new parameter starts false: no change
     a.setBool("Left", true);
     a.setBool("Left", true);

@@ -33,8 +33,8 @@ TEST(AppShowcase, RendersUnderXvfbWithTheInterfaceOnTop) {
     // the unit tests cover, so it is off for this child only.
     std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 ") +
                           (display ? "" : "xvfb-run -a -s '-screen 0 1280x720x24' ") + BLINKER_EXE +
-                          " --showcase --window 1280x720 --screenshot " + png + " --after 1 --data-dir " + dir.string() +
-                          " >" + (dir / "out.txt").string() + " 2>&1";
+                          " --showcase --window 1280x720 --screenshot " + png + " --after 1 --data-dir " +
+                          dir.string() + " >" + (dir / "out.txt").string() + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (dir / "out.txt");
 
     Image image;

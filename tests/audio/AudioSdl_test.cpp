@@ -40,7 +40,9 @@ private:
 };
 
 // Long enough (16 s at half speed) never to end by itself while a test runs.
-AudioSystem::Voice longOneShot(AudioSystem& audio) { return audio.play(audio.findClip("music_drive"), false, 0.1f, 0.5f); }
+AudioSystem::Voice longOneShot(AudioSystem& audio) {
+    return audio.play(audio.findClip("music_drive"), false, 0.1f, 0.5f);
+}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 // Audio sources on the silent backend: what the game and its scenarios can see
 // of a sound (playing or not, how loud) as frames go by.
+#include "platform/audio/AudioSource.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -76,12 +77,9 @@ TEST(AudioSource, OneShotSoundsForItsClipAtItsPitch) {
     };
     Case cases[] = {
         // why                                     pitch   factor
-        {"normal speed plays the clip through",    1.0f,   1.0},
-        {"double speed is over in half the time",  2.0f,   0.5},
-        {"half speed takes twice as long",         0.5f,   2.0},
-        {"speeds past 3 are held at 3",            10.0f,  1.0 / 3},
-        {"speeds below 0.5 are held at 0.5",       0.1f,   2.0},
-        {"NaN is refused: the speed stays normal", NaN,    1.0},
+        {"normal speed plays the clip through", 1.0f, 1.0}, {"double speed is over in half the time", 2.0f, 0.5},
+        {"half speed takes twice as long", 0.5f, 2.0},      {"speeds past 3 are held at 3", 10.0f, 1.0 / 3},
+        {"speeds below 0.5 are held at 0.5", 0.1f, 2.0},    {"NaN is refused: the speed stays normal", NaN, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -230,12 +228,9 @@ TEST(AudioSource, VolumesAreClampedAndNaNRefused) {
     };
     Case cases[] = {
         // why                         asked   source  listener logged
-        {"in range is kept",           0.3f,   0.3f,   0.3f,    false},
-        {"negative is held at 0",      -0.5f,  0.0f,   0.0f,    false},
-        {"above 1 is held at 1",       7.0f,   1.0f,   1.0f,    false},
-        {"infinity is held at 1",      Inf,    1.0f,   1.0f,    false},
-        {"minus infinity is 0",        -Inf,   0.0f,   0.0f,    false},
-        {"NaN is refused, kept as was", NaN,   0.7f,   0.7f,    true},
+        {"in range is kept", 0.3f, 0.3f, 0.3f, false},     {"negative is held at 0", -0.5f, 0.0f, 0.0f, false},
+        {"above 1 is held at 1", 7.0f, 1.0f, 1.0f, false}, {"infinity is held at 1", Inf, 1.0f, 1.0f, false},
+        {"minus infinity is 0", -Inf, 0.0f, 0.0f, false},  {"NaN is refused, kept as was", NaN, 0.7f, 0.7f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -262,10 +257,12 @@ TEST(AudioSource, StoppingByDisablingDestroyingOrLeaving) {
     };
     Case cases[] = {
         {"the component is disabled", [](AudioWorld&, AudioSource& s, GameObject&) { s.setEnabled(false); }},
-        {"its object is deactivated", [](AudioWorld&, AudioSource& s, GameObject&) { s.gameObject().setActive(false); }},
+        {"its object is deactivated",
+         [](AudioWorld&, AudioSource& s, GameObject&) { s.gameObject().setActive(false); }},
         {"a parent is deactivated", [](AudioWorld&, AudioSource&, GameObject& p) { p.setActive(false); }},
         {"the component is destroyed", [](AudioWorld& w, AudioSource& s, GameObject&) { w.scene().destroy(s); }},
-        {"its object is destroyed", [](AudioWorld& w, AudioSource& s, GameObject&) { w.scene().destroy(s.gameObject()); }},
+        {"its object is destroyed",
+         [](AudioWorld& w, AudioSource& s, GameObject&) { w.scene().destroy(s.gameObject()); }},
         {"another scene is loaded", [](AudioWorld& w, AudioSource&, GameObject&) { w.engine.scenes().load(1); }},
     };
     for (const Case& c : cases) {

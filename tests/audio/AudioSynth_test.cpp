@@ -55,7 +55,7 @@ TEST(AudioSynth, SeamCheckTellsASeamlessLoopFromAClick) {
 
 TEST(AudioSynth, EveryClipIsThereAndClean) {
     const AudioLibrary& library = AudioLibrary::builtIn();
-    const std::vector<std::string> wanted = {"engine", "beep",   "chime", "buzz", "win",  "fail",       "crash",
+    const std::vector<std::string> wanted = {"engine", "beep",   "chime", "buzz", "win",   "fail",       "crash",
                                              "shout",  "whoosh", "tick",  "tock", "click", "music_menu", "music_drive"};
     EXPECT_EQ(library.names(), wanted);
     for (const std::string& name : wanted) {

@@ -4,11 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/App.h"
 #include "app/Cli.h"
@@ -39,14 +38,14 @@ TEST(AutoplayCli, TheChoiceIsReadOrRefusedWithTheFormItWants) {
     };
     const Case cases[] = {
         // text          ok     mode level
-        {"all", true, -1, -1},         // the thirty
-        {"drift:all", true, 1, -1},    // one mode's ten
-        {"parking:0", true, 0, 0},     // one level
-        {"stunt:9", true, 2, 9},       // the last
-        {"parking:10", false, 0, 0},   // no such level
-        {"drift", false, 0, 0},        // no level
-        {"race:1", false, 0, 0},       // no such mode
-        {"all:3", false, 0, 0},        // "all" takes no level
+        {"all", true, -1, -1},        // the thirty
+        {"drift:all", true, 1, -1},   // one mode's ten
+        {"parking:0", true, 0, 0},    // one level
+        {"stunt:9", true, 2, 9},      // the last
+        {"parking:10", false, 0, 0},  // no such level
+        {"drift", false, 0, 0},       // no level
+        {"race:1", false, 0, 0},      // no such mode
+        {"all:3", false, 0, 0},       // "all" takes no level
         {"stunt:-1", false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -81,8 +80,8 @@ TEST(AutoplayCli, OneLevelPrintsOneJsonLineAndKeepsTheProgressInTheDataFolder) {
     const nlohmann::ordered_json line = nlohmann::ordered_json::parse(text);
     std::vector<std::string> keys;
     for (const auto& item : line.items()) keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"mode", "level", "outcome", "gameTime", "coins", "barrierTouches", "ruleGains",
-                                              "ruleLosses", "driftPoints", "timeLeft"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"mode", "level", "outcome", "gameTime", "coins", "barrierTouches",
+                                              "ruleGains", "ruleLosses", "driftPoints", "timeLeft"}));
     EXPECT_EQ(line["mode"], "drift");
     EXPECT_EQ(line["level"], 3);
     EXPECT_EQ(line["outcome"], "won");

@@ -140,31 +140,53 @@ TEST_F(DriftStuntPanelKeysTest, ThePanelsTakeArrowsEnterAndEscape) {
     };
     const Case cases[] = {
         // Escape resumes; Escape opens it again, and Enter presses the focused resume.
-        {"pause, back and Enter resume", &DriftStuntController::pausePanel,
-         {{Key::Down, "Resume"}, {Key::Down, "Retry"}, {Key::Down, "Home"}, {Key::Up, "Retry"}, {Key::Escape, nullptr},
-          {Key::Escape, "Resume"}, {Key::Enter, nullptr}},
-         true, false},
-        {"pause, Enter on retry", &DriftStuntController::pausePanel,
-         {{Key::Tab, "Resume"}, {Key::Tab, "Retry"}, {Key::Enter, nullptr}}, true, true},
-        {"win, Enter on next", &DriftStuntController::winPanel,
-         {{Key::Down, "Next"}, {Key::Down, "DoubleReward"}, {Key::Up, "Next"}, {Key::Enter, nullptr}}, true, true},
+        {"pause, back and Enter resume",
+         &DriftStuntController::pausePanel,
+         {{Key::Down, "Resume"},
+          {Key::Down, "Retry"},
+          {Key::Down, "Home"},
+          {Key::Up, "Retry"},
+          {Key::Escape, nullptr},
+          {Key::Escape, "Resume"},
+          {Key::Enter, nullptr}},
+         true,
+         false},
+        {"pause, Enter on retry",
+         &DriftStuntController::pausePanel,
+         {{Key::Tab, "Resume"}, {Key::Tab, "Retry"}, {Key::Enter, nullptr}},
+         true,
+         true},
+        {"win, Enter on next",
+         &DriftStuntController::winPanel,
+         {{Key::Down, "Next"}, {Key::Down, "DoubleReward"}, {Key::Up, "Next"}, {Key::Enter, nullptr}},
+         true,
+         true},
         {"win, pad B goes home", &DriftStuntController::winPanel, {{Key::Escape, nullptr, true}}, false, true},
-        {"fail, Escape goes home", &DriftStuntController::failPanel,
-         {{Key::Down, "Retry"}, {Key::Down, "Home"}, {Key::Escape, nullptr}}, false, true},
+        {"fail, Escape goes home",
+         &DriftStuntController::failPanel,
+         {{Key::Down, "Retry"}, {Key::Down, "Home"}, {Key::Escape, nullptr}},
+         false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         loadDriving(Drift, 2);
         GameObject* panel = (gp().*c.panel).get();
-        if (c.panel == &DriftStuntController::pausePanel) tapKey(Key::Escape);  // opens it; the same press does not close it
-        else panel->setActive(true);
+        if (c.panel == &DriftStuntController::pausePanel)
+            tapKey(Key::Escape);  // opens it; the same press does not close it
+        else
+            panel->setActive(true);
         for (int i = 0; i < 25; ++i) inputFrame();  // the panel settles on the screen
         ASSERT_TRUE(panel->activeSelf());
         for (const Step& step : c.steps) {
             step.padB ? padB() : tapKey(step.key);
-            if (step.focused) { EXPECT_EQ(focusedName(), step.focused); }
+            if (step.focused) {
+                EXPECT_EQ(focusedName(), step.focused);
+            }
         }
-        if (c.closes) { EXPECT_FALSE(panel->activeSelf()); }
+        if (c.closes) {
+            EXPECT_FALSE(panel->activeSelf());
+        }
         EXPECT_EQ(gp().loadingPanel->activeSelf(), c.loading);
     }
 }

@@ -86,9 +86,10 @@ TEST_F(CarSignalsTest, FlagsChangeAtThePressAndVisualsFollowATenthLater) {
 
 TEST_F(CarSignalsTest, NoSequenceOfPressesLeavesBothIndicatorFlagsOn) {
     load(0);
-    void (ParkingController::*presses[])() = {&ParkingController::setLeftIndicatorFlag,       &ParkingController::setRightIndicatorFlag,
-                                        &ParkingController::leftIndicatorOn,      &ParkingController::rightIndicatorOn,
-                                        &ParkingController::leftIndicatorOff, &ParkingController::rightIndicatorOff};
+    void (ParkingController::*presses[])() = {
+        &ParkingController::setLeftIndicatorFlag, &ParkingController::setRightIndicatorFlag,
+        &ParkingController::leftIndicatorOn,      &ParkingController::rightIndicatorOn,
+        &ParkingController::leftIndicatorOff,     &ParkingController::rightIndicatorOff};
     std::mt19937 random(9);
     for (int i = 0; i < 400; ++i) {
         (gm().*presses[random() % 6])();
@@ -211,8 +212,15 @@ TEST_F(ParkingTouchTest, ThePanelsTakeArrowsEnterAndEscape) {
         enum { Resumed, Retried, Home } after;
     };
     const Case cases[] = {
-        {"pause, back resumes", &ParkingController::pausePanel, {Key::Down, Key::Down, Key::Escape}, "Retry", Case::Resumed},
-        {"pause, Enter on home", &ParkingController::pausePanel, {Key::Down, Key::Down, Key::Down, Key::Enter}, "Home",
+        {"pause, back resumes",
+         &ParkingController::pausePanel,
+         {Key::Down, Key::Down, Key::Escape},
+         "Retry",
+         Case::Resumed},
+        {"pause, Enter on home",
+         &ParkingController::pausePanel,
+         {Key::Down, Key::Down, Key::Down, Key::Enter},
+         "Home",
          Case::Home},
         {"win, back goes home", &ParkingController::winPanel, {Key::Down, Key::Escape}, "Next", Case::Home},
         {"fail, Enter on retry", &ParkingController::failPanel, {Key::Down, Key::Enter}, "Retry", Case::Retried},
@@ -222,8 +230,10 @@ TEST_F(ParkingTouchTest, ThePanelsTakeArrowsEnterAndEscape) {
         load(0);
         engine().service<Input>().setWindowSize(1280, 720);
         GameObject& panel = *(gm().*c.panel);
-        if (c.panel == &ParkingController::pausePanel) tapKey(Key::Escape);
-        else panel.setActive(true);
+        if (c.panel == &ParkingController::pausePanel)
+            tapKey(Key::Escape);
+        else
+            panel.setActive(true);
         for (int i = 0; i < 25; ++i) inputFrame();  // the panel settles on the screen
         ASSERT_TRUE(panel.activeSelf());
         for (std::size_t k = 0; k + 1 < c.keys.size(); ++k) tapKey(c.keys[k]);

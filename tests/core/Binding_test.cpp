@@ -1,7 +1,8 @@
+#include "platform/core/Binding.h"
+
 #include <gtest/gtest.h>
 
 #include "CoreTestSupport.h"
-#include "platform/core/Binding.h"
 
 using namespace blinker;
 using namespace blinker::testing;

@@ -22,13 +22,22 @@ public:
     void Awake() override { note("Awake"); }
     void OnEnable() override { note("OnEnable"); }
     void Start() override { note("Start"); }
-    void Update() override { note("Update"); ++updates; }
+    void Update() override {
+        note("Update");
+        ++updates;
+    }
     void LateUpdate() override { note("LateUpdate"); }
-    void FixedUpdate() override { note("FixedUpdate"); ++fixedUpdates; }
+    void FixedUpdate() override {
+        note("FixedUpdate");
+        ++fixedUpdates;
+    }
     void OnDisable() override { note("OnDisable"); }
     void OnDestroy() override { note("OnDestroy"); }
 
-    void Ping() { note("Ping"); ++pings; }
+    void Ping() {
+        note("Ping");
+        ++pings;
+    }
     void Pong() { note("Pong"); }
     void Count(int n) { note("Count " + std::to_string(n)); }
 

@@ -101,7 +101,8 @@ TEST(CoreLifecycle, DestroyHappensAtTheEndOfTheFrame) {
     j.clear();
     w.frames(1);
     EXPECT_FALSE(ref);
-    EXPECT_EQ(only(j, {"OnDisable", "OnDestroy"}), (Journal{"d.OnDisable", "c.OnDisable", "d.OnDestroy", "c.OnDestroy"}));
+    EXPECT_EQ(only(j, {"OnDisable", "OnDestroy"}),
+              (Journal{"d.OnDisable", "c.OnDisable", "d.OnDestroy", "c.OnDestroy"}));
     EXPECT_EQ(w.scene().find("child"), nullptr);
 }
 
@@ -117,7 +118,8 @@ TEST(CoreLifecycle, UnloadDisablesEverythingBeforeDestroying) {
     EXPECT_EQ(w.scene().number(), 0) << "a load waits for the end of the frame";
     w.frames(1);
     EXPECT_EQ(w.scene().number(), 1);
-    EXPECT_EQ(only(j, {"OnDisable", "OnDestroy"}), (Journal{"a.OnDisable", "b.OnDisable", "a.OnDestroy", "b.OnDestroy"}));
+    EXPECT_EQ(only(j, {"OnDisable", "OnDestroy"}),
+              (Journal{"a.OnDisable", "b.OnDisable", "a.OnDestroy", "b.OnDestroy"}));
 }
 
 TEST(CoreLifecycle, HierarchyKeepsWorldPoses) {
@@ -129,7 +131,8 @@ TEST(CoreLifecycle, HierarchyKeepsWorldPoses) {
     child.transform().setPosition({10, 0, 5});
     child.setParent(&parent);
     EXPECT_NEAR(glm::distance(child.transform().position(), glm::vec3(10, 0, 5)), 0.0f, 1e-5f);
-    EXPECT_NEAR(child.transform().localPosition().x, -5.0f, 1e-5f) << "+90 degrees of yaw turns forward (+Z) to the right (+X)";
+    EXPECT_NEAR(child.transform().localPosition().x, -5.0f, 1e-5f)
+        << "+90 degrees of yaw turns forward (+Z) to the right (+X)";
 
     const auto before = child.transform().version();
     parent.transform().setLocalPosition({0, 0, 0});
@@ -149,7 +152,8 @@ TEST(CoreLifecycle, EulerAnglesRoundTrip) {
     };
     for (const auto& c : cases) {
         glm::vec3 got = quatToEuler(eulerToQuat(c.in));
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], c.out[i], 1e-3f) << "in " << c.in.x << "," << c.in.y << "," << c.in.z;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(got[i], c.out[i], 1e-3f) << "in " << c.in.x << "," << c.in.y << "," << c.in.z;
     }
 }
 

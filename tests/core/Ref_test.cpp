@@ -54,10 +54,10 @@ TEST(CoreRefs, UsingAnEmptyRefIsLoggedOnceWithTheFieldNameAndDoesNothing) {
     World w([&](Scene& s) { c = &s.create("controller").addComponent<Controller>(); });
     Log::get().take();
     for (int i = 0; i < 3; ++i) {
-        c->Panel->setActive(true);             // never set
-        c->Cars[7]->setActive(true);           // past the end
+        c->Panel->setActive(true);    // never set
+        c->Cars[7]->setActive(true);  // past the end
         c->Cars[-1]->transform().setPosition({1, 2, 3});
-        c->Helper->invoke("Ping", 0.0f);       // a component stand-in
+        c->Helper->invoke("Ping", 0.0f);  // a component stand-in
     }
     w.frames(2);
     auto log = Log::get().take();

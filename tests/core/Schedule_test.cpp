@@ -139,11 +139,13 @@ TEST(CoreSequences, StopWhenTheObjectIsDeactivatedEvenFromInside) {
         std::size_t stepsReached;
     } cases[] = {
         {"deactivating the object", [](Fixture& f) { f.sequencer->gameObject().setActive(false); }, 1},
-        {"deactivating a parent", [](Fixture& f) {
+        {"deactivating a parent",
+         [](Fixture& f) {
              GameObject& parent = f.world.scene().create("parent");
              f.sequencer->gameObject().setParent(&parent);
              parent.setActive(false);
-         }, 1},
+         },
+         1},
         {"destroying the object", [](Fixture& f) { f.world.scene().destroy(f.sequencer->gameObject()); }, 1},
         {"stopping it by id", [](Fixture& f) { f.sequencer->stopSequence(f.sequencer->id); }, 1},
         {"disabling the component only (goes on)", [](Fixture& f) { f.sequencer->setEnabled(false); }, 3},

@@ -1,6 +1,8 @@
 // The menu's demo: 30 s of game time alone with the main menu starts it (any
 // input starts the count again), any touch, click, key or pad button hands
 // control back to the menu, and it only ever plays levels the store unlocked.
+#include "demo/DemoMode.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +10,6 @@
 #include <set>
 
 #include "autopilot/Autopilot.h"
-#include "demo/DemoMode.h"
 #include "frontend/MenuIdle.h"
 #include "frontend/MenuManager.h"
 #include "platform/audio/AudioSystem.h"
@@ -77,10 +78,17 @@ struct InputKind {
     std::function<void(Input&)> begin;  // this frame
 };
 const InputKind inputKinds[] = {
-    {"touch", [](Input& in) { in.touchDown(3, {640.0f, 650.0f}); }},
-    {"click", [](Input& in) { in.mouseDown({640.0f, 650.0f}); }},
+    {"touch",
+     [](Input& in) {
+         in.touchDown(3, {640.0f, 650.0f});
+     }},
+    {"click",
+     [](Input& in) {
+         in.mouseDown({640.0f, 650.0f});
+     }},
     {"key", [](Input& in) { in.keyDown(Key::Space); }},
-    {"pad button", [](Input& in) {
+    {"pad button",
+     [](Input& in) {
          in.padConnected(0);
          in.padButton(0, PadButton::X, true);
      }},

@@ -13,9 +13,9 @@
 #include "platform/animation/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsSettings.h"
-#include "platform/render/RenderSettings.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/VehicleSettings.h"
 
@@ -140,8 +140,12 @@ TEST_F(GamePlay2Test, TheOpeningRunsItsStepsOnTimeAndEndsWithTheEngineStartButto
         EXPECT_EQ(gp().chaseCameraRig->activeSelf(), row.drvCamera);
         EXPECT_EQ(gp().engineStartButton->activeSelf(), row.engineStart);
         EXPECT_EQ(hud->activeInHierarchy(), row.hud);
-        if (row.at > 1.5f && row.at < 7.5f) { EXPECT_FLOAT_EQ(car().driverInput().throttle, 0.0f); }
-        if (row.at > 7.5f) { EXPECT_FLOAT_EQ(car().driverInput().handbrake, 1.0f); }
+        if (row.at > 1.5f && row.at < 7.5f) {
+            EXPECT_FLOAT_EQ(car().driverInput().throttle, 0.0f);
+        }
+        if (row.at > 7.5f) {
+            EXPECT_FLOAT_EQ(car().driverInput().handbrake, 1.0f);
+        }
     }
 }
 
@@ -173,8 +177,8 @@ TEST_F(GamePlay2Test, ALevelIsLitByItsFilesLightAndItsHillsAreSolid) {
         bool dusk;
         bool hills;  // the level's file has hills at its edge
     };
-    const Case cases[] = {{Drift, 8, true, true}, {Drift, 0, false, false}, {Drift, 7, false, false},
-                          {Stunt, 1, false, true}};
+    const Case cases[] = {
+        {Drift, 8, true, true}, {Drift, 0, false, false}, {Drift, 7, false, false}, {Stunt, 1, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE((c.mode == Drift ? "drift " : "stunt ") + std::to_string(c.level));
         load(c.mode, c.level);
@@ -254,7 +258,9 @@ TEST_F(GamePlay2Test, SceneChangesWaitThreeSecondsBehindTheLoadingPanel) {
         const Ref<DriftStuntController> asked = &controller;
         controller.classInfo().findMethod(c.handler)->call(controller, 0, 0);
         EXPECT_TRUE(controller.loadingPanel->activeSelf());
-        if (c.key) { EXPECT_EQ(store().getInt(c.key), c.stored); }
+        if (c.key) {
+            EXPECT_EQ(store().getInt(c.key), c.stored);
+        }
         advance(2.9f);
         // The loading panel every scene shares: its bar fills and its adverts swap.
         const GameObject* bar = controller.loadingPanel->findChild("Bar");

@@ -43,7 +43,9 @@ TEST_P(EveryLevel, ItsOwnRouteWinsItWithTimeToSpare) {
         if (gp().countdownPanel->activeSelf()) least = std::min(least, timer().timeValue);
     }
     EXPECT_FALSE(racing()) << "the finish was reached";
-    if (DriftStuntLevelSet::clockOf(level) > 0 && mode == Drift) { EXPECT_GT(least, 3.0f) << "seconds to spare"; }
+    if (DriftStuntLevelSet::clockOf(level) > 0 && mode == Drift) {
+        EXPECT_GT(least, 3.0f) << "seconds to spare";
+    }
 }
 
 std::vector<std::pair<int, int>> everyLevel() {
@@ -68,8 +70,8 @@ TEST_F(DriftStuntDrive, DriftLevelZerosCourseReachesItsCheckpointsAndScoresADrif
     log();
     while (engine().service<Autopilot>().active() && drift().arrowsShown < 2) frames(1);
     EXPECT_EQ(drift().arrowsShown, 2) << "checkpoints 0 and 1 met by the car itself; the car is at "
-                                     << carObject().transform().position().x << ", "
-                                     << carObject().transform().position().z;
+                                      << carObject().transform().position().x << ", "
+                                      << carObject().transform().position().z;
     EXPECT_GE(count(log(), "ArrowCheck"), 2);
     EXPECT_TRUE(drift().arrows[2]->activeSelf());
     EXPECT_GT(drift().driftScoreVal, 0) << "the handbrake into the first corner starts a drift";

@@ -56,7 +56,9 @@ TEST_F(DriftStuntHudTest, ADriftsLabelsCoverNeitherOneAnotherNorTheCar) {
                 EXPECT_FALSE(overlap(boxes[i].second, boxes[j].second)) << boxes[i].first << " and " << boxes[j].first;
         // The follow camera draws the car's roof from about 42 % of the screen's height down.
         for (const auto& [name, b] : boxes)
-            if (b.max.x > width * 0.4f && b.min.x < width * 0.6f) { EXPECT_LT(b.max.y, height * 0.42f) << name; }
+            if (b.max.x > width * 0.4f && b.min.x < width * 0.6f) {
+                EXPECT_LT(b.max.y, height * 0.42f) << name;
+            }
     }
 }
 

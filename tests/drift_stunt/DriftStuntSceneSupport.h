@@ -5,11 +5,10 @@
 #include <string>
 
 #include "../scenes/DrivingSceneTest.h"
-
-#include "drift_stunt/DriftStuntController.h"
-#include "drift_stunt/DriftJudge.h"
-#include "drift_stunt/StuntJudge.h"
 #include "drift_stunt/DriftCountdown.h"
+#include "drift_stunt/DriftJudge.h"
+#include "drift_stunt/DriftStuntController.h"
+#include "drift_stunt/StuntJudge.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/CarController.h"
 #include "scenes/DriftStuntScene.h"

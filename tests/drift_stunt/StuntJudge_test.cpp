@@ -78,7 +78,9 @@ TEST_F(PlayerStuntTest, CameraVolumesCutToEachLevelsShotAndBringTheControlsBack)
         EXPECT_FALSE(gp().drivingControls->activeSelf());
         advance(0.1f);
         EXPECT_TRUE(gp().drivingControls->activeSelf());
-        if (c.moves) { EXPECT_GT(glm::length(lens.localPosition()), 0.5f) << "the camera is still easing back"; }
+        if (c.moves) {
+            EXPECT_GT(glm::length(lens.localPosition()), 0.5f) << "the camera is still easing back";
+        }
         advance(1.0f);
         EXPECT_LT(glm::length(lens.localPosition()), 1e-3f);
     }

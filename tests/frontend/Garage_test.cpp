@@ -4,9 +4,9 @@
 #include <glm/geometric.hpp>
 
 #include "FrontendTestSupport.h"
+#include "garage/GarageDragFlag.h"
 #include "garage/GarageOrbitCamera.h"
 #include "garage/GarageSpinDrag.h"
-#include "garage/GarageDragFlag.h"
 #include "state/StoreKeys.h"
 
 using namespace blinker;

@@ -53,8 +53,7 @@ TEST(Menu, LevelButtonsStoreTheLevelAndLoadTheirSceneThreeSecondsLaterBehindTheL
         int scene;
     };
     const Case cases[] = {
-        {&MenuManager::chooseParkingLevel, 4, keys::ParkingRuleLevels, &MenuManager::LevelsSelectionParkingMode,
-         2},
+        {&MenuManager::chooseParkingLevel, 4, keys::ParkingRuleLevels, &MenuManager::LevelsSelectionParkingMode, 2},
         {&MenuManager::DriftModeLevels, 3, keys::DriftLevels, &MenuManager::LevelsSelectDriftMode, 3},
         {&MenuManager::StuntModeLevels, 9, keys::StuntLevels, &MenuManager::LevelsStuntMode, 3},
     };

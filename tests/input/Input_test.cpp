@@ -1,10 +1,11 @@
+#include "platform/input/Input.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "platform/core/Log.h"
-#include "platform/input/Input.h"
 
 using namespace blinker;
 
@@ -176,8 +177,8 @@ TEST(InputPointer, CancelAllEndsTouchesAndReleasesKeys) {
 TEST(InputKeys, PressedAndReleasedAreEdgesOfOneFrame) {
     struct Step {
         const char* what;
-        bool down, up;                     // events fed this frame, down first
-        bool held, pressed, released;      // what reads back
+        bool down, up;                 // events fed this frame, down first
+        bool held, pressed, released;  // what reads back
     };
     // Each row is one frame, in order, for the key W.
     const Step steps[] = {

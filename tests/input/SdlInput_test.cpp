@@ -1,10 +1,10 @@
 // The SDL adapter's translation, fed hand-made SDL events: no SDL_Init, no window.
-#include <gtest/gtest.h>
+#include "platform/input/SdlInput.h"
 
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include "platform/input/Input.h"
-#include "platform/input/SdlInput.h"
 
 using namespace blinker;
 

@@ -119,9 +119,7 @@ TEST(DriftStuntLevelSet, EachMissedNeedNamesTheFileAndField) {
          },
          "paths: level 8 needs a \"Plane2\" path: an airport plane's take-off"},
         {"a plane off the airport", DriftStuntMode::Drift, "05.json",
-         [](Json& j) {
-             j["paths"].push_back(Json::parse(R"({"name": "Plane1", "points": [[0, 0], [0, 300, 900]]})"));
-         },
+         [](Json& j) { j["paths"].push_back(Json::parse(R"({"name": "Plane1", "points": [[0, 0], [0, 300, 900]]})")); },
          "paths: level 5 has planes: only levels 7, 8 and 9 start them"},
         {"a missing finish mark", DriftStuntMode::Stunt, "03.json",
          [](Json& j) { j["markers"].erase(j["markers"].size() - 1); },

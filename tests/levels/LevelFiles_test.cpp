@@ -223,7 +223,8 @@ namespace {
 /// Every value of a valid file, replaced in turn by each odd value: the loader
 /// answers with an error or a level, never a crash (run under ASan and UBSan).
 TEST(LevelFiles, AnyOddValueAnywhereGivesAnAnswerNotACrash) {
-    const Json odd[] = {nullptr, "x", -1e308, 1e308, Json::array(), Json::object(), true, 0, -0.0, Json::array({Json::array({1})})};
+    const Json odd[] = {nullptr,        "x",  -1e308, 1e308, Json::array(),
+                        Json::object(), true, 0,      -0.0,  Json::array({Json::array({1})})};
     const Json valid = Json::parse(std::ifstream(OwnLevels / "parking" / "00.json"));
     int tried = 0, refused = 0;
     const Json flat = valid.flatten();  // "/route/3/speed": 12, ...

@@ -45,7 +45,8 @@ TEST(ParkingDrive, LevelZeroDrivenAlongItsRouteIntoTheSpotIsWon) {
     const bool won = autopilot.result() && autopilot.result()->outcome == AutopilotOutcome::Won;
     Log::get().setEcho(true);
     // The buttons a player presses: engine start (which also starts the car), seat belt, the indicator.
-    const std::vector<std::string> firstPresses(pressed.begin(), pressed.begin() + std::min<std::size_t>(3, pressed.size()));
+    const std::vector<std::string> firstPresses(pressed.begin(),
+                                                pressed.begin() + std::min<std::size_t>(3, pressed.size()));
     EXPECT_EQ(firstPresses, (std::vector<std::string>{"EngineStartButton", "SeatBeltButton", "RightIndicatorOn"}));
     ASSERT_TRUE(won) << "the car ended at " << car.transform().position().x << ", " << car.transform().position().z;
     EXPECT_EQ(ParkingJudge::instance->barrierTouches, 0);

@@ -34,11 +34,13 @@ TEST_F(ParkingLookTest, TheTextsOfEachPanelStandApart) {
             ui.layout(size.width, size.height);
             std::vector<std::pair<std::string, UiBox>> texts;
             for (GameObject* child : card.children())
-                if (child->getComponent<Text>() && child->activeSelf()) texts.emplace_back(child->name(), *ui.windowBoxOf(*child));
+                if (child->getComponent<Text>() && child->activeSelf())
+                    texts.emplace_back(child->name(), *ui.windowBoxOf(*child));
             ASSERT_FALSE(texts.empty());
             for (std::size_t i = 0; i < texts.size(); ++i)
                 for (std::size_t j = i + 1; j < texts.size(); ++j)
-                    EXPECT_FALSE(overlap(texts[i].second, texts[j].second)) << texts[i].first << " and " << texts[j].first;
+                    EXPECT_FALSE(overlap(texts[i].second, texts[j].second))
+                        << texts[i].first << " and " << texts[j].first;
         }
         panel->setActive(false);
     }
@@ -52,11 +54,16 @@ TEST_F(ParkingLookTest, NoticesThatCanShowTogetherNeverCoverEachOther) {
     GameObject& ruleFrame = *gm().ruleNotices[0];
     // The full bar stays up through the win notice; touches and rule notices come at any time.
     const std::pair<GameObject*, GameObject*> together[] = {
-        {gm().winNotice.get(), &bar},           {gm().winNotice.get(), bar.findChild("Label")},
-        {gm().winNotice.get(), &touchFrame},    {&ruleFrame, &touchFrame},
-        {&ruleFrame, bar.findChild("Label")},         {&touchFrame, bar.findChild("Label")},
-        {rules().coinNotice[0].get(), &touchFrame},        {rules().coinNotice[0].get(), &ruleFrame},
-        {rules().coinNotice[0].get(), bar.findChild("Label")}, {gm().barrierNotices[3].get(), &bar},
+        {gm().winNotice.get(), &bar},
+        {gm().winNotice.get(), bar.findChild("Label")},
+        {gm().winNotice.get(), &touchFrame},
+        {&ruleFrame, &touchFrame},
+        {&ruleFrame, bar.findChild("Label")},
+        {&touchFrame, bar.findChild("Label")},
+        {rules().coinNotice[0].get(), &touchFrame},
+        {rules().coinNotice[0].get(), &ruleFrame},
+        {rules().coinNotice[0].get(), bar.findChild("Label")},
+        {gm().barrierNotices[3].get(), &bar},
         {gm().barrierNotices[3].get(), &touchFrame},
     };
     for (auto [a, b] : together) {

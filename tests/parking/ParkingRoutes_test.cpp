@@ -87,13 +87,13 @@ TEST_P(ParkingRoutes, TheLevelsOwnRouteWinsItWithEveryRuleKept) {
     Log::get().setEcho(true);
     ASSERT_TRUE(result) << "level " << levelIndex << ": the scene did not load";
     const glm::vec3 end = ParkingController::instance->chosenController()->transform().position();
-    ASSERT_EQ(result->outcome, AutopilotOutcome::Won)
-        << "level " << levelIndex << ": " << outcomeName(result->outcome) << "; the car stopped at (" << end.x << ", "
-        << end.z << ")";
+    ASSERT_EQ(result->outcome, AutopilotOutcome::Won) << "level " << levelIndex << ": " << outcomeName(result->outcome)
+                                                      << "; the car stopped at (" << end.x << ", " << end.z << ")";
     EXPECT_EQ(result->barrierTouches, 0) << "level " << levelIndex;
     EXPECT_EQ(result->ruleLosses, 0) << "level " << levelIndex;
     if (std::find(std::begin(SquareParkLevels), std::end(SquareParkLevels), levelIndex) != std::end(SquareParkLevels)) {
-        EXPECT_LE(bayAxisError(levelIndex, ParkingController::instance->chosenController()->transform()), SquareParkTolerance)
+        EXPECT_LE(bayAxisError(levelIndex, ParkingController::instance->chosenController()->transform()),
+                  SquareParkTolerance)
             << "level " << levelIndex << ": the car won askew in the bay";
     }
     for (const std::string& line : log) {
@@ -109,7 +109,8 @@ TEST(ParkingRoutesCareless, ADriverWhoDoesNotStopAtTheZebraHitsThePeopleAndFails
         for (const float kmh : {20.0f, 30.0f, 50.0f}) {
             SCOPED_TRACE(testing::Message() << "level " << levelIndex << " at " << kmh << " km/h");
             Log::get().setEcho(false);
-            LevelLoad level = LevelLoader::load(ParkingLevelSet::defaultDir() / ParkingLevelSet::levelFileName(levelIndex));
+            LevelLoad level =
+                LevelLoader::load(ParkingLevelSet::defaultDir() / ParkingLevelSet::levelFileName(levelIndex));
             ASSERT_TRUE(level.ok()) << level.firstError();
             std::vector<RouteWaypoint> careless = level.level->route;
             for (RouteWaypoint& w : careless) {
@@ -128,15 +129,15 @@ TEST(ParkingRoutesCareless, ADriverWhoDoesNotStopAtTheZebraHitsThePeopleAndFails
 // Every level with the shortest car (0) and the longest (5); the last level with every car.
 std::vector<RouteCase> routeCases() {
     std::vector<RouteCase> cases;
-    for (int level = 0; level < ParkingLevelSet::LevelCount; ++level) cases.insert(cases.end(), {{level, 0}, {level, 5}});
+    for (int level = 0; level < ParkingLevelSet::LevelCount; ++level)
+        cases.insert(cases.end(), {{level, 0}, {level, 5}});
     for (int car = 1; car < 5; ++car) cases.push_back({ParkingLevelSet::LevelCount - 1, car});
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(EachLevel, ParkingRoutes, ::testing::ValuesIn(routeCases()),
-                         [](const auto& info) {
-                             return "Level" + std::to_string(info.param.level) + "Car" + std::to_string(info.param.car);
-                         });
+INSTANTIATE_TEST_SUITE_P(EachLevel, ParkingRoutes, ::testing::ValuesIn(routeCases()), [](const auto& info) {
+    return "Level" + std::to_string(info.param.level) + "Car" + std::to_string(info.param.car);
+});
 
 }  // namespace
 }  // namespace blinker

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "../scenes/DrivingSceneTest.h"
-
 #include "levels/ParkingLevelSet.h"
 #include "parking/ParkingController.h"
 #include "parking/ParkingJudge.h"

@@ -1,9 +1,9 @@
 // The traffic-rule judge: the light's cycle, the judgements on leaving a
 // volume, the one-shot flags and the notices per level.
 #include "ParkingSceneSupport.h"
-#include "scenery/SteadySpin.h"
 #include "platform/animation/Animator.h"
 #include "platform/path/PathMover.h"
+#include "scenery/SteadySpin.h"
 #include "scenes/WalkSignal.h"
 
 namespace blinker {

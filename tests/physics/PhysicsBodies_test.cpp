@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <glm/gtc/constants.hpp>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/constants.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -90,15 +89,31 @@ TEST(PhysicsSleep, ARestingBodyWakesToEveryWayGameCodeOrAnotherBodyMovesIt) {
         std::function<void(Rig&)> apply;
     };
     const Case cases[] = {
-        {"impulse", [](Rig& r) { r.rb("Crate").addImpulse({3, 0, 0}); }},
-        {"force", [](Rig& r) { r.rb("Crate").addForce({300, 0, 0}); }},
-        {"velocity", [](Rig& r) { r.rb("Crate").setVelocity({2, 0, 0}); }},
-        {"teleport aside", [](Rig& r) { r.object("Crate").transform().setPosition({0, 3, 5}); }},
-        {"gravity off and a push", [](Rig& r) {
+        {"impulse",
+         [](Rig& r) {
+             r.rb("Crate").addImpulse({3, 0, 0});
+         }},
+        {"force",
+         [](Rig& r) {
+             r.rb("Crate").addForce({300, 0, 0});
+         }},
+        {"velocity",
+         [](Rig& r) {
+             r.rb("Crate").setVelocity({2, 0, 0});
+         }},
+        {"teleport aside",
+         [](Rig& r) {
+             r.object("Crate").transform().setPosition({0, 3, 5});
+         }},
+        {"gravity off and a push",
+         [](Rig& r) {
              r.rb("Crate").setUseGravity(false);
              r.rb("Crate").setVelocity({0, 1, 0});
          }},
-        {"another body slides in", [](Rig& r) { r.rb("Slider").setVelocity({14, 0, 0}); }},
+        {"another body slides in",
+         [](Rig& r) {
+             r.rb("Slider").setVelocity({14, 0, 0});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nudge);
@@ -166,9 +181,9 @@ TEST(PhysicsBodies, DragSlowsABodyByOneOverOnePlusDragTimesStepEachStep) {
     };
     const Case cases[] = {
         // drag   why
-        {0.0f,    "no drag: the speed is kept"},
-        {1.0f,    "a car's usual drag"},
-        {5.0f,    "heavy drag: still no overshoot past zero"},
+        {0.0f, "no drag: the speed is kept"},
+        {1.0f, "a car's usual drag"},
+        {5.0f, "heavy drag: still no overshoot past zero"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -193,10 +208,10 @@ TEST(PhysicsBodies, ForcesAndImpulsesChangeVelocityByTheirMode) {
     };
     const Case cases[] = {
         // mode                        amount        velocity after one step    why
-        {ForceMode::Force,             {10, 0, 0},   {10.0f / 2 * kStep, 0, 0}, "newtons over one step: F/m dt"},
-        {ForceMode::Acceleration,      {5, 0, 0},    {5 * kStep, 0, 0},         "acceleration ignores mass"},
-        {ForceMode::Impulse,           {4, 0, 0},    {2, 0, 0},                 "newton-seconds: I/m at once"},
-        {ForceMode::VelocityChange,    {0, 0, 3},    {0, 0, 3},                 "velocity change ignores mass"},
+        {ForceMode::Force, {10, 0, 0}, {10.0f / 2 * kStep, 0, 0}, "newtons over one step: F/m dt"},
+        {ForceMode::Acceleration, {5, 0, 0}, {5 * kStep, 0, 0}, "acceleration ignores mass"},
+        {ForceMode::Impulse, {4, 0, 0}, {2, 0, 0}, "newton-seconds: I/m at once"},
+        {ForceMode::VelocityChange, {0, 0, 3}, {0, 0, 3}, "velocity change ignores mass"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -231,9 +246,7 @@ TEST(PhysicsBodies, TeleportingADynamicBodyKeepsItsVelocity) {
 }
 
 TEST(PhysicsBodies, MovePositionCarriesAKinematicBodyAndItsTransformFollows) {
-    Rig rig([](Scene& s) {
-        box(s, "Lift", {0, 0, 0}).addComponent<Rigidbody>().setIsKinematic(true);
-    });
+    Rig rig([](Scene& s) { box(s, "Lift", {0, 0, 0}).addComponent<Rigidbody>().setIsKinematic(true); });
     rig.rb("Lift").movePosition({0, 0.1f, 0});
     rig.run(1);
     EXPECT_NEAR(rig.at("Lift").y, 0.1f, 1e-6f);
@@ -337,14 +350,14 @@ TEST(PhysicsRaycast, FindsTheNearestSolidBoxAlongTheRay) {
     };
     const Case cases[] = {
         // origin         direction    max    triggers  object   distance  why
-        {{0, 10, 0},      {0, -1, 0},  100,   false,    "Floor", 10.0f,    "triggers are looked through"},
-        {{0, 10, 0},      {0, -1, 0},  100,   true,     "Zone",  7.0f,     "unless asked for"},
-        {{0, 10, 0},      {0, -1, 0},  9.9f,  false,    nullptr, 0,        "the floor is past the reach"},
-        {{0, 10, 0},      {0, -2, 0},  kInf,  false,    "Floor", 10.0f,    "direction length and infinity are fine"},
-        {{10, 10, 0},     {0, -1, 0},  100,   false,    "Wide",  8.0f,     "the box is scaled with its object"},
-        {{11.9f, 10, 0},  {0, -1, 0},  100,   false,    "Wide",  8.0f,     "still on its scaled top"},
-        {{-5, 10, 0},     {0, -1, 0},  100,   false,    "Roof",  8.4f,     "the child box of a body names itself"},
-        {{0, 60, 0},      {0, -1, 0},  20,    false,    nullptr, 0,        "a box on an inactive object is not there"},
+        {{0, 10, 0}, {0, -1, 0}, 100, false, "Floor", 10.0f, "triggers are looked through"},
+        {{0, 10, 0}, {0, -1, 0}, 100, true, "Zone", 7.0f, "unless asked for"},
+        {{0, 10, 0}, {0, -1, 0}, 9.9f, false, nullptr, 0, "the floor is past the reach"},
+        {{0, 10, 0}, {0, -2, 0}, kInf, false, "Floor", 10.0f, "direction length and infinity are fine"},
+        {{10, 10, 0}, {0, -1, 0}, 100, false, "Wide", 8.0f, "the box is scaled with its object"},
+        {{11.9f, 10, 0}, {0, -1, 0}, 100, false, "Wide", 8.0f, "still on its scaled top"},
+        {{-5, 10, 0}, {0, -1, 0}, 100, false, "Roof", 8.4f, "the child box of a body names itself"},
+        {{0, 60, 0}, {0, -1, 0}, 20, false, nullptr, 0, "a box on an inactive object is not there"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -394,26 +407,65 @@ TEST(PhysicsRefusals, BadNumbersAreLoggedAndRefusedAndTheWorldRunsOn) {
     auto stillMoving = [](Rig& r) { EXPECT_NEAR(r.rb("Body").velocity().x, 1.0f, 1e-6f); };
     auto nothing = [](Rig&) {};
     const Case cases[] = {
-        // name                           act                                                                     check        logged
-        {"zero mass",                     [](Rig& r) { r.rb("Body").setMass(0); },                                massIsOne,   "mass"},
-        {"negative mass",                 [](Rig& r) { r.rb("Body").setMass(-3); },                               massIsOne,   "mass"},
-        {"NaN mass",                      [](Rig& r) { r.rb("Body").setMass(kNaN); },                             massIsOne,   "mass"},
-        {"zero size",                     [](Rig& r) { r.object("Body").getComponent<BoxCollider>()->setSize({0, 1, 1}); },   sizeIsOne, "size"},
-        {"negative size",                 [](Rig& r) { r.object("Body").getComponent<BoxCollider>()->setSize({1, -1, 1}); },  sizeIsOne, "size"},
-        {"NaN size",                      [](Rig& r) { r.object("Body").getComponent<BoxCollider>()->setSize({1, 1, kNaN}); }, sizeIsOne, "size"},
-        {"NaN velocity",                  [](Rig& r) { r.rb("Body").setVelocity({kNaN, 0, 0}); },                 stillMoving, "velocity"},
-        {"infinite force",                [](Rig& r) { r.rb("Body").addForce({kInf, 0, 0}); },                    stillMoving, "force"},
-        {"NaN drag",                      [](Rig& r) { r.rb("Body").setDrag(kNaN); },                             stillMoving, "drag"},
-        {"ray without a direction",       [](Rig& r) { EXPECT_FALSE(r.physics().raycast({0, 0, 0}, {0, 0, 0}, 5)); }, nothing, "raycast"},
-        {"ray of NaN length",             [](Rig& r) { EXPECT_FALSE(r.physics().raycast({0, 0, 0}, {1, 0, 0}, kNaN)); }, nothing, "raycast"},
-        {"negative hold",                 [](Rig& r) { r.physics().holdTrigger(r.object("Body"), r.object("Other"), -2); }, nothing, "holdTrigger"},
+        // name                           act check        logged
+        {"zero mass", [](Rig& r) { r.rb("Body").setMass(0); }, massIsOne, "mass"},
+        {"negative mass", [](Rig& r) { r.rb("Body").setMass(-3); }, massIsOne, "mass"},
+        {"NaN mass", [](Rig& r) { r.rb("Body").setMass(kNaN); }, massIsOne, "mass"},
+        {"zero size",
+         [](Rig& r) {
+             r.object("Body").getComponent<BoxCollider>()->setSize({0, 1, 1});
+         },
+         sizeIsOne, "size"},
+        {"negative size",
+         [](Rig& r) {
+             r.object("Body").getComponent<BoxCollider>()->setSize({1, -1, 1});
+         },
+         sizeIsOne, "size"},
+        {"NaN size",
+         [](Rig& r) {
+             r.object("Body").getComponent<BoxCollider>()->setSize({1, 1, kNaN});
+         },
+         sizeIsOne, "size"},
+        {"NaN velocity",
+         [](Rig& r) {
+             r.rb("Body").setVelocity({kNaN, 0, 0});
+         },
+         stillMoving, "velocity"},
+        {"infinite force",
+         [](Rig& r) {
+             r.rb("Body").addForce({kInf, 0, 0});
+         },
+         stillMoving, "force"},
+        {"NaN drag", [](Rig& r) { r.rb("Body").setDrag(kNaN); }, stillMoving, "drag"},
+        {"ray without a direction",
+         [](Rig& r) {
+             EXPECT_FALSE(r.physics().raycast({0, 0, 0}, {0, 0, 0}, 5));
+         },
+         nothing, "raycast"},
+        {"ray of NaN length",
+         [](Rig& r) {
+             EXPECT_FALSE(r.physics().raycast({0, 0, 0}, {1, 0, 0}, kNaN));
+         },
+         nothing, "raycast"},
+        {"negative hold", [](Rig& r) { r.physics().holdTrigger(r.object("Body"), r.object("Other"), -2); }, nothing,
+         "holdTrigger"},
         // Reflection writes go around the setters: the world checks what it reads.
-        {"zero mass written as a field",  [](Rig& r) {
+        {"zero mass written as a field",
+         [](Rig& r) {
              Node n = r.rb("Body").classInfo().findField("mass")->node(&r.rb("Body"));
              n.set(Value{0.0});
-         },                                                                                                        stillMoving, "mass"},
-        {"object scaled to nothing",      [](Rig& r) { r.object("Body").transform().setLocalScale({1, 0, 1}); },  nothing,     "no usable size"},
-        {"teleport to NaN",               [](Rig& r) { r.object("Body").transform().setPosition({kNaN, 0, 0}); }, nothing,     "non-finite"},
+         },
+         stillMoving, "mass"},
+        {"object scaled to nothing",
+         [](Rig& r) {
+             r.object("Body").transform().setLocalScale({1, 0, 1});
+         },
+         nothing, "no usable size"},
+        {"teleport to NaN",
+         [](Rig& r) {
+             r.object("Body").transform().setPosition({kNaN, 0, 0});
+         },
+         nothing, "non-finite"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

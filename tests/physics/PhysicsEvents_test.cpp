@@ -21,7 +21,7 @@ constexpr float kStep = 0.02f;
 
 /// What one object heard, in order.
 struct Heard {
-    std::string what;   // "enter", "stay", "exit", "hit"
+    std::string what;  // "enter", "stay", "exit", "hit"
     std::string other;
     std::uint64_t step = 0;
     glm::vec3 otherPosition{0.0f};
@@ -59,7 +59,8 @@ public:
     /// "E" for enter, "S" for stay, "X" for exit, "H" for a hit: the shape of the sequence.
     std::string shape() const {
         std::string s;
-        for (const Heard& h : heard) s += h.what == "enter" ? 'E' : h.what == "stay" ? 'S' : h.what == "exit" ? 'X' : 'H';
+        for (const Heard& h : heard)
+            s += h.what == "enter" ? 'E' : h.what == "stay" ? 'S' : h.what == "exit" ? 'X' : 'H';
         return s;
     }
 
@@ -188,19 +189,19 @@ TEST(PhysicsTriggers, OnlyPairsWithARigidbodyGetTriggerEvents) {
     const Case cases[] = {
         // name                                   zone                      visitor                          events
         // The usual case: a body drives into a zone.
-        {"dynamic body into static trigger",      Zone::StaticTrigger,      Visitor::Dynamic,                true},
+        {"dynamic body into static trigger", Zone::StaticTrigger, Visitor::Dynamic, true},
         // Kinematic bodies take part in triggers too.
-        {"kinematic body into static trigger",    Zone::StaticTrigger,      Visitor::Kinematic,              true},
+        {"kinematic body into static trigger", Zone::StaticTrigger, Visitor::Kinematic, true},
         // Two static boxes never make a pair, even when one is moved by hand.
-        {"static solid into static trigger",      Zone::StaticTrigger,      Visitor::StaticSolid,            false},
-        {"static trigger into static trigger",    Zone::StaticTrigger,      Visitor::StaticTrigger,          false},
+        {"static solid into static trigger", Zone::StaticTrigger, Visitor::StaticSolid, false},
+        {"static trigger into static trigger", Zone::StaticTrigger, Visitor::StaticTrigger, false},
         // A trigger riding on a body meets static boxes.
-        {"static solid into kinematic's trigger", Zone::TriggerOnKinematic, Visitor::StaticSolid,            true},
-        {"static solid into dynamic's trigger",   Zone::TriggerOnDynamic,   Visitor::StaticSolid,            true},
+        {"static solid into kinematic's trigger", Zone::TriggerOnKinematic, Visitor::StaticSolid, true},
+        {"static solid into dynamic's trigger", Zone::TriggerOnDynamic, Visitor::StaticSolid, true},
         // A body's own trigger box meets a solid static box.
-        {"body's own trigger into static solid",  Zone::StaticSolid,        Visitor::DynamicWithOwnTrigger,  true},
+        {"body's own trigger into static solid", Zone::StaticSolid, Visitor::DynamicWithOwnTrigger, true},
         // Solid against solid is a collision, never a trigger event.
-        {"kinematic body into static solid",      Zone::StaticSolid,        Visitor::Kinematic,              false},
+        {"kinematic body into static solid", Zone::StaticSolid, Visitor::Kinematic, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,21 +274,21 @@ TEST(PhysicsTriggers, LeavingTheWorldInsideATriggerEndsThePairWithoutExitUnlessT
         const char* name;
         const char* target;  // which object is acted on
         Act act;
-        const char* heard;   // what the remaining side hears in the next steps
+        const char* heard;  // what the remaining side hears in the next steps
         bool canComeBack;
     };
     const Case cases[] = {
         // name                         target   act               heard  comes back
         // An inactive object's pairs end silently; activated again it enters again.
-        {"deactivate the visitor",      "Body",  Act::Deactivate,  "",    true},
-        {"deactivate the zone",         "Zone",  Act::Deactivate,  "",    true},
+        {"deactivate the visitor", "Body", Act::Deactivate, "", true},
+        {"deactivate the zone", "Zone", Act::Deactivate, "", true},
         // A destroyed object lives to the end of the frame (one more Stay), and
         // is never handed to a callback after.
-        {"destroy the visitor",         "Body",  Act::Destroy,     "S",   false},
-        {"destroy the zone",            "Zone",  Act::Destroy,     "S",   false},
+        {"destroy the visitor", "Body", Act::Destroy, "S", false},
+        {"destroy the zone", "Zone", Act::Destroy, "S", false},
         // A disabled box on an active object: the overlap ends normally.
-        {"disable the visitor's box",   "Body",  Act::DisableBox,  "X",   true},
-        {"disable the zone's box",      "Zone",  Act::DisableBox,  "X",   true},
+        {"disable the visitor's box", "Body", Act::DisableBox, "X", true},
+        {"disable the zone's box", "Zone", Act::DisableBox, "X", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -357,10 +358,10 @@ TEST(PhysicsTriggers, BoxesThatAreNotInTheWorldNeitherTriggerNorBlock) {
     };
     const Case cases[] = {
         // name                            what is out of the world
-        {"disabled solid floor",           Off::DisabledFloor},
+        {"disabled solid floor", Off::DisabledFloor},
         {"solid floor on inactive object", Off::InactiveFloor},
-        {"disabled trigger",               Off::DisabledTrigger},
-        {"trigger on inactive object",     Off::InactiveTrigger},
+        {"disabled trigger", Off::DisabledTrigger},
+        {"trigger on inactive object", Off::InactiveTrigger},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -511,9 +512,9 @@ TEST(PhysicsInjection, SendTriggerReachesBothSidesFirstAThenB) {
     };
     const Case cases[] = {
         // phase                  what each side hears
-        {TriggerPhase::Enter,     "enter"},
-        {TriggerPhase::Stay,      "stay"},
-        {TriggerPhase::Exit,      "exit"},
+        {TriggerPhase::Enter, "enter"},
+        {TriggerPhase::Stay, "stay"},
+        {TriggerPhase::Exit, "exit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);

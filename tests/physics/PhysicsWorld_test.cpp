@@ -1,5 +1,7 @@
 // The world as a whole: the same scene gives the same result bit for bit, and
 // a big scene that stands still costs nothing per box.
+#include "platform/physics/PhysicsWorld.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +13,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 using namespace blinker;

@@ -1,17 +1,15 @@
 // The GL renderer drawing small scenes into its own framebuffer, checked pixel
 // by pixel. Needs a display (Xvfb will do); without one every case skips.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -379,8 +377,9 @@ TEST_F(RenderGl, PanelsPaintTheirShadowAndLipAsLayeredOverTheScene) {
         GlScene w([&](Scene& s) {
             RenderSettings::of(s).skyColour = glm::vec3(1.0f);
             // 200 pixels square: the reference width is 1920, so the key is about 62 by 42 pixels.
-            Panel& key = makePanel(makeCanvas(s, "Canvas"), "Key", UiLayout::at(anchors::topLeft, {1000, 100}, {600, 400}),
-                                   palette::primary.withAlpha(alpha));
+            Panel& key =
+                makePanel(makeCanvas(s, "Canvas"), "Key", UiLayout::at(anchors::topLeft, {1000, 100}, {600, 400}),
+                          palette::primary.withAlpha(alpha));
             key.depth = 60;
             key.shadowSize = 100;  // wide and low, so its core reaches out below the key
             key.shadowOffset = 60;

@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <limits>
 #include <map>
 #include <numbers>
 #include <string>
 #include <tuple>
-
-#include <glm/geometric.hpp>
 
 #include "platform/render/Mesh.h"
 
@@ -21,9 +20,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 using Key = std::tuple<long, long, long>;
-Key quantise(const glm::vec3& p) {
-    return {std::lround(p.x * 1e5), std::lround(p.y * 1e5), std::lround(p.z * 1e5)};
-}
+Key quantise(const glm::vec3& p) { return {std::lround(p.x * 1e5), std::lround(p.y * 1e5), std::lround(p.z * 1e5)}; }
 
 // Volume by the divergence theorem: positive only when every face winds
 // outwards, and equal to the solid's volume only when nothing is missing.
@@ -50,7 +47,8 @@ std::string edgeFault(const MeshData& m) {
     for (const auto& [edge, count] : directed) {
         if (count != 1) return "an edge is walked " + std::to_string(count) + " times the same way";
         auto back = directed.find({edge.second, edge.first});
-        if (back == directed.end() || back->second != 1) return "an edge has no opposite edge (a hole or a flipped face)";
+        if (back == directed.end() || back->second != 1)
+            return "an edge has no opposite edge (a hole or a flipped face)";
     }
     return "";
 }
@@ -66,7 +64,8 @@ struct Case {
 double prism(int sides) { return sides * 0.5 * 0.25 * std::sin(2 * kPi / sides); }  // a polygon of radius 0.5, height 1
 
 const Case kCases[] = {
-    // name              shape                                             volume                                   tol     uvMax
+    // name              shape                                             volume                                   tol
+    // uvMax
     {"box", {.kind = MeshKind::Box}, 1.0, 1e-5, {1, 1}},
     // half the unit cube: the slope runs corner to corner
     {"wedge", {.kind = MeshKind::Wedge}, 0.5, 1e-5, {1, 1}},
@@ -109,7 +108,8 @@ TEST(RenderMesh, PrimitivesAreSoundClosedAndOutward) {
             }
         }
         for (std::size_t t = 0; t < m.indices.size(); t += 3) {
-            const Vertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]], &d = m.vertices[m.indices[t + 2]];
+            const Vertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+                         &d = m.vertices[m.indices[t + 2]];
             const glm::vec3 face = glm::cross(b.position - a.position, d.position - a.position);
             ASSERT_GT(glm::length(face), 1e-7f) << "degenerate triangle " << t / 3;
             // Lighting uses the vertex normals, culling the winding: they must agree.
@@ -178,7 +178,9 @@ TEST(RenderMesh, EqualShapesShareOneMesh) {
         // 0 segments means the default count
         {"default segments", {.kind = MeshKind::Cylinder}, {.kind = MeshKind::Cylinder, .segments = 24}},
         // counts past the limit clamp to it
-        {"clamped segments", {.kind = MeshKind::Sphere, .segments = 100000}, {.kind = MeshKind::Sphere, .segments = 128}},
+        {"clamped segments",
+         {.kind = MeshKind::Sphere, .segments = 100000},
+         {.kind = MeshKind::Sphere, .segments = 128}},
         // a bad tiling falls back to 1
         {"NaN tiling", {.kind = MeshKind::Plane, .tiling = {nan, 1}}, {.kind = MeshKind::Plane}},
         // parameters a kind does not use do not split its cache entry
@@ -203,7 +205,9 @@ TEST(RenderMesh, EqualShapesShareOneMesh) {
 TEST(RenderMesh, CustomMeshDropsBrokenTriangles) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     MeshData data;
-    data.vertices = {{{0, 0, 0}, {0, 2, 0}, {0, 0}}, {{1, 0, 0}, {0, 0, 0}, {1, 0}}, {{0, 0, 1}, {nan, 0, 0}, {nan, 0}},
+    data.vertices = {{{0, 0, 0}, {0, 2, 0}, {0, 0}},
+                     {{1, 0, 0}, {0, 0, 0}, {1, 0}},
+                     {{0, 0, 1}, {nan, 0, 0}, {nan, 0}},
                      {{nan, 0, 0}, {0, 1, 0}, {0, 0}}};
     data.indices = {0, 1, 2,  // kept
                     0, 1, 9,  // index past the vertices

@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <glm/geometric.hpp>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -105,7 +104,8 @@ TEST(RenderList, GroupsByMeshTextureAndBlend) {
         EXPECT_EQ(batch.transparent, expected[b].transparent);
         EXPECT_EQ(batch.first, next) << "batches are contiguous runs";
         ASSERT_EQ(batch.count, expected[b].xs.size());
-        for (std::uint32_t i = 0; i < batch.count; ++i) EXPECT_EQ(at(list.instances()[batch.first + i]).x, expected[b].xs[i]);
+        for (std::uint32_t i = 0; i < batch.count; ++i)
+            EXPECT_EQ(at(list.instances()[batch.first + i]).x, expected[b].xs[i]);
         next += batch.count;
     }
     EXPECT_EQ(list.instances().size(), next);
@@ -216,14 +216,15 @@ TEST(RenderList, CullsWhatTheCameraCannotSee) {
         };
         const Place places[] = {
             // name            position           scale
-            {"ahead", {0, 0, 50}, 1},            // in the middle of the view
-            {"behind", {0, 0, -50}, 1},          // the camera looks along +Z
-            {"past far clip", {0, 0, 150}, 1},   // beyond the far plane
-            {"astride far", {0, 0, 101}, 4},     // centre beyond, but big enough to reach in
-            {"far right", {500, 0, 50}, 1},      // well outside the side planes
-            {"edge of view", {30, 0, 50}, 1},    // 60 degrees tall at 16:9 is ~46 wide here
+            {"ahead", {0, 0, 50}, 1},           // in the middle of the view
+            {"behind", {0, 0, -50}, 1},         // the camera looks along +Z
+            {"past far clip", {0, 0, 150}, 1},  // beyond the far plane
+            {"astride far", {0, 0, 101}, 4},    // centre beyond, but big enough to reach in
+            {"far right", {500, 0, 50}, 1},     // well outside the side planes
+            {"edge of view", {30, 0, 50}, 1},   // 60 degrees tall at 16:9 is ~46 wide here
         };
-        for (const Place& p : places) place(s, p.name, meshes::box(), p.position).transform().setLocalScale(glm::vec3(p.scale));
+        for (const Place& p : places)
+            place(s, p.name, meshes::box(), p.position).transform().setLocalScale(glm::vec3(p.scale));
     });
     const glm::mat4 vp = camera->projectionMatrix(16.0f / 9.0f) * camera->viewMatrix();
     RenderList list;
@@ -237,12 +238,14 @@ TEST(RenderList, CullsWhatTheCameraCannotSee) {
 
 TEST(RenderList, InstancesAreOrderedByDistance) {
     RenderScene w([](Scene& s) {
-        for (float z : {5.0f, 20.0f, 10.0f, kNaN, 15.0f}) place(s, "glass", meshes::box(), {0, 0, z}).material().colour.w = 0.4f;
+        for (float z : {5.0f, 20.0f, 10.0f, kNaN, 15.0f})
+            place(s, "glass", meshes::box(), {0, 0, z}).material().colour.w = 0.4f;
         for (float z : {30.0f, 3.0f, 12.0f}) place(s, "solid", meshes::box(), {0, 0, z});
     });
     auto zsOf = [](const RenderList& list, std::size_t b) {
         std::vector<float> zs;
-        for (std::uint32_t i = 0; i < list.batches()[b].count; ++i) zs.push_back(at(list.instances()[list.batches()[b].first + i]).z);
+        for (std::uint32_t i = 0; i < list.batches()[b].count; ++i)
+            zs.push_back(at(list.instances()[list.batches()[b].first + i]).z);
         return zs;
     };
     RenderList list;
@@ -250,7 +253,8 @@ TEST(RenderList, InstancesAreOrderedByDistance) {
     ASSERT_EQ(list.batches().size(), 2u);
     EXPECT_FALSE(list.batches()[0].transparent);
     EXPECT_EQ(zsOf(list, 0), (std::vector<float>{3, 12, 30})) << "opaque: near first, so hidden pixels are not shaded";
-    EXPECT_EQ(zsOf(list, 1), (std::vector<float>{20, 15, 10, 5})) << "blended: far first; the NaN one is not drawn at all";
+    EXPECT_EQ(zsOf(list, 1), (std::vector<float>{20, 15, 10, 5}))
+        << "blended: far first; the NaN one is not drawn at all";
 
     list.build(w.drawn(), everything(), {0, 0, 40}, RenderPass::View);
     EXPECT_EQ(zsOf(list, 0), (std::vector<float>{30, 12, 3})) << "seen from the other end";
@@ -307,7 +311,9 @@ TEST(RenderList, RoundMeshesCoarsenByTheWidthOfTheirRoundPart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RenderScene w([&](Scene& s) { place(s, c.name, c.mesh, {0, 0, c.distance}).transform().setLocalScale(c.scale); });
+        RenderScene w([&](Scene& s) {
+            place(s, c.name, c.mesh, {0, 0, c.distance}).transform().setLocalScale(c.scale);
+        });
         Frustum all;
         all.planes.fill(glm::vec4(0, 0, 0, 1));
         RenderList list;
@@ -336,7 +342,8 @@ TEST(RenderList, BackdropsRoundTheEyeDrawLastOfTheOpaqueInReverse) {
         transparent.push_back(b.transparent);
     }
     // The box and the slab share a batch; the road, laid over the ground, covers it before it draws.
-    EXPECT_EQ(order, (std::vector<TextureKind>{TextureKind::None, TextureKind::Asphalt, TextureKind::Grass, TextureKind::None}));
+    EXPECT_EQ(order, (std::vector<TextureKind>{TextureKind::None, TextureKind::Asphalt, TextureKind::Grass,
+                                               TextureKind::None}));
     EXPECT_EQ(backdrop, (std::vector<bool>{false, true, true, false}));
     EXPECT_EQ(transparent, (std::vector<bool>{false, false, false, true}));
 
@@ -441,10 +448,9 @@ TEST(RenderCamera, CamerasDrawByDepthThenCreation) {
         };
         const Make cameras[] = {
             // name  depth
-            {"A", 0}, {"B", -1}, {"C", 0},
-            {"D", 2},     // disabled below
-            {"E", 1},     // on an inactive object below
-            {"F", kNaN},  // a NaN depth sorts as 0, keeping the order strict
+            {"A", 0},    {"B", -1}, {"C", 0}, {"D", 2},  // disabled below
+            {"E", 1},                                    // on an inactive object below
+            {"F", kNaN},                                 // a NaN depth sorts as 0, keeping the order strict
             {"G", 1},
         };
         for (const Make& m : cameras) {
@@ -541,10 +547,9 @@ TEST(RenderCamera, BlurSwitchFollowsTheComponent) {
     };
     const Case cases[] = {
         // radius  usable  downsample
-        {8, 8, 4}, {3, 3, 2},
-        {0, 0.5f, 2},     // no blur at all is not offered: the pass is switched off instead
-        {1e9f, 64, 4},    // clamped to what the pass can spread
-        {kNaN, 8, 4},     // a broken number falls back to the default
+        {8, 8, 4},     {3, 3, 2}, {0, 0.5f, 2},  // no blur at all is not offered: the pass is switched off instead
+        {1e9f, 64, 4},                           // clamped to what the pass can spread
+        {kNaN, 8, 4},                            // a broken number falls back to the default
     };
     for (const Case& c : cases) {
         blur->radius = c.radius;

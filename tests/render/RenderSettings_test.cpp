@@ -1,6 +1,9 @@
 // Headless pieces around the renderer: quality levels, fog, frame pacing,
 // window sizes, the procedural textures and PNG files.
+#include "platform/render/RenderSettings.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -11,18 +14,15 @@
 #include <limits>
 #include <optional>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/core/Engine.h"
 #include "platform/render/GpuFrameBudget.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/ProceduralTextures.h"
-#include "platform/render/RenderSettings.h"
 #include "platform/window/FramePacer.h"
 #include "platform/window/WindowOptions.h"
 
@@ -88,11 +88,10 @@ TEST(RenderQuality, TargetFrameRateIsClamped) {
     };
     const Case cases[] = {
         // asked  kept
-        {60, 60},
-        {0, 0},        // unpaced
-        {-1, 0},       // "no target" spelled negatively
-        {5, 10},       // too slow to play: the floor
-        {5000, 1000},  // beyond any display
+        {60, 60},     {0, 0},  // unpaced
+        {-1, 0},               // "no target" spelled negatively
+        {5, 10},               // too slow to play: the floor
+        {5000, 1000},          // beyond any display
     };
     Engine engine;
     GraphicsSettings& settings = engine.service<GraphicsSettings>();
@@ -179,13 +178,11 @@ TEST(RenderWindow, VsyncPacesOnlyWhenItKeepsItsPromise) {
     };
     const Case cases[] = {
         // vsync  refresh  target  holds
-        {true, 60, 60, true},
-        {true, 61, 60, true},     // a display a hair fast still paces a 60 fps target
-        {true, 144, 60, false},   // vsync would run at 144: the pacer must sleep
-        {true, 60, 120, true},    // can't go faster than the display anyway
-        {true, 0, 60, false},     // unknown refresh rate: don't trust it
-        {false, 60, 60, false},
-        {true, 60, 0, true},      // no target: whatever vsync gives
+        {true, 60, 60, true},   {true, 61, 60, true},  // a display a hair fast still paces a 60 fps target
+        {true, 144, 60, false},                        // vsync would run at 144: the pacer must sleep
+        {true, 60, 120, true},                         // can't go faster than the display anyway
+        {true, 0, 60, false},                          // unknown refresh rate: don't trust it
+        {false, 60, 60, false}, {true, 60, 0, true},   // no target: whatever vsync gives
     };
     for (const Case& c : cases)
         EXPECT_EQ(vsyncHoldsRate(c.vsync, c.refresh, c.target), c.holds) << c.refresh << " Hz for " << c.target;
@@ -302,7 +299,8 @@ TEST(RenderPng, WritesAndReadsBackExactly) {
     image.width = 3;
     image.height = 2;
     image.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 1, 2, 3, 255, 250, 251, 252, 128, 9, 8, 7, 0};
-    const std::string path = (std::filesystem::temp_directory_path() / ("render_png_" + std::to_string(getpid()) + ".png")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("render_png_" + std::to_string(getpid()) + ".png")).string();
     std::string error;
     ASSERT_TRUE(writePng(path, image, error)) << error;
     Image back;
@@ -318,17 +316,19 @@ TEST(RenderPng, WritesAStripAtATimeTopToBottom) {
     const int width = 5, height = 70;
     std::vector<std::pair<int, int>> asked;
     auto pixel = [](int x, int y, int c) { return static_cast<std::uint8_t>((x * 40 + y * 3 + c * 70) % 256); };
-    const std::string path = (std::filesystem::temp_directory_path() / ("render_strips_" + std::to_string(getpid()) + ".png")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("render_strips_" + std::to_string(getpid()) + ".png")).string();
     std::string error;
-    ASSERT_TRUE(writePngRows(path, width, height,
-                             [&](int first, int count, std::uint8_t* rows) {
-                                 asked.emplace_back(first, count);
-                                 for (int y = 0; y < count; ++y)
-                                     for (int x = 0; x < width; ++x)
-                                         for (int c = 0; c < 4; ++c) *rows++ = pixel(x, first + y, c);
-                                 return true;
-                             },
-                             error))
+    ASSERT_TRUE(writePngRows(
+        path, width, height,
+        [&](int first, int count, std::uint8_t* rows) {
+            asked.emplace_back(first, count);
+            for (int y = 0; y < count; ++y)
+                for (int x = 0; x < width; ++x)
+                    for (int c = 0; c < 4; ++c) *rows++ = pixel(x, first + y, c);
+            return true;
+        },
+        error))
         << error;
     Image back;
     ASSERT_TRUE(readPng(path, back, error)) << error;
@@ -345,13 +345,16 @@ TEST(RenderPng, WritesAStripAtATimeTopToBottom) {
     bool same = true;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 4; ++c) same = same && back.rgba[static_cast<std::size_t>((y * width + x) * 4 + c)] == pixel(x, y, c);
+            for (int c = 0; c < 4; ++c)
+                same = same && back.rgba[static_cast<std::size_t>((y * width + x) * 4 + c)] == pixel(x, y, c);
     EXPECT_TRUE(same);
 
     // A source that cannot give its rows stops the writing with a reason.
-    EXPECT_FALSE(writePngRows(path, width, height, [](int, int, std::uint8_t*) { return false; }, error));
+    EXPECT_FALSE(writePngRows(
+        path, width, height, [](int, int, std::uint8_t*) { return false; }, error));
     EXPECT_NE(error.find(path), std::string::npos) << error;
-    EXPECT_FALSE(writePngRows(path, 0, height, [](int, int, std::uint8_t*) { return true; }, error));
+    EXPECT_FALSE(writePngRows(
+        path, 0, height, [](int, int, std::uint8_t*) { return true; }, error));
     std::filesystem::remove(path);
 }
 
@@ -365,7 +368,8 @@ TEST(RenderPng, FailuresNameTheFileAndTheReason) {
     Image noise;
     noise.width = noise.height = 256;
     std::uint32_t seed = 1;
-    for (int i = 0; i < 256 * 256 * 4; ++i) noise.rgba.push_back(static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24));
+    for (int i = 0; i < 256 * 256 * 4; ++i)
+        noise.rgba.push_back(static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24));
     struct Case {
         std::string path;
         const Image* image;
@@ -403,7 +407,9 @@ TEST(RenderQuality, AGpuTooSlowForTheFullLevelTwoIsFoundByItsMedianFrame) {
         {"comfortably inside", {6, 7, 8}, false},
         {"a few stalls among quick frames", {5, 5, 5, 40}, false},
         {"mostly slow", {14, 15, 30, 9}, true},
-        {"garbage timings are ignored", {6, std::numeric_limits<double>::quiet_NaN(), -3, std::numeric_limits<double>::infinity()}, false},
+        {"garbage timings are ignored",
+         {6, std::numeric_limits<double>::quiet_NaN(), -3, std::numeric_limits<double>::infinity()},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -420,5 +426,6 @@ TEST(RenderQuality, AGpuTooSlowForTheFullLevelTwoIsFoundByItsMedianFrame) {
     }
     // Level 2 on such a GPU: the software GL's map and no MSAA, its own sharp textures.
     EXPECT_EQ(GraphicsSettings::featuresOf(2, GpuKind::SlowHardware), (QualityFeatures{true, 1024, 0, 8, 4}));
-    EXPECT_EQ(GraphicsSettings::featuresOf(1, GpuKind::SlowHardware), GraphicsSettings::featuresOf(1, GpuKind::Hardware));
+    EXPECT_EQ(GraphicsSettings::featuresOf(1, GpuKind::SlowHardware),
+              GraphicsSettings::featuresOf(1, GpuKind::Hardware));
 }

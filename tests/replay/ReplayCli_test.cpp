@@ -1,12 +1,11 @@
 // The command line's side of replays: a file that is no good gives one line
 // naming it and what was wanted, and exit code 2; --record wants a run to record.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "app/App.h"
 #include "platform/core/Log.h"

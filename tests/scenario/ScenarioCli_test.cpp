@@ -1,8 +1,7 @@
 // The command line and the game binary as a whole: options, exit codes, the
 // player's store left alone by scenarios, and a clean stop on SIGINT/SIGTERM.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -171,7 +170,8 @@ TEST(ScenarioCli, RefusesWhatItDoesNotUnderstand) {
         {{"--car", "2x"}, "--car wants a car number from 0 to 5, got \"2x\""},
         {{"--car"}, "--car wants N"},
         {{"--preset", "5"}, "--preset wants a preset number from 0 to 4, got \"5\""},
-        {{"--preset", "99999999999999999999"}, "--preset wants a preset number from 0 to 4, got \"99999999999999999999\""},
+        {{"--preset", "99999999999999999999"},
+         "--preset wants a preset number from 0 to 4, got \"99999999999999999999\""},
         {{"--testdrive=1"}, "--testdrive takes no value"},
         {{"--play", "parking:10"}, "--play wants parking:N, drift:N or stunt:N with N from 0 to 9, got \"parking:10\""},
         {{"--play", "stunt:-1"}, "--play wants parking:N, drift:N or stunt:N with N from 0 to 9, got \"stunt:-1\""},
@@ -186,15 +186,16 @@ TEST(ScenarioCli, RefusesWhatItDoesNotUnderstand) {
 
 TEST(ScenarioCli, HelpListsEveryOptionOnItsOwnLine) {
     const std::string usage = usageText();
-    EXPECT_TRUE(usage.starts_with("usage: blinker [--headless] [--window WxH] [--screenshot FILE.png] [--after SECONDS] "
-                                  "[--showcase] [--testdrive] [--play MODE:N] [--autoplay WHAT] [--record FILE] [--replay FILE] "
-                                  "[--check-levels [DIR]] [--car N] [--preset P] "
-                                  "[--no-ads] [--assets DIR] [--data-dir DIR] [--scenario FILE...] [--help]\n"));
-    for (const char* option : {"\n  --headless ", "\n  --window WxH ", "\n  --screenshot FILE.png ", "\n  --after SECONDS ",
-                               "\n  --showcase ", "\n  --testdrive ", "\n  --play MODE:N ", "\n  --autoplay WHAT ",
-                               "\n  --record FILE ", "\n  --replay FILE ", "\n  --check-levels [DIR] ",
-                               "\n  --car N ", "\n  --preset P ", "\n  --no-ads ", "\n  --assets DIR ", "\n  --data-dir DIR ",
-                               "\n  --scenario FILE... ", "\n  --help "})
+    EXPECT_TRUE(usage.starts_with(
+        "usage: blinker [--headless] [--window WxH] [--screenshot FILE.png] [--after SECONDS] "
+        "[--showcase] [--testdrive] [--play MODE:N] [--autoplay WHAT] [--record FILE] [--replay FILE] "
+        "[--check-levels [DIR]] [--car N] [--preset P] "
+        "[--no-ads] [--assets DIR] [--data-dir DIR] [--scenario FILE...] [--help]\n"));
+    for (const char* option :
+         {"\n  --headless ", "\n  --window WxH ", "\n  --screenshot FILE.png ", "\n  --after SECONDS ",
+          "\n  --showcase ", "\n  --testdrive ", "\n  --play MODE:N ", "\n  --autoplay WHAT ", "\n  --record FILE ",
+          "\n  --replay FILE ", "\n  --check-levels [DIR] ", "\n  --car N ", "\n  --preset P ", "\n  --no-ads ",
+          "\n  --assets DIR ", "\n  --data-dir DIR ", "\n  --scenario FILE... ", "\n  --help "})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 
     std::ostringstream out, err;
@@ -227,7 +228,8 @@ TEST(ScenarioCli, TheExitCodeTellsHowTheFilesWent) {
         const std::string file = c.text ? dir.write("case.json", c.text) : (dir.path / "absent.json").string();
         const Exit run = runBlinker({"--scenario", file});
         EXPECT_EQ(run.code, c.code) << run.err;
-        EXPECT_TRUE(run.err.ends_with(std::string("\n") + c.lastErrLine + "\n") || run.err == std::string(c.lastErrLine) + "\n")
+        EXPECT_TRUE(run.err.ends_with(std::string("\n") + c.lastErrLine + "\n") ||
+                    run.err == std::string(c.lastErrLine) + "\n")
             << run.err;
         EXPECT_EQ(run.out, "");
     }
@@ -243,7 +245,8 @@ TEST(ScenarioCli, ScenariosNeverTouchThePlayersStore) {
             {"dump": ["store.int.Coins", "store.float.SoundVolume", "scene.current"]},
             {"expect": {"store.int.Coins": 1700}}
         ]})");
-    const Exit run = runBlinker({"--scenario", file}, {{"HOME", home.path.string()}, {"XDG_DATA_HOME", data.path.string()}});
+    const Exit run =
+        runBlinker({"--scenario", file}, {{"HOME", home.path.string()}, {"XDG_DATA_HOME", data.path.string()}});
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, "{\"store.int.Coins\": 1700, \"store.float.SoundVolume\": 0.5, \"scene.current\": 0}\n")
         << "standard output holds the dump lines and nothing else";

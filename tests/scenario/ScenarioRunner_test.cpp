@@ -1,20 +1,20 @@
 // The scenario runner against small test scenes: a manager with one field of
 // every reflected kind, a text panel, a slider-like gauge and a probe on the
 // player car that records what reaches it.
-#include <gtest/gtest.h>
+#include "app/ScenarioRunner.h"
 
-#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <glm/geometric.hpp>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "app/ScenarioNames.h"
-#include "app/ScenarioRunner.h"
 #include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -28,7 +28,9 @@ struct CarEntry {
     static constexpr const char* typeName = "CarEntry";
     int CarPrice = 0;
     std::string CarName;
-    static void reflect(Reflect<CarEntry>& r) { r.field("CarPrice", &CarEntry::CarPrice).field("CarName", &CarEntry::CarName); }
+    static void reflect(Reflect<CarEntry>& r) {
+        r.field("CarPrice", &CarEntry::CarPrice).field("CarName", &CarEntry::CarName);
+    }
 };
 
 class Panel : public Behaviour<Panel> {
@@ -48,7 +50,9 @@ public:
         value = v;
         ++changes;
     }
-    static void reflect(Reflect<Gauge, ClassInfo>& r) { r.field("value", &Gauge::value).field("changes", &Gauge::changes); }
+    static void reflect(Reflect<Gauge, ClassInfo>& r) {
+        r.field("value", &Gauge::value).field("changes", &Gauge::changes);
+    }
 };
 
 class Manager : public Behaviour<Manager> {
@@ -276,8 +280,9 @@ TEST_F(ScenarioTest, MalformedFilesGiveOneClearError) {
          "not valid JSON: parse error at line 3, column 16: syntax error while parsing object key - unexpected '}'; "
          "expected string literal"},
         // An empty file is not a scenario either.
-        {"", "not valid JSON: parse error at line 1, column 1: syntax error while parsing value - unexpected end of "
-             "input; expected '[', '{', or a literal"},
+        {"",
+         "not valid JSON: parse error at line 1, column 1: syntax error while parsing value - unexpected end of "
+         "input; expected '[', '{', or a literal"},
         // Nesting that deep is never a scenario, and copying it would exhaust the stack.
         {deep.c_str(), "too deeply nested: more than 64 levels at line 1, column 107"},
         // The top level must be an object holding steps.
@@ -299,12 +304,17 @@ TEST_F(ScenarioTest, MalformedFilesGiveOneClearError) {
         // Steps: numbered from 1, the first bad one reported.
         {R"({"steps": [5]})", "step 1: wanted a step object such as {\"advance\": 1.5}, got a number"},
         {R"({"steps": [{"load": 0}, {"jump": 1}]})",
-         "step 2: unknown step \"jump\": wanted one of load, advance, frames, call, trigger, collide, set, expect, dump, screenshot"},
+         "step 2: unknown step \"jump\": wanted one of load, advance, frames, call, trigger, collide, set, expect, "
+         "dump, screenshot"},
         {R"({"steps": [{}]})",
-         "step 1: is empty: wanted one of load, advance, frames, call, trigger, collide, set, expect, dump, screenshot"},
-        {R"({"steps": [{"load": 0, "advance": 1}]})", "step 1: has both \"load\" and \"advance\": a step does one thing"},
-        {R"({"steps": [{"call": "Manager.Win", "args": 1}]})", "step 1: a \"call\" step has unknown key \"args\" (wanted arg)"},
-        {R"({"steps": [{"load": 0, "speed": 3}]})", "step 1: a \"load\" step has unknown key \"speed\" (it takes no other key)"},
+         "step 1: is empty: wanted one of load, advance, frames, call, trigger, collide, set, expect, dump, "
+         "screenshot"},
+        {R"({"steps": [{"load": 0, "advance": 1}]})",
+         "step 1: has both \"load\" and \"advance\": a step does one thing"},
+        {R"({"steps": [{"call": "Manager.Win", "args": 1}]})",
+         "step 1: a \"call\" step has unknown key \"args\" (wanted arg)"},
+        {R"({"steps": [{"load": 0, "speed": 3}]})",
+         "step 1: a \"load\" step has unknown key \"speed\" (it takes no other key)"},
         // Wrong types and out-of-range numbers, huge ones included.
         {R"({"steps": [{"load": "0"}]})", "step 1: \"load\" wanted a whole number from 0 to 2147483647, got \"0\""},
         {R"({"steps": [{"load": 1e300}]})", "step 1: \"load\" wanted a whole number from 0 to 2147483647, got 1e+300"},
@@ -499,9 +509,11 @@ TEST_F(ScenarioTest, AClassWithNoLiveComponentIsAnError) {
     };
     const Case cases[] = {
         // The class lives in scene 0, not in the scene that is loaded.
-        {R"([{"load": 1}, {"call": "Manager.Win"}])", "step 2: Manager.Win: no live component of scene 1 has class \"Manager\""},
+        {R"([{"load": 1}, {"call": "Manager.Win"}])",
+         "step 2: Manager.Win: no live component of scene 1 has class \"Manager\""},
         {R"([{"load": 1}, {"expect": {"Manager.score": 0}}])",
-         "step 2: Manager.score: unknown name: nothing is registered under \"Manager\" and no live component of scene 1 "
+         "step 2: Manager.score: unknown name: nothing is registered under \"Manager\" and no live component of scene "
+         "1 "
          "has class \"Manager\""},
         // Before any load there is no scene at all.
         {R"([{"call": "Manager.Win"}])", "step 1: Manager.Win: no scene is loaded"},
@@ -611,12 +623,13 @@ TEST_F(ScenarioTest, DumpPrintsOneObjectInTheGivenOrder) {
         {"dump": []}
     ]})");
     EXPECT_EQ(report.exitCode(), 0) << h.err.str();
-    EXPECT_EQ(h.out.str(),
-              "{\"scene.current\": null}\n"
-              "{\"Manager.ratio\": 61.2, \"scene.current\": 0, \"Manager.WinPanel.active\": false, \"Manager.Empty\": null, "
-              "\"Manager.spot\": [1.0,2.0,3.0], \"Manager.title\": \"Level\", \"Manager.Car[0]\": "
-              "{\"CarPrice\":0,\"CarName\":\"Hatch\"}}\n"
-              "{}\n")
+    EXPECT_EQ(
+        h.out.str(),
+        "{\"scene.current\": null}\n"
+        "{\"Manager.ratio\": 61.2, \"scene.current\": 0, \"Manager.WinPanel.active\": false, \"Manager.Empty\": null, "
+        "\"Manager.spot\": [1.0,2.0,3.0], \"Manager.title\": \"Level\", \"Manager.Car[0]\": "
+        "{\"CarPrice\":0,\"CarName\":\"Hatch\"}}\n"
+        "{}\n")
         << "a float field reads back as written, not widened (61.2, not 61.200000763)";
 }
 
@@ -860,7 +873,8 @@ protected:
 };
 
 TEST_F(ScenarioFiles, TheSummaryCountsEveryExpectationAndTheWorstFileDecides) {
-    const std::string good = file("good.json", R"({"steps": [{"expect": {"store.int.Coins": 0, "scene.current": null}}]})");
+    const std::string good =
+        file("good.json", R"({"steps": [{"expect": {"store.int.Coins": 0, "scene.current": null}}]})");
     const std::string failing = file("failing.json", R"({"steps": [{"expect": {"store.int.Coins": 1}}]})");
     const std::string broken = file("broken.json", R"({"steps": [{"expect": {"store.int.Coins": 0}}, {"jump": 0}]})");
     const std::string missing = (dir_ / "missing.json").string();
@@ -872,8 +886,9 @@ TEST_F(ScenarioFiles, TheSummaryCountsEveryExpectationAndTheWorstFileDecides) {
     Harness h2;
     EXPECT_EQ(h2.runner().runFiles({good, broken, missing, failing}).exitCode(), 2)
         << "a malformed file outweighs a failed expectation";
-    EXPECT_EQ(h2.err.str(), broken + ": step 2: unknown step \"jump\": wanted one of load, advance, frames, call, "
-                                     "trigger, collide, set, expect, dump, screenshot\n" +
+    EXPECT_EQ(h2.err.str(), broken +
+                                ": step 2: unknown step \"jump\": wanted one of load, advance, frames, call, "
+                                "trigger, collide, set, expect, dump, screenshot\n" +
                                 missing + ": no such scenario file\n" + failing +
                                 ": step 1: store.int.Coins: wanted 1, got 0\n2 passed, 1 failed\n")
         << "every file runs; the malformed one ran no expectation";
@@ -930,7 +945,8 @@ TEST_F(ScenarioTest, StayGivesOneStayPerPhysicsStepOfTheSecondsAsked) {
     }
 
     Harness frozen;
-    EXPECT_EQ(frozen.run(R"({"steps": [{"load": 2}, {"set": "time.scale", "value": 0},
+    EXPECT_EQ(frozen
+                  .run(R"({"steps": [{"load": 2}, {"set": "time.scale", "value": 0},
                          {"trigger": "stay", "tag": "FinalPoint", "seconds": 1}]})")
                   .exitCode(),
               2);

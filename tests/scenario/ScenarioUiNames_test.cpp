@@ -26,7 +26,9 @@ public:
     }
     static void reflect(Reflect<VolumeMenu, ClassInfo>& r) {
         r.method("SoundChanged", &VolumeMenu::SoundChanged);
-        r.field("SoundSlider", &VolumeMenu::SoundSlider).field("heard", &VolumeMenu::heard).field("changes", &VolumeMenu::changes);
+        r.field("SoundSlider", &VolumeMenu::SoundSlider)
+            .field("heard", &VolumeMenu::heard)
+            .field("changes", &VolumeMenu::changes);
     }
 };
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "scenery/TextureScroll.h"
-#include "scenery/FPSCounter.h"
-#include "scenery/SteadySpin.h"
 #include "car_controls/ThirdPersonCarTrigger.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/GraphicsSettings.h"
+#include "scenery/FPSCounter.h"
+#include "scenery/SteadySpin.h"
+#include "scenery/TextureScroll.h"
 
 using namespace blinker;
 

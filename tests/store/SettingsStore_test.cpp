@@ -1,13 +1,15 @@
 #include "platform/store/SettingsStore.h"
 
-#include "platform/core/Log.h"
-#include "state/StoreKeys.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -18,11 +20,8 @@
 #include <string>
 #include <vector>
 
-#include <csignal>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/core/Log.h"
+#include "state/StoreKeys.h"
 
 namespace blinker {
 namespace {
@@ -119,7 +118,8 @@ protected:
         if (!digits(8) || !dash() || !digits(6)) return false;
         if (name.empty()) return true;
         if (!dash() || name.empty()) return false;
-        while (!name.empty() && digits(1)) {}
+        while (!name.empty() && digits(1)) {
+        }
         return name.empty();
     }
 
@@ -362,8 +362,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "wrong shape"},
         DamageCase{"KeyNotUnique",
                    [](const fs::path& f) {
-                       runSql(f, "CREATE TABLE ints(key TEXT, value INTEGER);"
-                                 "CREATE TABLE floats(key TEXT, value REAL);");
+                       runSql(f,
+                              "CREATE TABLE ints(key TEXT, value INTEGER);"
+                              "CREATE TABLE floats(key TEXT, value REAL);");
                    },
                    "wrong shape"},
         DamageCase{"SomeoneElsesDatabase",
@@ -584,8 +585,10 @@ protected:
         for (const auto& [name, value] : saved_) set(name.c_str(), value);
     }
     static void set(const char* name, const std::optional<std::string>& value) {
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
     }
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };

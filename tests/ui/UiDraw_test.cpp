@@ -1,5 +1,7 @@
 // The UI's draw lists, built headless: no window, no GL context.
 #include <gtest/gtest.h>
+#include <imgui/imgui.h>
+#include <unistd.h>
 
 #include <cfloat>
 #include <cmath>
@@ -7,10 +9,6 @@
 #include <fstream>
 #include <functional>
 #include <limits>
-
-#include <unistd.h>
-
-#include <imgui/imgui.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -250,19 +248,27 @@ TEST(UiDraw, HiddenWidgetsMakeNoVertices) {
     };
     const Case cases[] = {
         {"a panel past the right edge of the window",
-         [](GameObject& c) { makePanel(c, "Off", UiLayout::at(anchors::topLeft, {2400, 100}, {300, 200})); }},
+         [](GameObject& c) {
+             makePanel(c, "Off", UiLayout::at(anchors::topLeft, {2400, 100}, {300, 200}));
+         }},
         {"a panel above the window, shadow and all",
-         [](GameObject& c) { makePanel(c, "Off", UiLayout::at(anchors::topLeft, {100, -400}, {300, 200})); }},
+         [](GameObject& c) {
+             makePanel(c, "Off", UiLayout::at(anchors::topLeft, {100, -400}, {300, 200}));
+         }},
         {"text below the window",
-         [](GameObject& c) { makeText(c, "Off", UiLayout::at(anchors::topLeft, {100, 1300}, {600, 80}), "Out of sight"); }},
+         [](GameObject& c) {
+             makeText(c, "Off", UiLayout::at(anchors::topLeft, {100, 1300}, {600, 80}), "Out of sight");
+         }},
         {"a picture in a panel faded out by a disabled button",
          [](GameObject& c) {
-             Button& b = makeIconButton(c, "Hidden", UiLayout::at(anchors::topLeft, {2400, 100}, {200, 200}), ImageShape::Star);
+             Button& b =
+                 makeIconButton(c, "Hidden", UiLayout::at(anchors::topLeft, {2400, 100}, {200, 200}), ImageShape::Star);
              b.interactable = false;
              b.disabledChildAlpha = 0.0f;
              // The faded icon alone is brought into the window: its button stays off screen.
              for (GameObject* child : b.gameObject().children())
-                 if (UiRect* rect = child->getComponent<UiRect>()) rect->set(UiLayout::at(anchors::topLeft, {-2000, 300}, {200, 200}));
+                 if (UiRect* rect = child->getComponent<UiRect>())
+                     rect->set(UiLayout::at(anchors::topLeft, {-2000, 300}, {200, 200}));
          }},
     };
     for (const Case& c : cases) {
@@ -277,7 +283,8 @@ TEST(UiDraw, RoundedShapesTakeFewerPointsWhenSmall) {
     // to a third of a pixel of the curve, so the small one needs fewer chords.
     auto verticesAt = [](int width, int height) {
         DrawWorld w([](Scene& s) {
-            Panel& p = makePanel(makeCanvas(s, "Canvas"), "Card", UiLayout::at(anchors::topLeft, {200, 100}, {600, 300}));
+            Panel& p =
+                makePanel(makeCanvas(s, "Canvas"), "Card", UiLayout::at(anchors::topLeft, {200, 100}, {600, 300}));
             p.shadow = false;
             p.cornerRadius = 60;
         });

@@ -81,9 +81,15 @@ struct UiWorld {
         if (feed) feed(input);
         engine.frame(0.02f);
     }
-    void down(std::int64_t id, glm::vec2 p) { frame([&](Input& in) { in.touchDown(id, p); }); }
-    void move(std::int64_t id, glm::vec2 p) { frame([&](Input& in) { in.touchMove(id, p); }); }
-    void up(std::int64_t id, glm::vec2 p) { frame([&](Input& in) { in.touchUp(id, p); }); }
+    void down(std::int64_t id, glm::vec2 p) {
+        frame([&](Input& in) { in.touchDown(id, p); });
+    }
+    void move(std::int64_t id, glm::vec2 p) {
+        frame([&](Input& in) { in.touchMove(id, p); });
+    }
+    void up(std::int64_t id, glm::vec2 p) {
+        frame([&](Input& in) { in.touchUp(id, p); });
+    }
     void tap(glm::vec2 p, std::int64_t id = 1) {
         down(id, p);
         up(id, p);
@@ -127,7 +133,8 @@ const glm::vec2 kEmpty{1800, 100};  // nothing is laid out there in these scenes
 
 TEST(UiButton, ClickReachesTheHandlerByNameAfterPressAndRelease) {
     UiWorld w([](Scene& s, Handler& h) {
-        Button& play = boundButton(s, h, makeCanvas(s, "Canvas"), "Play", UiLayout::at(anchors::center, {0, 0}, {300, 120}));
+        Button& play =
+            boundButton(s, h, makeCanvas(s, "Canvas"), "Play", UiLayout::at(anchors::center, {0, 0}, {300, 120}));
         play.onClick.add(s, h, "Clik");  // a misspelt handler is the scene's build error, not a silent no-op
     });
     ASSERT_EQ(w.scene().buildErrors().size(), 1u);
@@ -257,7 +264,7 @@ TEST(UiButton, AHeldButtonThatGoesAwayIsResetSilently) {
     struct Case {
         const char* what;
         std::function<void(UiWorld&, Button&)> spoil;  // done while a finger holds the button
-        bool freed;                                     // the button is gone after the next frame
+        bool freed;                                    // the button is gone after the next frame
     };
     const Case cases[] = {
         {"deactivated", [](UiWorld&, Button& b) { b.gameObject().setActive(false); }, false},
@@ -415,8 +422,8 @@ TEST(UiSlider, ValueChangeFiresOnlyOnARealChange) {
     };
     for (const Case& c : cases) {
         UiWorld w([&](Scene& s, Handler& h) {
-            Slider& slider = makeSlider(makeCanvas(s, "Canvas"), "Volume", UiLayout::at(anchors::center, {0, 0}, {600, 96}),
-                                        c.min, c.max, 0);
+            Slider& slider = makeSlider(makeCanvas(s, "Canvas"), "Volume",
+                                        UiLayout::at(anchors::center, {0, 0}, {600, 96}), c.min, c.max, 0);
             slider.wholeNumbers = c.whole;
             slider.onValueChanged.add(s, h, "Value", Binding::EventValue{});
         });
@@ -433,7 +440,8 @@ TEST(UiSlider, ValueChangeFiresOnlyOnARealChange) {
 
 TEST(UiSlider, SettingTheSameValueTwiceFiresOnce) {
     UiWorld w([](Scene& s, Handler& h) {
-        Slider& slider = makeSlider(makeCanvas(s, "Canvas"), "Volume", UiLayout::at(anchors::center, {0, 0}, {600, 96}), 0, 1, 0);
+        Slider& slider =
+            makeSlider(makeCanvas(s, "Canvas"), "Volume", UiLayout::at(anchors::center, {0, 0}, {600, 96}), 0, 1, 0);
         slider.onValueChanged.add(s, h, "Value", Binding::EventValue{});
     });
     Slider& slider = w.get<Slider>("Volume");
@@ -450,8 +458,8 @@ TEST(UiSlider, DraggingFiresTheDraggedValue) {
     // 60 px handle travels 490..1430, so window x = reference x / 2.
     UiWorld w(
         [](Scene& s, Handler& h) {
-            Slider& slider =
-                makeSlider(makeCanvas(s, "Canvas"), "Steps", UiLayout::at(anchors::center, {0, 0}, {1000, 100}), 0, 10, 0);
+            Slider& slider = makeSlider(makeCanvas(s, "Canvas"), "Steps",
+                                        UiLayout::at(anchors::center, {0, 0}, {1000, 100}), 0, 10, 0);
             slider.wholeNumbers = true;
             slider.handleSize = 60;
             slider.onValueChanged.add(s, h, "Value", Binding::EventValue{});
@@ -481,7 +489,8 @@ TEST(UiSlider, DraggingFiresTheDraggedValue) {
 TEST(UiDragArea, ReportsDeltasInReferencePixelsAndTheEnd) {
     UiWorld w(
         [](Scene& s, Handler& h) {
-            DragArea& area = makeDragArea(makeCanvas(s, "Canvas"), "Steer", UiLayout::at(anchors::bottomLeft, {0, 0}, {800, 800}));
+            DragArea& area =
+                makeDragArea(makeCanvas(s, "Canvas"), "Steer", UiLayout::at(anchors::bottomLeft, {0, 0}, {800, 800}));
             area.onBeginDrag.add(s, h, "Begin");
             area.onDrag.add(s, h, "Drag", Binding::EventValue{});
             area.onEndDrag.add(s, h, "End", Binding::EventValue{});

@@ -40,26 +40,40 @@ TEST(UiLayout, AnchorsPivotsAndOffsetsAtEachWindowSize) {
         const char* what;
         int width, height;  // window pixels
         UiLayout layout;
-        UiBox window;       // where the box lands, window pixels
+        UiBox window;  // where the box lands, window pixels
     };
     const float k720 = 720.0f / 1080.0f, k1440 = 1440.0f / 1080.0f;
     const Case cases[] = {
         // A corner box grows inwards from its anchor; 960×540 is half the reference.
-        {"bottom-right corner, half size", 960, 540, UiLayout::at(anchors::bottomRight, {-20, -20}, {200, 100}),
+        {"bottom-right corner, half size",
+         960,
+         540,
+         UiLayout::at(anchors::bottomRight, {-20, -20}, {200, 100}),
          {{850, 480}, {950, 530}}},
         // The same box on a bigger 16:9 window scales with it.
-        {"bottom-right corner, 2560×1440", 2560, 1440, UiLayout::at(anchors::bottomRight, {-20, -20}, {200, 100}),
+        {"bottom-right corner, 2560×1440",
+         2560,
+         1440,
+         UiLayout::at(anchors::bottomRight, {-20, -20}, {200, 100}),
          {{1700 * k1440, 960 * k1440}, {1900 * k1440, 1060 * k1440}}},
         // A centred pivot with an offset moves the box's centre.
-        {"centre pivot, offset right", 1280, 720, UiLayout::at(anchors::center, {100, 0}, {400, 200}),
+        {"centre pivot, offset right",
+         1280,
+         720,
+         UiLayout::at(anchors::center, {100, 0}, {400, 200}),
          {{860 * k720, 440 * k720}, {1260 * k720, 640 * k720}}},
         // The pivot need not be the anchor: centred on a point 100 px in from the corner.
-        {"top-left anchor, centre pivot", 1280, 720, UiLayout::at(anchors::topLeft, {0.5f, 0.5f}, {100, 100}, {100, 100}),
+        {"top-left anchor, centre pivot",
+         1280,
+         720,
+         UiLayout::at(anchors::topLeft, {0.5f, 0.5f}, {100, 100}, {100, 100}),
          {{50 * k720, 50 * k720}, {150 * k720, 150 * k720}}},
         // Stretched anchors with margins keep the margins in reference pixels.
         {"fill with margins", 960, 540, UiLayout::fill(40, 20, 40, 20), {{20, 10}, {940, 530}}},
         // Anchors across the middle half, a fixed height.
-        {"stretched across, fixed height", 960, 540,
+        {"stretched across, fixed height",
+         960,
+         540,
          [] {
              UiLayout l;
              l.anchorMin = {0.25f, 0.5f};
@@ -70,7 +84,11 @@ TEST(UiLayout, AnchorsPivotsAndOffsetsAtEachWindowSize) {
          {{240, 250}, {720, 290}}},
         // Ultrawide: the height fits, so the canvas is wider than the reference and
         // right-anchored boxes follow the right edge.
-        {"right edge on 2560×1080", 2560, 1080, UiLayout::at(anchors::right, {0, 0}, {200, 100}), {{2360, 490}, {2560, 590}}},
+        {"right edge on 2560×1080",
+         2560,
+         1080,
+         UiLayout::at(anchors::right, {0, 0}, {200, 100}),
+         {{2360, 490}, {2560, 590}}},
         {"top band on 2560×1080", 2560, 1080, UiLayout::topBand(120), {{0, 0}, {2560, 120}}},
     };
     for (const Case& c : cases) {

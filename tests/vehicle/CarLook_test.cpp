@@ -1,13 +1,14 @@
 // The cars as drawn: every car's look, its wheels, lamps and engine hum, and
 // the chase camera that follows it.
+#include "platform/vehicle/CarLook.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <glm/geometric.hpp>
 
 #include "VehicleTestSupport.h"
 #include "platform/animation/Animator.h"
@@ -17,7 +18,6 @@
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/vehicle/CarLook.h"
 #include "platform/vehicle/FollowCamera.h"
 
 using namespace blinker;
@@ -153,7 +153,8 @@ TEST(CarLook, EachKindOfCarHasASilhouetteOfItsOwnAndItsSize) {
             auto* r = o->getComponent<MeshRenderer>();
             if (!r || o->name() == "Floor") continue;
             // Measured in the car's own frame; only unrotated parts, whose scale is their size.
-            const glm::vec3 p = glm::inverse(t.car->transform().rotation()) * (o->transform().position() - t.car->transform().position());
+            const glm::vec3 p = glm::inverse(t.car->transform().rotation()) *
+                                (o->transform().position() - t.car->transform().position());
             if (o->transform().localEulerAngles() != glm::vec3(0.0f)) continue;
             const glm::vec3 half = o->transform().lossyScale() / 2.0f;
             front = std::max(front, p.z + half.z);
@@ -190,7 +191,8 @@ TEST(CarLook, FrontWheelsTurnWithTheSteeringAndAllFourRollWithTheCar) {
         EXPECT_LT(std::fabs(glm::dot(spin, spinBefore[i])), 0.9999f) << "a rolling wheel turns";
         // The drawn wheel hangs where the suspension holds it.
         const WheelSettings& ws = wheels[i].settings();
-        EXPECT_NEAR(t.parts.wheels[i]->transform().localPosition().y, ws.position.y - wheels[i].suspensionLength(), 1e-4f);
+        EXPECT_NEAR(t.parts.wheels[i]->transform().localPosition().y, ws.position.y - wheels[i].suspensionLength(),
+                    1e-4f);
     }
     // Steering back to the left turns them the other way.
     t.controller->holdInput(InputChannel::Steer, -1.0f);
@@ -202,7 +204,8 @@ TEST(CarLook, TheEngineHumsOnlyWhileTheEngineRunsPitchedByTheRevs) {
     struct Row {
         float rpm, pitch;
     };
-    const Row rows[] = {{850, 0.7f}, {0, 0.7f}, {6800, 2.2f}, {9000, 2.2f}, {3825, 1.45f}, {NAN, 0.7f}, {INFINITY, 0.7f}};
+    const Row rows[] = {{850, 0.7f},   {0, 0.7f},   {6800, 2.2f},    {9000, 2.2f},
+                        {3825, 1.45f}, {NAN, 0.7f}, {INFINITY, 0.7f}};
     for (const Row& r : rows) EXPECT_NEAR(EngineSound::pitchFor(r.rpm, 850, 6800, 0.7f, 2.2f), r.pitch, 1e-4f) << r.rpm;
     EXPECT_NEAR(EngineSound::pitchFor(3000, 5000, 5000, 0.7f, 2.2f), 0.7f, 1e-4f) << "a bad rev range gives idle";
 
@@ -233,7 +236,9 @@ class StepMover : public Behaviour<StepMover> {
 public:
     static constexpr const char* typeName = "StepMover";
     glm::vec3 velocity{0.0f, 0.0f, 15.0f};
-    void FixedUpdate() override { transform().setPosition(transform().position() + velocity * time().fixedDeltaTime()); }
+    void FixedUpdate() override {
+        transform().setPosition(transform().position() + velocity * time().fixedDeltaTime());
+    }
 };
 
 struct Chase {
@@ -251,7 +256,9 @@ struct Chase {
         });
         engine.scenes().loadNow(0);
     }
-    glm::vec3 eye() const { return rig->findChild("DrvMainCamera")->findChild("DrvCameraMain")->transform().position(); }
+    glm::vec3 eye() const {
+        return rig->findChild("DrvMainCamera")->findChild("DrvCameraMain")->transform().position();
+    }
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The driving controls: which set shows for each scheme, what fingers, keys and
 // a pad ask of the car, the brake lamps' events, and a car that really moves.
+#include "platform/vehicle/controls/DriverControls.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,10 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "VehicleTestSupport.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/vehicle/controls/DriverControls.h"
-#include "VehicleTestSupport.h"
 
 using namespace blinker;
 
@@ -87,9 +88,15 @@ struct ControlsWorld {
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
-    void down(std::int64_t id, glm::vec2 p) { frame([&](Input& in) { in.touchDown(id, p); }); }
-    void move(std::int64_t id, glm::vec2 p) { frame([&](Input& in) { in.touchMove(id, p); }); }
-    void up(std::int64_t id, glm::vec2 p) { frame([&](Input& in) { in.touchUp(id, p); }); }
+    void down(std::int64_t id, glm::vec2 p) {
+        frame([&](Input& in) { in.touchDown(id, p); });
+    }
+    void move(std::int64_t id, glm::vec2 p) {
+        frame([&](Input& in) { in.touchMove(id, p); });
+    }
+    void up(std::int64_t id, glm::vec2 p) {
+        frame([&](Input& in) { in.touchUp(id, p); });
+    }
     /// Where a control is on screen, in window pixels, at the last layout.
     UiBox box(const char* name) {
         auto b = ui().windowBoxOf(object(name));
@@ -106,7 +113,8 @@ TEST(DriverControlsScheme, ShowsTheSetOfTheSchemeAndFollowsItAtRunTime) {
         ControlScheme first;
         ControlScheme then;
     };
-    for (const Case c : {Case{ControlScheme::Buttons, ControlScheme::Wheel}, Case{ControlScheme::Wheel, ControlScheme::Buttons}}) {
+    for (const Case c :
+         {Case{ControlScheme::Buttons, ControlScheme::Wheel}, Case{ControlScheme::Wheel, ControlScheme::Buttons}}) {
         SCOPED_TRACE(std::string(controlSchemeName(c.first)));
         ControlsWorld w(c.first);
         for (const ControlScheme scheme : {c.first, c.then}) {
@@ -117,7 +125,8 @@ TEST(DriverControlsScheme, ShowsTheSetOfTheSchemeAndFollowsItAtRunTime) {
             EXPECT_EQ(w.shown("DrvLeft"), buttons);
             EXPECT_EQ(w.shown("DrvRight"), buttons);
             EXPECT_EQ(w.shown("DrvWheel"), !buttons);
-            for (const char* shared : {"DrvThrottle", "DrvBrake", "DrvHandBrake"}) EXPECT_TRUE(w.shown(shared)) << shared;
+            for (const char* shared : {"DrvThrottle", "DrvBrake", "DrvHandBrake"})
+                EXPECT_TRUE(w.shown(shared)) << shared;
 
             // And the set shown is the one that steers.
             const glm::vec2 steerAt = buttons ? w.at("DrvRight") : w.at("DrvWheel");
@@ -232,15 +241,37 @@ TEST(DriverControlsKeys, KeysAndPadFillTheSameInput) {
         {"Down", [](Input& in) { in.keyDown(Key::Down); }, {0, 0, 1, 0}},
         {"S", [](Input& in) { in.keyDown(Key::S); }, {0, 0, 1, 0}},
         {"Space", [](Input& in) { in.keyDown(Key::Space); }, {0, 0, 0, 1}},
-        {"stick", [](Input& in) { in.padConnected(0); in.padAxis(0, PadAxis::LeftX, -1.0f); }, {-1, 0, 0, 0}},
-        {"triggers", [](Input& in) {
+        {"stick",
+         [](Input& in) {
+             in.padConnected(0);
+             in.padAxis(0, PadAxis::LeftX, -1.0f);
+         },
+         {-1, 0, 0, 0}},
+        {"triggers",
+         [](Input& in) {
              in.padConnected(0);
              in.padAxis(0, PadAxis::RightTrigger, 1.0f);
              in.padAxis(0, PadAxis::LeftTrigger, 1.0f);
-         }, {0, 1, 1, 0}},
-        {"pad A", [](Input& in) { in.padConnected(0); in.padButton(0, PadButton::A, true); }, {0, 0, 0, 1}},
-        {"d-pad left", [](Input& in) { in.padConnected(0); in.padButton(0, PadButton::DpadLeft, true); }, {-1, 0, 0, 0}},
-        {"d-pad right", [](Input& in) { in.padConnected(0); in.padButton(0, PadButton::DpadRight, true); }, {1, 0, 0, 0}},
+         },
+         {0, 1, 1, 0}},
+        {"pad A",
+         [](Input& in) {
+             in.padConnected(0);
+             in.padButton(0, PadButton::A, true);
+         },
+         {0, 0, 0, 1}},
+        {"d-pad left",
+         [](Input& in) {
+             in.padConnected(0);
+             in.padButton(0, PadButton::DpadLeft, true);
+         },
+         {-1, 0, 0, 0}},
+        {"d-pad right",
+         [](Input& in) {
+             in.padConnected(0);
+             in.padButton(0, PadButton::DpadRight, true);
+         },
+         {1, 0, 0, 0}},
     };
     ControlsWorld w;
     for (const Case& c : cases) {
@@ -252,7 +283,10 @@ TEST(DriverControlsKeys, KeysAndPadFillTheSameInput) {
         EXPECT_EQ(got.throttle, c.expected.throttle);
         EXPECT_EQ(got.brake, c.expected.brake);
         EXPECT_EQ(got.handbrake, c.expected.handbrake);
-        w.frame([](Input& in) { in.cancelAll(); in.padDisconnected(0); });
+        w.frame([](Input& in) {
+            in.cancelAll();
+            in.padDisconnected(0);
+        });
         w.frames(25);
         EXPECT_EQ(w.sent().steer, 0.0f) << "steering comes back to the centre";
         EXPECT_EQ(w.sent().throttle, 0.0f);
@@ -282,7 +316,10 @@ TEST(DriverControlsKeys, AKeyMovesTheCarInTheSameStepAndTheCarEasesTheSteeringOn
     // A half-pushed stick the other way loses to a key held to full lock.
     w.frame([](Input& in) { in.keyDown(Key::Right); });
     w.frames(45);
-    w.frame([](Input& in) { in.padConnected(0); in.padAxis(0, PadAxis::LeftX, -0.6f); });
+    w.frame([](Input& in) {
+        in.padConnected(0);
+        in.padAxis(0, PadAxis::LeftX, -0.6f);
+    });
     w.frames(2);
     EXPECT_EQ(w.sent().steer, 1.0f);
     w.frame([](Input& in) { in.keyUp(Key::Right); });
@@ -302,13 +339,16 @@ TEST(DriverControlsKeys, HeldKeysAndTheDpadRampTheSteeringInAndLetItGoQuickly) {
         std::function<void(Input&)> press;
         std::function<void(Input&)> other;  // the other side, pressed as this one is let go
         float side;
-        float kmh;      // the car's speed reading meanwhile
-        float fullBy;   // s: full lock no sooner than this...
-        float fullIn;   // ...and no later than this
+        float kmh;     // the car's speed reading meanwhile
+        float fullBy;  // s: full lock no sooner than this...
+        float fullIn;  // ...and no later than this
     };
     auto key = [](Key k, bool down) { return [k, down](Input& in) { down ? in.keyDown(k) : in.keyUp(k); }; };
     auto pad = [](PadButton b, bool down) {
-        return [b, down](Input& in) { in.padConnected(0); in.padButton(0, b, down); };
+        return [b, down](Input& in) {
+            in.padConnected(0);
+            in.padButton(0, b, down);
+        };
     };
     // what, press, the other side, side, km/h, full lock between fullBy and fullIn seconds
     const std::vector<Case> cases = {
@@ -325,23 +365,33 @@ TEST(DriverControlsKeys, HeldKeysAndTheDpadRampTheSteeringInAndLetItGoQuickly) {
         float full = -1.0f;
         for (int i = 1; i <= 60 && full < 0.0f; ++i) {
             const float steer = w.sent().steer * c.side;
-            if (i == 5) { EXPECT_LT(steer, 0.3f) << "a tap of 0.1 s is a small correction"; }
+            if (i == 5) {
+                EXPECT_LT(steer, 0.3f) << "a tap of 0.1 s is a small correction";
+            }
             ASSERT_GE(steer, 0.0f);
-            if (steer >= 1.0f) full = i * vehicletest::Frame;
-            else w.frame();
+            if (steer >= 1.0f)
+                full = i * vehicletest::Frame;
+            else
+                w.frame();
         }
         EXPECT_GE(full, c.fullBy);
         EXPECT_LE(full, c.fullIn);
 
         // Let go: back to the centre faster than it went out.
-        w.frame([](Input& in) { in.cancelAll(); in.padDisconnected(0); });
+        w.frame([](Input& in) {
+            in.cancelAll();
+            in.padDisconnected(0);
+        });
         w.frames(13);
         EXPECT_EQ(w.sent().steer, 0.0f) << "centred within 0.28 s";
 
         // Out again, then straight over to the other side: through the centre at the quick rate.
         w.frame(c.press);
         w.frames(60);
-        w.frame([&](Input& in) { in.cancelAll(); c.other(in); });
+        w.frame([&](Input& in) {
+            in.cancelAll();
+            c.other(in);
+        });
         w.frames(13);
         EXPECT_LE(w.sent().steer * c.side, 0.0f) << "past the centre within 0.28 s";
         w.frames(static_cast<int>(c.fullIn / vehicletest::Frame));
@@ -361,14 +411,29 @@ TEST(DriverControlsKeys, TheControlsShowWhatKeysAndThePadAsk) {
     const std::vector<Case> cases = {
         {"Right key, wheel", ControlScheme::Wheel, [](Input& in) { in.keyDown(Key::Right); }, nullptr, 0.9f},
         {"A key, wheel", ControlScheme::Wheel, [](Input& in) { in.keyDown(Key::A); }, nullptr, -0.9f},
-        {"stick, wheel", ControlScheme::Wheel, [](Input& in) { in.padConnected(0); in.padAxis(0, PadAxis::LeftX, 1.0f); }, nullptr, 0.9f},
+        {"stick, wheel", ControlScheme::Wheel,
+         [](Input& in) {
+             in.padConnected(0);
+             in.padAxis(0, PadAxis::LeftX, 1.0f);
+         },
+         nullptr, 0.9f},
         {"Left key, arrows", ControlScheme::Buttons, [](Input& in) { in.keyDown(Key::Left); }, "DrvLeft", 0.0f},
         {"D key, arrows", ControlScheme::Buttons, [](Input& in) { in.keyDown(Key::D); }, "DrvRight", 0.0f},
         {"Up key", ControlScheme::Buttons, [](Input& in) { in.keyDown(Key::Up); }, "DrvThrottle", 0.0f},
-        {"right trigger", ControlScheme::Wheel, [](Input& in) { in.padConnected(0); in.padAxis(0, PadAxis::RightTrigger, 1.0f); }, "DrvThrottle", 0.0f},
+        {"right trigger", ControlScheme::Wheel,
+         [](Input& in) {
+             in.padConnected(0);
+             in.padAxis(0, PadAxis::RightTrigger, 1.0f);
+         },
+         "DrvThrottle", 0.0f},
         {"S key", ControlScheme::Buttons, [](Input& in) { in.keyDown(Key::S); }, "DrvBrake", 0.0f},
         {"Space", ControlScheme::Wheel, [](Input& in) { in.keyDown(Key::Space); }, "DrvHandBrake", 0.0f},
-        {"pad A", ControlScheme::Buttons, [](Input& in) { in.padConnected(0); in.padButton(0, PadButton::A, true); }, "DrvHandBrake", 0.0f},
+        {"pad A", ControlScheme::Buttons,
+         [](Input& in) {
+             in.padConnected(0);
+             in.padButton(0, PadButton::A, true);
+         },
+         "DrvHandBrake", 0.0f},
     };
     const char* controls[] = {"DrvLeft", "DrvRight", "DrvThrottle", "DrvBrake", "DrvHandBrake"};
     for (const Case& c : cases) {
@@ -386,12 +451,18 @@ TEST(DriverControlsKeys, TheControlsShowWhatKeysAndThePadAsk) {
         }
         const float lock = w.controls->wheelFullLock;
         const float shown = w.controls->shownWheelRotation();
-        if (c.wheel > 0.0f) EXPECT_GE(shown, c.wheel * lock);
-        else if (c.wheel < 0.0f) EXPECT_LE(shown, c.wheel * lock);
-        else EXPECT_NEAR(shown, 0.0f, 1.0f);
+        if (c.wheel > 0.0f)
+            EXPECT_GE(shown, c.wheel * lock);
+        else if (c.wheel < 0.0f)
+            EXPECT_LE(shown, c.wheel * lock);
+        else
+            EXPECT_NEAR(shown, 0.0f, 1.0f);
         EXPECT_EQ(w.controls->wheelRotation(), 0.0f) << "the finger's wheel is untouched: it never feeds back";
 
-        w.frame([](Input& in) { in.cancelAll(); in.padDisconnected(0); });
+        w.frame([](Input& in) {
+            in.cancelAll();
+            in.padDisconnected(0);
+        });
         w.frames(20);
         EXPECT_NEAR(w.controls->shownWheelRotation(), 0.0f, 1.0f) << "back to the centre";
         for (std::size_t i = 0; i < std::size(controls); ++i) {
@@ -447,13 +518,22 @@ TEST(DriverControlsHandBrake, ItsObjectCanBeHiddenEveryFrameAndTheRestWorks) {
         // As the parking scene does: hidden again every frame, scheme switches included.
         auto hide = [&](Input&) { w.object("DrvHandBrake").setActive(false); };
         w.frame(hide);
-        w.frame([&](Input& in) { hide(in); in.touchDown(2, handbrake); });
-        w.frame([&](Input& in) { hide(in); in.touchDown(3, w.at("DrvThrottle")); });
+        w.frame([&](Input& in) {
+            hide(in);
+            in.touchDown(2, handbrake);
+        });
+        w.frame([&](Input& in) {
+            hide(in);
+            in.touchDown(3, w.at("DrvThrottle"));
+        });
         for (int i = 0; i < 5; ++i) w.frame(hide);
         EXPECT_FALSE(w.shown("DrvHandBrake"));
         EXPECT_EQ(w.sent().handbrake, 0.0f);
         EXPECT_EQ(w.sent().throttle, 1.0f);
-        w.frame([&](Input& in) { hide(in); in.keyDown(Key::Space); });
+        w.frame([&](Input& in) {
+            hide(in);
+            in.keyDown(Key::Space);
+        });
         w.frame(hide);
         EXPECT_EQ(w.sent().handbrake, 1.0f) << "the key is still a handbrake";
         w.engine.service<VehicleSettings>().scheme =
@@ -482,7 +562,8 @@ TEST(DriverControlsUi, BigSeparateControlsOnEveryScreen) {
     struct Size {
         int width, height;
     };
-    for (const Size s : {Size{960, 540}, Size{1280, 720}, Size{1920, 1080}, Size{2560, 1440}, Size{2400, 1080}, Size{1280, 1024}}) {
+    for (const Size s :
+         {Size{960, 540}, Size{1280, 720}, Size{1920, 1080}, Size{2560, 1440}, Size{2400, 1080}, Size{1280, 1024}}) {
         SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
         for (const ControlScheme scheme : {ControlScheme::Buttons, ControlScheme::Wheel}) {
             ControlsWorld w(scheme, s.width, s.height);
@@ -549,7 +630,7 @@ TEST(DriverControlsRobustness, AnyMixOfFingersKeysAndSwitchesKeepsTheInputInRang
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const glm::vec2 spots[] = {w.at("DrvThrottle"), w.at("DrvBrake"), w.at("DrvHandBrake"), w.at("DrvWheel"),
-                               {nan, 10.0f}, {inf, -inf}, {-50.0f, 2000.0f}, {480.0f, 270.0f}};
+                               {nan, 10.0f},        {inf, -inf},      {-50.0f, 2000.0f},    {480.0f, 270.0f}};
     const Key keys[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::Space, Key::A, Key::D};
     for (int i = 0; i < 600; ++i) {
         w.frame([&](Input& in) {
@@ -557,16 +638,33 @@ TEST(DriverControlsRobustness, AnyMixOfFingersKeysAndSwitchesKeepsTheInputInRang
                 const std::int64_t id = next() % 4;
                 const glm::vec2 p = spots[next() % 8] + glm::vec2(static_cast<float>(next() % 400) - 200.0f, 0.0f);
                 switch (next() % 9) {
-                    case 0: in.touchDown(id, p); break;
+                    case 0:
+                        in.touchDown(id, p);
+                        break;
                     case 1:
-                    case 2: in.touchMove(id, p); break;
-                    case 3: in.touchUp(id, p); break;
-                    case 4: in.keyDown(keys[next() % 7]); break;
-                    case 5: in.keyUp(keys[next() % 7]); break;
-                    case 6: in.padConnected(0); in.padAxis(0, PadAxis::LeftX, next() % 2 ? nan : 3.0f); break;
-                    case 7: w.engine.service<VehicleSettings>().scheme =
-                                next() % 2 ? ControlScheme::Wheel : ControlScheme::Buttons; break;
-                    default: w.canvas->setActive(next() % 4 != 0); break;
+                    case 2:
+                        in.touchMove(id, p);
+                        break;
+                    case 3:
+                        in.touchUp(id, p);
+                        break;
+                    case 4:
+                        in.keyDown(keys[next() % 7]);
+                        break;
+                    case 5:
+                        in.keyUp(keys[next() % 7]);
+                        break;
+                    case 6:
+                        in.padConnected(0);
+                        in.padAxis(0, PadAxis::LeftX, next() % 2 ? nan : 3.0f);
+                        break;
+                    case 7:
+                        w.engine.service<VehicleSettings>().scheme =
+                            next() % 2 ? ControlScheme::Wheel : ControlScheme::Buttons;
+                        break;
+                    default:
+                        w.canvas->setActive(next() % 4 != 0);
+                        break;
                 }
             }
         });
@@ -579,7 +677,10 @@ TEST(DriverControlsRobustness, AnyMixOfFingersKeysAndSwitchesKeepsTheInputInRang
     }
     // Everything let go, shown again: the car is left with nothing asked.
     w.canvas->setActive(true);
-    w.frame([](Input& in) { in.cancelAll(); in.padDisconnected(0); });
+    w.frame([](Input& in) {
+        in.cancelAll();
+        in.padDisconnected(0);
+    });
     w.frames(60);
     const DriverInput rest = w.sent();
     EXPECT_EQ(rest.steer, 0.0f);

@@ -1,14 +1,15 @@
 // Scene 4, the test ground: it builds cleanly for every car and preset, and a
 // car on it drives and stops.
+#include "scenes/TestGround.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/App.h"
 #include "app/Cli.h"
@@ -23,7 +24,6 @@
 #include "platform/vehicle/FollowCamera.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "scenes/Scenes.h"
-#include "scenes/TestGround.h"
 #include "state/SceneNumbers.h"
 
 using namespace blinker;
@@ -60,7 +60,8 @@ TEST(TestGround, EveryCarAndPresetBuildsCleanlyWithThePlayerDrivingAndTheCameraO
         ASSERT_NE(car, nullptr);
         EXPECT_TRUE(car->engineRunning());
         EXPECT_EQ(engine.service<VehicleSettings>().presetIndex(), c.preset);
-        EXPECT_EQ(car->settings().mass, CarCatalogue::load(CarCatalogue::defaultFile()).car(c.car)->settings.mass) << c.name;
+        EXPECT_EQ(car->settings().mass, CarCatalogue::load(CarCatalogue::defaultFile()).car(c.car)->settings.mass)
+            << c.name;
         EXPECT_NE(player->getComponent<CarLookUpdater>(), nullptr);
         // It rests on the lot, upright.
         EXPECT_NEAR(player->transform().up().y, 1.0f, 0.01f);

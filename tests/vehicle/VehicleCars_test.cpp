@@ -3,11 +3,10 @@
 
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "VehicleTestSupport.h"
 
@@ -58,7 +57,8 @@ TEST(VehicleCars, EachCarRestsLevelOnItsWheels) {
         for (const Wheel& w : ground.controller->wheels()) {
             EXPECT_TRUE(w.grounded());
             EXPECT_GT(w.compression(), 0.03f) << "car " << car << ": room to droop";
-            EXPECT_LT(w.compression(), w.settings().suspensionRestLength - 0.08f) << "car " << car << ": room to compress";
+            EXPECT_LT(w.compression(), w.settings().suspensionRestLength - 0.08f)
+                << "car " << car << ": room to compress";
         }
     }
 }
@@ -67,33 +67,41 @@ TEST(VehicleCars, ABrokenFileNamesTheFileTheFieldAndWhatWasWanted) {
     using Json = nlohmann::json;
     struct Case {
         std::function<void(Json&)> breakIt;  // applied to the good file; empty when `text` is used
-        std::string text;                     // a whole file, for syntax errors
-        std::string wanted;                   // part of the error
+        std::string text;                    // a whole file, for syntax errors
+        std::string wanted;                  // part of the error
     };
     // how the file is broken, and what the error must say
     const Case cases[] = {
         // a field left out
-        {[](Json& j) { j["cars"][2]["engine"].erase("maxTorque"); }, "", "cars.json: cars[2].engine.maxTorque: missing; wanted a number"},
+        {[](Json& j) { j["cars"][2]["engine"].erase("maxTorque"); }, "",
+         "cars.json: cars[2].engine.maxTorque: missing; wanted a number"},
         // a text where a number belongs
-        {[](Json& j) { j["cars"][0]["mass"] = "heavy"; }, "", "cars.json: cars[0].mass: wanted a number from 100 to 20000, got \"heavy\""},
+        {[](Json& j) { j["cars"][0]["mass"] = "heavy"; }, "",
+         "cars.json: cars[0].mass: wanted a number from 100 to 20000, got \"heavy\""},
         // a number out of its range
-        {[](Json& j) { j["cars"][1]["axles"]["front"]["radius"] = 0; }, "", "cars[1].axles.front.radius: wanted a number from 0.1 to 1.5, got 0"},
+        {[](Json& j) { j["cars"][1]["axles"]["front"]["radius"] = 0; }, "",
+         "cars[1].axles.front.radius: wanted a number from 0.1 to 1.5, got 0"},
         // a flag given as a number
-        {[](Json& j) { j["cars"][4]["axles"]["rear"]["driven"] = 1; }, "", "cars[4].axles.rear.driven: wanted true or false, got 1"},
+        {[](Json& j) { j["cars"][4]["axles"]["rear"]["driven"] = 1; }, "",
+         "cars[4].axles.rear.driven: wanted true or false, got 1"},
         // five cars where the garage has six
         {[](Json& j) { j["cars"].erase(5); }, "", "cars.json: cars: wanted a list of 6 cars, got 5 cars"},
         // seven
         {[](Json& j) { j["cars"].push_back(j["cars"][0]); }, "", "cars: wanted a list of 6 cars, got 7 cars"},
         // a colour name instead of #rrggbb
-        {[](Json& j) { j["cars"][3]["look"]["colours"]["body"] = "red"; }, "", "cars[3].look.colours.body: wanted a colour \"#rrggbb\", got \"red\""},
+        {[](Json& j) { j["cars"][3]["look"]["colours"]["body"] = "red"; }, "",
+         "cars[3].look.colours.body: wanted a colour \"#rrggbb\", got \"red\""},
         // a torque curve that goes back on itself
-        {[](Json& j) { j["cars"][0]["engine"]["torqueCurve"] = Json::parse("[[0, 0.5], [0.6, 1], [0.4, 0.9]]"); }, "", "cars[0].engine.torqueCurve: wanted 2 to 16"},
+        {[](Json& j) { j["cars"][0]["engine"]["torqueCurve"] = Json::parse("[[0, 0.5], [0.6, 1], [0.4, 0.9]]"); }, "",
+         "cars[0].engine.torqueCurve: wanted 2 to 16"},
         // the rear axle ahead of the front one
-        {[](Json& j) { j["cars"][5]["axles"]["rear"]["z"] = 2.0; }, "", "cars[5].axles.rear.z: wanted behind the front axle"},
+        {[](Json& j) { j["cars"][5]["axles"]["rear"]["z"] = 2.0; }, "",
+         "cars[5].axles.rear.z: wanted behind the front axle"},
         // a car that is not an object
         {[](Json& j) { j["cars"][1] = 7; }, "", "cars[1]: wanted an object, got 7"},
         // gear ratios missing their numbers
-        {[](Json& j) { j["cars"][2]["transmission"]["gearRatios"] = Json::array(); }, "", "cars[2].transmission.gearRatios: wanted a list of 1 to 10 numbers"},
+        {[](Json& j) { j["cars"][2]["transmission"]["gearRatios"] = Json::array(); }, "",
+         "cars[2].transmission.gearRatios: wanted a list of 1 to 10 numbers"},
         // not JSON: the error points at the line and column
         {nullptr, "{\n  \"cars\": [\n    {\"name\": ,}\n  ]\n}\n", "cars.json: line 3, column 14: not valid JSON"},
         // cut short

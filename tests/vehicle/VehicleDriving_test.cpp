@@ -110,7 +110,8 @@ TEST(VehicleDriving, TheSportsCarIsTheFastestAndTheSuvTheHeaviestAndHighest) {
         EXPECT_GT(cars[4].settings.mass, cars[std::size_t(car)].settings.mass) << "car " << car;
         EXPECT_GT(cars[4].settings.centerOfMass.y, cars[std::size_t(car)].settings.centerOfMass.y) << "car " << car;
     }
-    for (int car : {0, 1, 3, 4, 5}) EXPECT_GT(cars[2].settings.maxSpeedKmh, cars[std::size_t(car)].settings.maxSpeedKmh) << "car " << car;
+    for (int car : {0, 1, 3, 4, 5})
+        EXPECT_GT(cars[2].settings.maxSpeedKmh, cars[std::size_t(car)].settings.maxSpeedKmh) << "car " << car;
 }
 
 // ---- sliding -----------------------------------------------------------------
@@ -216,22 +217,23 @@ TEST(VehicleDriving, ReverseComesFromTheRButtonOrFromHoldingTheBrakeWhenAutoReve
     struct Case {
         bool autoGear;
         bool autoReverse;
-        Gear button;        // pressed before driving
+        Gear button;  // pressed before driving
         DriverInput pedals;
-        float slowest;      // forward km/h after 3 s, negative is backwards
+        float slowest;  // forward km/h after 3 s, negative is backwards
         float fastest;
     };
     // auto gear, auto reverse, D/R button, pedals, band of forward speed after 3 s
     const Case cases[] = {
-        {false, false, Gear::Reverse, {0, 1, 0, 0}, -40, -10},  // manual R: the throttle drives backwards
-        {false, false, Gear::Drive, {0, 1, 0, 0}, 20, 90},      // manual D: forwards
-        {false, false, Gear::Drive, {0, 0, 1, 0}, -0.5f, 0.5f}, // manual, brake at a standstill just holds
-        {true, true, Gear::Drive, {0, 0, 1, 0}, -40, -10},      // auto reverse on: holding the brake reverses
-        {true, false, Gear::Drive, {0, 0, 1, 0}, -0.5f, 0.5f},  // auto reverse off: the brake only holds
-        {true, true, Gear::Reverse, {0, 1, 0, 0}, 20, 90},      // auto gear: throttle at a standstill goes forwards again
+        {false, false, Gear::Reverse, {0, 1, 0, 0}, -40, -10},   // manual R: the throttle drives backwards
+        {false, false, Gear::Drive, {0, 1, 0, 0}, 20, 90},       // manual D: forwards
+        {false, false, Gear::Drive, {0, 0, 1, 0}, -0.5f, 0.5f},  // manual, brake at a standstill just holds
+        {true, true, Gear::Drive, {0, 0, 1, 0}, -40, -10},       // auto reverse on: holding the brake reverses
+        {true, false, Gear::Drive, {0, 0, 1, 0}, -0.5f, 0.5f},   // auto reverse off: the brake only holds
+        {true, true, Gear::Reverse, {0, 1, 0, 0}, 20, 90},  // auto gear: throttle at a standstill goes forwards again
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("autoGear ") + (c.autoGear ? "on" : "off") + ", autoReverse " + (c.autoReverse ? "on" : "off"));
+        SCOPED_TRACE(std::string("autoGear ") + (c.autoGear ? "on" : "off") + ", autoReverse " +
+                     (c.autoReverse ? "on" : "off"));
         TestGround ground(1, 4, [&](VehicleSettings& s) {
             s.autoGear = c.autoGear;
             s.autoReverse = c.autoReverse;
@@ -281,7 +283,7 @@ TEST(VehicleDriving, SetSpeedGivesTheSpeedAtOnceAlongTheCarsNose) {
     TestGround ground(1, 4);
     ground.car->transform().setEulerAngles({0.0f, 90.0f, 0.0f});  // nose along +X
     ground.settle();
-    ground.body->setVelocity({0.0f, 0.0f, 3.0f});                    // drifting sideways at 3 m/s
+    ground.body->setVelocity({0.0f, 0.0f, 3.0f});  // drifting sideways at 3 m/s
     ground.controller->setSpeed(50.0f);
     EXPECT_NEAR(ground.controller->forwardSpeed(), 50.0f, 1e-3f);
     EXPECT_NEAR(ground.body->velocity().x * 3.6f, 50.0f, 1e-2f);

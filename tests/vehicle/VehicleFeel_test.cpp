@@ -9,8 +9,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/vehicle/CarRecovery.h"
 #include "VehicleTestSupport.h"
+#include "platform/vehicle/CarRecovery.h"
 
 using namespace blinker;
 using namespace blinker::vehicletest;
@@ -106,7 +106,7 @@ TEST(VehicleFeelDrift, FullThrottleFromAStandOrOutOfASlowSpinPullsAwayStraight) 
         float spinFromKmh;  // 0: from a stand; else a handbrake spin at this speed first
     };
     const Case cases[] = {
-        {"hatchback facing north", 0, 0.0f, 0.0f}, {"hatchback facing east", 0, 90.0f, 0.0f},
+        {"hatchback facing north", 0, 0.0f, 0.0f},  {"hatchback facing east", 0, 90.0f, 0.0f},
         {"hatchback facing west", 0, 270.0f, 0.0f}, {"sports facing east", 2, 90.0f, 0.0f},
         {"pickup facing east", 5, 90.0f, 0.0f},     {"pickup facing west", 5, 270.0f, 0.0f},
         {"hatchback spun at 30", 0, 0.0f, 30.0f},   {"hatchback spun at 50", 0, 0.0f, 50.0f},
@@ -230,7 +230,8 @@ TEST(VehicleFeelReverse, ReverseWaitsForTheCarToStandOnTheBrakeAndComesGently) {
         // From rest: once in reverse, 20 km/h backwards takes longer than first gear forwards.
         TestGround back(car, 4), ahead(car, 4);
         int backSteps = 0, aheadSteps = 0;
-        while (back.controller->gear() != Gear::Reverse && backSteps < 100) back.run(Frame, {0.0f, 0.0f, 1.0f, 0.0f}), ++backSteps;
+        while (back.controller->gear() != Gear::Reverse && backSteps < 100)
+            back.run(Frame, {0.0f, 0.0f, 1.0f, 0.0f}), ++backSteps;
         backSteps = 0;
         while (back.kmh() > -20.0f && backSteps < 400) back.run(Frame, {0.0f, 0.0f, 1.0f, 0.0f}), ++backSteps;
         while (ahead.kmh() < 20.0f && aheadSteps < 400) ahead.run(Frame, {0.0f, 1.0f, 0.0f, 0.0f}), ++aheadSteps;
@@ -284,7 +285,8 @@ TEST(VehicleFeelKerb, NoCarRollsOverSlidingSidewaysIntoAKerbBelow100) {
     for (int car = 0; car < 6; ++car) {
         for (float height : {0.2f, 0.25f}) {
             for (float kmh : {40.0f, 60.0f, 80.0f, 95.0f}) {
-                SCOPED_TRACE(std::string(CarNames[car]) + ", " + std::to_string(height) + " m at " + std::to_string(int(kmh)));
+                SCOPED_TRACE(std::string(CarNames[car]) + ", " + std::to_string(height) + " m at " +
+                             std::to_string(int(kmh)));
                 TestGround g(car, 4);
                 addKerb(*g.engine.scenes().current(), 4.0f, height);
                 g.engine.frame(Frame);

@@ -1,12 +1,13 @@
 // The vehicle package's scenario names: vehicle.*, car.* with readings and
 // inputs a scenario holds, and animator.Class.field[i].PARAM.
+#include "app/VehicleNames.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "VehicleTestSupport.h"
 #include "app/ScenarioNames.h"
-#include "app/VehicleNames.h"
 #include "platform/animation/Animator.h"
 
 using namespace blinker;
@@ -18,7 +19,9 @@ namespace {
 class LampRack : public Behaviour<LampRack> {
 public:
     static constexpr const char* typeName = "LampRack";
-    static void reflect(Reflect<LampRack, ClassInfo>& r) { r.field("lamps", &LampRack::lamps).field("spare", &LampRack::spare); }
+    static void reflect(Reflect<LampRack, ClassInfo>& r) {
+        r.field("lamps", &LampRack::lamps).field("spare", &LampRack::spare);
+    }
     RefList<GameObject> lamps;
     Ref<GameObject> spare;  // left empty
 };
@@ -168,15 +171,15 @@ TEST(VehicleNames, BadNamesAndValuesAreRefusedWithAReason) {
     };
     // name, value written, what the refusal says
     const Case cases[] = {
-        {"car.speed", "fast", "wanted a speed in km/h"},              // not a number
-        {"car.speed", 1e9, "at most 10000"},                          // past any car
-        {"car.drifting", 1, "wanted true, false or null"},            // not a flag
-        {"car.throttle", "full", "or null"},                          // not a number
-        {"car.steer", -5, "from -1"},                                 // past full lock
-        {"car.mass", 0, "wanted a mass above 0"},                     // the body would vanish
+        {"car.speed", "fast", "wanted a speed in km/h"},                 // not a number
+        {"car.speed", 1e9, "at most 10000"},                             // past any car
+        {"car.drifting", 1, "wanted true, false or null"},               // not a flag
+        {"car.throttle", "full", "or null"},                             // not a number
+        {"car.steer", -5, "from -1"},                                    // past full lock
+        {"car.mass", 0, "wanted a mass above 0"},                        // the body would vanish
         {"car.gear", "sport", "\"drive\", \"reverse\" or \"neutral\""},  // no such selector place
-        {"car.slipAngle", 3, "cannot be set"},                        // a reading only
-        {"car.colour", 1, "unknown name: car gives car.speed"},       // not a car name
+        {"car.slipAngle", 3, "cannot be set"},                           // a reading only
+        {"car.colour", 1, "unknown name: car gives car.speed"},          // not a car name
         {"vehicle.scheme", "joystick", "wanted \"buttons\" or \"wheel\""},
         {"vehicle.preset", "drift", "wanted a preset number"},
         {"vehicle.autoGear", 1, "wanted true or false"},

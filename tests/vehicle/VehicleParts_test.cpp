@@ -15,28 +15,34 @@ TEST(VehicleGearbox, TheSelectorFollowsThePedalsOnlyWhereTheSettingsAllow) {
         bool autoReverse;
         bool running;
         Gear start;
-        bool byPedal;   // start reached by holding the brake rather than the button
-        float speed;    // forward m/s
+        bool byPedal;  // start reached by holding the brake rather than the button
+        float speed;   // forward m/s
         float throttle;
         float brake;
         Gear expected;
-        bool swapped;   // the brake pedal drives
+        bool swapped;  // the brake pedal drives
     };
     // auto select, auto reverse, engine, start gear, by pedal, speed, throttle, brake -> gear, pedals swapped
     const Case cases[] = {
-        {true, true, true, Gear::Drive, false, 0.0f, 0.0f, 1.0f, Gear::Reverse, true},     // brake at a standstill reverses
-        {true, true, true, Gear::Drive, false, 5.0f, 0.0f, 1.0f, Gear::Drive, false},      // while rolling it only brakes
-        {true, true, true, Gear::Drive, false, 0.0f, 1.0f, 1.0f, Gear::Drive, false},      // both pedals: no change
-        {true, false, true, Gear::Drive, false, 0.0f, 0.0f, 1.0f, Gear::Drive, false},     // auto reverse off
-        {true, true, false, Gear::Drive, false, 0.0f, 0.0f, 1.0f, Gear::Drive, false},     // no engine, no reverse
-        {true, true, true, Gear::Reverse, true, 0.0f, 1.0f, 0.0f, Gear::Drive, false},     // throttle ends a pedal reverse
-        {true, true, true, Gear::Reverse, true, -4.0f, 1.0f, 0.0f, Gear::Reverse, true},   // not while still reversing
-        {false, true, true, Gear::Reverse, true, 0.0f, 1.0f, 0.0f, Gear::Drive, false},    // manual, but the pedal chose R
-        {true, false, true, Gear::Reverse, false, 0.0f, 1.0f, 0.0f, Gear::Drive, false},   // auto: throttle leaves the R button
-        {false, false, true, Gear::Reverse, false, 0.0f, 1.0f, 0.0f, Gear::Reverse, false},// manual R: the throttle drives back
-        {false, true, true, Gear::Reverse, false, 0.0f, 0.0f, 1.0f, Gear::Reverse, false}, // manual R, brake: stays, brake brakes
-        {true, true, true, Gear::Neutral, false, 0.0f, 1.0f, 0.0f, Gear::Drive, false},    // auto: throttle leaves neutral
-        {false, true, true, Gear::Neutral, false, 0.0f, 1.0f, 0.0f, Gear::Neutral, false}, // manual neutral stays
+        {true, true, true, Gear::Drive, false, 0.0f, 0.0f, 1.0f, Gear::Reverse,
+         true},                                                                        // brake at a standstill reverses
+        {true, true, true, Gear::Drive, false, 5.0f, 0.0f, 1.0f, Gear::Drive, false},  // while rolling it only brakes
+        {true, true, true, Gear::Drive, false, 0.0f, 1.0f, 1.0f, Gear::Drive, false},  // both pedals: no change
+        {true, false, true, Gear::Drive, false, 0.0f, 0.0f, 1.0f, Gear::Drive, false},  // auto reverse off
+        {true, true, false, Gear::Drive, false, 0.0f, 0.0f, 1.0f, Gear::Drive, false},  // no engine, no reverse
+        {true, true, true, Gear::Reverse, true, 0.0f, 1.0f, 0.0f, Gear::Drive, false},  // throttle ends a pedal reverse
+        {true, true, true, Gear::Reverse, true, -4.0f, 1.0f, 0.0f, Gear::Reverse, true},  // not while still reversing
+        {false, true, true, Gear::Reverse, true, 0.0f, 1.0f, 0.0f, Gear::Drive,
+         false},  // manual, but the pedal chose R
+        {true, false, true, Gear::Reverse, false, 0.0f, 1.0f, 0.0f, Gear::Drive,
+         false},  // auto: throttle leaves the R button
+        {false, false, true, Gear::Reverse, false, 0.0f, 1.0f, 0.0f, Gear::Reverse,
+         false},  // manual R: the throttle drives back
+        {false, true, true, Gear::Reverse, false, 0.0f, 0.0f, 1.0f, Gear::Reverse,
+         false},  // manual R, brake: stays, brake brakes
+        {true, true, true, Gear::Neutral, false, 0.0f, 1.0f, 0.0f, Gear::Drive,
+         false},  // auto: throttle leaves neutral
+        {false, true, true, Gear::Neutral, false, 0.0f, 1.0f, 0.0f, Gear::Neutral, false},  // manual neutral stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("start " + std::to_string(int(c.start)) + ", speed " + std::to_string(c.speed) + ", throttle " +
@@ -75,8 +81,10 @@ TEST(VehicleGearbox, GearsClimbWithTheRoadSpeedComeBackDownAndNeverHunt) {
         d.roadRpm = d.forwardSpeed / 0.32f * 60.0f / 6.2831853f;
         box.update(d, 0.02f);
         const int gear = box.gearIndex();
-        if (i <= 1500) EXPECT_GE(gear, last) << "no change down while speeding up, at " << kmh << " km/h";
-        else EXPECT_LE(gear, last) << "no change up while slowing, at " << kmh << " km/h";
+        if (i <= 1500)
+            EXPECT_GE(gear, last) << "no change down while speeding up, at " << kmh << " km/h";
+        else
+            EXPECT_LE(gear, last) << "no change up while slowing, at " << kmh << " km/h";
         EXPECT_LE(std::abs(gear - last), 1);
         changes += gear != last;
         highest = std::max(highest, gear);
@@ -95,7 +103,8 @@ TEST(VehicleGearbox, ALightFootChangesUpSoonerThanAHeavyOne) {
         for (float rpm = 100.0f; rpm < 4000.0f; rpm += 5.0f) {
             d.roadRpm = rpm;
             box.update(d, 0.02f);
-            if (box.gearIndex() > 1) return rpm * TransmissionSettings{}.gearRatios[0] * TransmissionSettings{}.finalDrive;
+            if (box.gearIndex() > 1)
+                return rpm * TransmissionSettings{}.gearRatios[0] * TransmissionSettings{}.finalDrive;
         }
         return 0.0f;
     };
@@ -125,9 +134,9 @@ TEST(VehicleEngineParts, TorqueFollowsTheCurveTheLimiterCutsItAndAStoppedEngineG
     VehicleEngine engine(s);
     EXPECT_EQ(engine.output(3500.0f, 1.0f).driveTorque, 0.0f) << "not started";
     engine.start();
-    EXPECT_NEAR(engine.output(3500.0f, 1.0f).driveTorque, 400.0f, 1e-3f);   // the peak
-    EXPECT_NEAR(engine.output(2250.0f, 1.0f).driveTorque, 300.0f, 1e-3f);   // halfway up the first segment
-    EXPECT_NEAR(engine.output(3500.0f, 0.5f).driveTorque, 200.0f, 1e-3f);   // half throttle
+    EXPECT_NEAR(engine.output(3500.0f, 1.0f).driveTorque, 400.0f, 1e-3f);  // the peak
+    EXPECT_NEAR(engine.output(2250.0f, 1.0f).driveTorque, 300.0f, 1e-3f);  // halfway up the first segment
+    EXPECT_NEAR(engine.output(3500.0f, 0.5f).driveTorque, 200.0f, 1e-3f);  // half throttle
     EXPECT_EQ(engine.output(6000.0f, 1.0f).driveTorque, 0.0f) << "the limiter";
     EXPECT_NEAR(engine.output(6000.0f, 0.0f).dragTorque, 50.0f, 1e-3f) << "engine braking at the top, throttle shut";
     EXPECT_EQ(engine.output(3500.0f, 1.0f).dragTorque, 0.0f);

@@ -13,7 +13,8 @@ TEST(VehiclePullAway, AStandingCarWithTheWheelTurnedPullsAwayAndReversesOnFullLo
     for (int car = 0; car < 6; ++car) {
         for (const Gear gear : {Gear::Drive, Gear::Reverse}) {
             for (const float steer : {0.8f, -1.0f}) {
-                SCOPED_TRACE(testing::Message() << "car " << car << (gear == Gear::Reverse ? " reverse" : " drive") << " steer " << steer);
+                SCOPED_TRACE(testing::Message()
+                             << "car " << car << (gear == Gear::Reverse ? " reverse" : " drive") << " steer " << steer);
                 TestGround g(car, 4);
                 g.controller->setGear(gear);
                 float slowest = 1e9f;

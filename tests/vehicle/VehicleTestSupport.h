@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <string>
-
 #include <glm/geometric.hpp>
+#include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -93,7 +92,8 @@ struct DriftDriver {
     float integral = 0.0f;
 
     DriverInput next(float slip, int frame) {
-        if (!holding && (std::fabs(slip) < target || frame < 10) && frame < 100) return {-1.0f, entryThrottle, 0.0f, 1.0f};
+        if (!holding && (std::fabs(slip) < target || frame < 10) && frame < 100)
+            return {-1.0f, entryThrottle, 0.0f, 1.0f};
         holding = true;
         const float side = slip >= 0.0f ? 1.0f : -1.0f;
         const float error = target - std::fabs(slip);  // > 0: too little angle
@@ -133,8 +133,10 @@ inline float slideLetGo(int car, float kmh, float throttle, float& most) {
         if (!flick) {
             const float slip = std::fabs(g.controller->slipAngle());
             most = std::max(most, slip);
-            if (slip >= 10.0f) under = -1.0f;
-            else if (under < 0.0f) under = (f - 25) * Frame;
+            if (slip >= 10.0f)
+                under = -1.0f;
+            else if (under < 0.0f)
+                under = (f - 25) * Frame;
         }
         return true;
     });

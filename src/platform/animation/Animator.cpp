@@ -59,7 +59,8 @@ void Animator::notify(std::string_view name, bool value) {
     const std::vector<Entry> snapshot = listeners_;
     const std::string key(name);
     for (const Entry& e : snapshot) {
-        const bool current = std::any_of(listeners_.begin(), listeners_.end(), [&](const Entry& l) { return l.id == e.id; });
+        const bool current =
+            std::any_of(listeners_.begin(), listeners_.end(), [&](const Entry& l) { return l.id == e.id; });
         if (!current) continue;
         if (!HandleTable::get().find(e.owner)) {
             removeListener(e.id);

@@ -16,10 +16,10 @@ public:
     static constexpr const char* typeName = "BlinkingLamp";
     static void reflect(Reflect<BlinkingLamp, ClassInfo>& r);
 
-    std::string parameter;       ///< the Animator's boolean parameter, e.g. "LeftIndicator2"
-    float onSeconds = 0.4f;      ///< lit part of a blink (s)
-    float offSeconds = 0.4f;     ///< dark part of a blink (s)
-    Ref<GameObject> glow;        ///< optional child shown while lit (the lamp's bright mesh)
+    std::string parameter;    ///< the Animator's boolean parameter, e.g. "LeftIndicator2"
+    float onSeconds = 0.4f;   ///< lit part of a blink (s)
+    float offSeconds = 0.4f;  ///< dark part of a blink (s)
+    Ref<GameObject> glow;     ///< optional child shown while lit (the lamp's bright mesh)
 
     /// Lit right now: what the renderer draws bright.
     bool lit() const { return lit_; }

@@ -74,13 +74,13 @@ bool writeWav(const AudioClip& clip, const std::string& path, std::string& error
     putLe(bytes, 36 + dataBytes, 4);
     tag("WAVE");
     tag("fmt ");
-    putLe(bytes, 16, 4);                                              // format chunk size
-    putLe(bytes, 1, 2);                                               // PCM
-    putLe(bytes, 1, 2);                                               // mono
+    putLe(bytes, 16, 4);  // format chunk size
+    putLe(bytes, 1, 2);   // PCM
+    putLe(bytes, 1, 2);   // mono
     putLe(bytes, static_cast<std::uint32_t>(clip.sampleRate), 4);
     putLe(bytes, static_cast<std::uint32_t>(clip.sampleRate) * 2, 4);  // bytes a second
-    putLe(bytes, 2, 2);                                               // bytes a frame
-    putLe(bytes, 16, 2);                                              // bits a sample
+    putLe(bytes, 2, 2);                                                // bytes a frame
+    putLe(bytes, 16, 2);                                               // bits a sample
     tag("data");
     putLe(bytes, dataBytes, 4);
     for (std::int16_t s : pcm) putLe(bytes, static_cast<std::uint16_t>(s), 2);

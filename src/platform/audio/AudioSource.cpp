@@ -11,7 +11,9 @@
 namespace blinker {
 
 void AudioSource::reflect(Reflect<AudioSource, ClassInfo>& r) {
-    r.field("playing", &AudioSource::playing_).field("muted", &AudioSource::muted_).field("volume", &AudioSource::volume_);
+    r.field("playing", &AudioSource::playing_)
+        .field("muted", &AudioSource::muted_)
+        .field("volume", &AudioSource::volume_);
     r.method("Play", &AudioSource::play).method("Stop", &AudioSource::stop);
 }
 
@@ -41,7 +43,8 @@ void AudioSource::play() {
         return;
     }
     if (clip_.empty()) {
-        Log::get().setupFault("AudioSource.noclip:" + std::to_string(handle().index), where() + ": play() with no clip set");
+        Log::get().setupFault("AudioSource.noclip:" + std::to_string(handle().index),
+                              where() + ": play() with no clip set");
         return;
     }
     AudioSystem& audio = system();

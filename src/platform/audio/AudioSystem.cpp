@@ -96,8 +96,8 @@ AudioSystem::Voice AudioSystem::play(std::shared_ptr<const AudioClip> clip, bool
             if (!slots_[i].loop && (channel < 0 || slots_[i].serial < slots_[channel].serial)) channel = i;
     }
     if (channel < 0) {
-        Log::get().setupFault("audio.channels", "all " + std::to_string(ChannelCount) + " audio channels hold loops; \"" +
-                                                    clip->name + "\" is not played");
+        Log::get().setupFault("audio.channels", "all " + std::to_string(ChannelCount) +
+                                                    " audio channels hold loops; \"" + clip->name + "\" is not played");
         return {};
     }
     backend().start(channel, std::move(clip), loop, finalGain(gain), safePitch(pitch));

@@ -23,11 +23,11 @@ namespace {
 
 constexpr int DeviceRate = 44100;
 constexpr int DeviceChannels = 2;
-constexpr int BufferFrames = 1024;     // ~23 ms: short enough for a tick to feel immediate
-constexpr int SilenceFrames = 4096;    // the carrier each channel loops
-constexpr float Headroom = 0.8f;       // several loud voices at once should not clip the mix
+constexpr int BufferFrames = 1024;            // ~23 ms: short enough for a tick to feel immediate
+constexpr int SilenceFrames = 4096;           // the carrier each channel loops
+constexpr float Headroom = 0.8f;              // several loud voices at once should not clip the mix
 constexpr float FullScale = 1.0f / 32767.0f;  // a clip's 16-bit samples to [-1, 1]
-constexpr double EaseSeconds = 0.005;  // how fast gain and pitch follow their targets
+constexpr double EaseSeconds = 0.005;         // how fast gain and pitch follow their targets
 constexpr float FadedOut = 1e-4f;
 
 class SdlMixerBackend final : public AudioBackend {
@@ -176,7 +176,8 @@ private:
     };
 
     Channel* at(int channel) const {
-        return channel >= 0 && static_cast<std::size_t>(channel) < channels_.size() ? channels_[channel].get() : nullptr;
+        return channel >= 0 && static_cast<std::size_t>(channel) < channels_.size() ? channels_[channel].get()
+                                                                                    : nullptr;
     }
 
     /// Stops the channel for good; after Mix_HaltChannel the mixer no longer
@@ -228,7 +229,8 @@ private:
                 if (c.floatOut)
                     f32[f * c.outChannels + ch] = value;
                 else
-                    s16[f * c.outChannels + ch] = static_cast<Sint16>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+                    s16[f * c.outChannels + ch] =
+                        static_cast<Sint16>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
             }
         }
         if (finished) c.finished.store(true, std::memory_order_release);

@@ -212,9 +212,9 @@ struct Envelope {
 };
 
 struct Vibrato {
-    double rate = 0;    ///< Hz
-    double depth = 0;   ///< fraction of the frequency
-    double delay = 0;   ///< seconds before it fades in
+    double rate = 0;   ///< Hz
+    double depth = 0;  ///< fraction of the frequency
+    double delay = 0;  ///< seconds before it fades in
 };
 
 /// Calls fn(out, count, offset) over the contiguous runs that samples
@@ -407,7 +407,8 @@ void fadeEnds(Buffer& buf, double fadeIn, double fadeOut) {
         buf[buf.size() - 1 - i] *= static_cast<float>(0.5 - 0.5 * std::cos(Pi * i / out));
 }
 
-AudioClip finish(std::string name, Buffer buf, float peak, bool loopable, double fadeIn = 0.002, double fadeOut = 0.01) {
+AudioClip finish(std::string name, Buffer buf, float peak, bool loopable, double fadeIn = 0.002,
+                 double fadeOut = 0.01) {
     for (float& x : buf)
         if (!std::isfinite(x)) x = 0.0f;
     if (!loopable) fadeEnds(buf, fadeIn, fadeOut);
@@ -439,7 +440,8 @@ AudioClip engineHum() {
 
     // One turn of the crank (half the firing rate) holds every partial: its
     // own lumpy turn, the firing and the firing's overtones.
-    static const Wavetable turn{0.35f, 1.0f, 0.1f, 0.55f, 0.0f, 0.32f, 0.0f, 0.2f, 0.0f, 0.12f, 0.0f, 0.08f, 0.0f, 0.05f};
+    static const Wavetable turn{0.35f, 1.0f, 0.1f,  0.55f, 0.0f,  0.32f, 0.0f,
+                                0.2f,  0.0f, 0.12f, 0.0f,  0.08f, 0.0f,  0.05f};
     const Phase turnStep = phaseStep(firing / 2.0), firingStep = phaseStep(firing);
     const Phase slowStep = phaseStep(3.0), wobbleStep = phaseStep(7.0);
     Phase turnPhase = 0, firingPhase = 0, slowPhase = 0, wobblePhase = toPhase(0.3);
@@ -467,7 +469,7 @@ AudioClip beep() {
 
 AudioClip chime() {
     Buffer buf(samplesFor(0.8));
-    addBell({buf, false}, 0, midiHz(83), 0.8f, 0.35);               // B5
+    addBell({buf, false}, 0, midiHz(83), 0.8f, 0.35);                  // B5
     addBell({buf, false}, samplesFor(0.075), midiHz(88), 1.0f, 0.45);  // E6
     return finish("chime", std::move(buf), 0.7f, false, 0.001, 0.05);
 }
@@ -684,10 +686,10 @@ AudioClip menuMusic() {
     addLine(t, tune, bass, bassWave(), {0.01, 0.4, 0.5, 0.1}, 0.4f);
 
     const std::vector<Note> melody = {
-        {0, 1, 76},    {1, 1, 79},    {2, 0.5, 81},  {2.5, 0.5, 79}, {3, 1, 76},    // C:  E G A G E
-        {4, 1, 72},    {5, 1, 76},    {6, 1.5, 81},  {7.5, 0.5, 79},                // Am: C E A G
-        {8, 1, 77},    {9, 1, 81},    {10, 1, 84},   {11, 1, 81},                   // F:  F A C A
-        {12, 1.5, 79}, {13.5, 0.5, 77}, {14, 1, 74}, {15, 1, 71},                   // G:  G F D B, back to E
+        {0, 1, 76},    {1, 1, 79},      {2, 0.5, 81}, {2.5, 0.5, 79}, {3, 1, 76},  // C:  E G A G E
+        {4, 1, 72},    {5, 1, 76},      {6, 1.5, 81}, {7.5, 0.5, 79},              // Am: C E A G
+        {8, 1, 77},    {9, 1, 81},      {10, 1, 84},  {11, 1, 81},                 // F:  F A C A
+        {12, 1.5, 79}, {13.5, 0.5, 77}, {14, 1, 74},  {15, 1, 71},                 // G:  G F D B, back to E
     };
     Buffer lead(buf.size());
     addLine({lead, true}, tune, melody, fluteWave(), {0.02, 0.5, 0.45, 0.2}, 0.3f);
@@ -728,14 +730,14 @@ AudioClip driveMusic() {
     for (std::size_t i = 0; i < buf.size(); ++i) buf[i] = backing[i % backing.size()];
 
     const std::vector<Note> hook = {
-        {0, 1, 76},     {1, 0.5, 74},   {1.5, 0.5, 72}, {2, 1, 69},    {3, 1, 72},     // Am
-        {4, 1, 74},     {5, 0.5, 72},   {5.5, 0.5, 69}, {6, 1, 72},    {7, 1, 69},     // F
-        {8, 0.5, 67},   {8.5, 0.5, 69}, {9, 1, 72},     {10, 1, 76},   {11, 1, 79},    // C
-        {12, 1.5, 74},  {13.5, 0.5, 71}, {14, 1, 74},   {15, 1, 67},                   // G
-        {16, 1, 81},    {17, 0.5, 79},  {17.5, 0.5, 76}, {18, 1, 74},  {19, 1, 76},    // Am, an octave up
-        {20, 1, 77},    {21, 0.5, 76},  {21.5, 0.5, 72}, {22, 1, 69},  {23, 1, 72},    // F
-        {24, 0.5, 76},  {24.5, 0.5, 79}, {25, 1, 84},   {26, 1, 79},   {27, 1, 76},    // C
-        {28, 1, 79},    {29, 1, 74},    {30, 1, 71},    {31, 1, 74},                   // G, back to the top
+        {0, 1, 76},    {1, 0.5, 74},    {1.5, 0.5, 72},  {2, 1, 69},  {3, 1, 72},   // Am
+        {4, 1, 74},    {5, 0.5, 72},    {5.5, 0.5, 69},  {6, 1, 72},  {7, 1, 69},   // F
+        {8, 0.5, 67},  {8.5, 0.5, 69},  {9, 1, 72},      {10, 1, 76}, {11, 1, 79},  // C
+        {12, 1.5, 74}, {13.5, 0.5, 71}, {14, 1, 74},     {15, 1, 67},               // G
+        {16, 1, 81},   {17, 0.5, 79},   {17.5, 0.5, 76}, {18, 1, 74}, {19, 1, 76},  // Am, an octave up
+        {20, 1, 77},   {21, 0.5, 76},   {21.5, 0.5, 72}, {22, 1, 69}, {23, 1, 72},  // F
+        {24, 0.5, 76}, {24.5, 0.5, 79}, {25, 1, 84},     {26, 1, 79}, {27, 1, 76},  // C
+        {28, 1, 79},   {29, 1, 74},     {30, 1, 71},     {31, 1, 74},               // G, back to the top
     };
     addLine({buf, true}, tune, hook, softSquareWave(), {0.008, 0.25, 0.5, 0.08}, 0.3f);
     return finish("music_drive", std::move(buf), 0.7f, true);
@@ -744,8 +746,9 @@ AudioClip driveMusic() {
 }  // namespace
 
 const std::vector<std::string>& clipNames() {
-    static const std::vector<std::string> names = {"engine", "beep",   "chime", "buzz", "win",  "fail",       "crash",
-                                                    "shout",  "whoosh", "tick",  "tock", "click", "music_menu", "music_drive"};
+    static const std::vector<std::string> names = {"engine", "beep",  "chime",      "buzz",       "win",
+                                                   "fail",   "crash", "shout",      "whoosh",     "tick",
+                                                   "tock",   "click", "music_menu", "music_drive"};
     return names;
 }
 

@@ -20,7 +20,8 @@ Binding Binding::make(Scene& scene, Component& target, std::string_view method, 
     const bool takesNothing = found->arg == MethodInfo::Arg::None;
     const bool givesNothing = std::holds_alternative<std::monostate>(arg);
     if (takesNothing != givesNothing) {
-        scene.addBuildError("a binding calls " + where + (takesNothing ? " with an argument it does not take" : " without the argument it needs"));
+        scene.addBuildError("a binding calls " + where +
+                            (takesNothing ? " with an argument it does not take" : " without the argument it needs"));
         return {};
     }
     Binding binding;
@@ -33,7 +34,8 @@ Binding Binding::make(Scene& scene, Component& target, std::string_view method, 
 std::pair<std::int64_t, double> Binding::arguments(double eventValue) const {
     if (auto* fixed = std::get_if<std::int64_t>(&arg_)) return {*fixed, static_cast<double>(*fixed)};
     if (std::holds_alternative<EventValue>(arg_))
-        return {std::isfinite(eventValue) ? static_cast<std::int64_t>(std::llround(std::clamp(eventValue, -9e18, 9e18))) : 0,
+        return {std::isfinite(eventValue) ? static_cast<std::int64_t>(std::llround(std::clamp(eventValue, -9e18, 9e18)))
+                                          : 0,
                 eventValue};
     return {0, 0.0};
 }

@@ -114,7 +114,7 @@ public:
         static const ClassInfo info = [] {
             ClassInfo built;
             built.name = Self::typeName;
-            if constexpr (requires(Reflect<Self, ClassInfo>& r) { Self::reflect(r); }) {
+            if constexpr (requires(Reflect<Self, ClassInfo> & r) { Self::reflect(r); }) {
                 Reflect<Self, ClassInfo> r(built);
                 Self::reflect(r);
             }

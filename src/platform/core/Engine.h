@@ -166,7 +166,7 @@ private:
     int maxFixedSteps_ = 0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::shared_ptr<void>> serviceOrder_;  // made in this order, released in reverse
-    SceneManager scenes_{*this};  // last: scenes unload before the store goes
+    SceneManager scenes_{*this};                       // last: scenes unload before the store goes
 };
 
 }  // namespace blinker

@@ -65,8 +65,7 @@ void GameObject::propagateActive(bool parentActive) {
     }
     // A callback may have changed this object's state again; children follow what it is now.
     const std::vector<GameObject*> children = children_;
-    for (GameObject* child : children)
-        child->propagateActive(activeInHierarchy_);
+    for (GameObject* child : children) child->propagateActive(activeInHierarchy_);
 }
 
 void GameObject::activateComponents() {

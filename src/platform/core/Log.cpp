@@ -17,9 +17,7 @@ void Log::write(std::string line) {
     lines_.push_back(std::move(line));
 }
 
-void Log::error(std::string_view text) {
-    write("error: " + std::string(text));
-}
+void Log::error(std::string_view text) { write("error: " + std::string(text)); }
 
 void Log::setupFault(std::string_view key, std::string_view text) {
     if (!reported_.emplace(key).second) return;

@@ -34,8 +34,7 @@ public:
     Ref(T* object) : handle_(object ? static_cast<const Object*>(object)->handle() : Handle{}) {}
     Ref(T& object) : handle_(static_cast<const Object&>(object).handle()) {}
     template <class U>
-        requires std::derived_from<U, T> && (!std::same_as<U, T>)
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::derived_from<U, T> &&(!std::same_as<U, T>)Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     Ref(const Ref& other) : handle_(other.handle_), label_(other.label_) {}
     /// An empty ref that reports faults under `label` (static instance slots).

@@ -81,9 +81,9 @@ std::string assignInt(std::int64_t& target, const Value& value) {
         return {};
     }
     // Only a finite double inside int64's range may be cast; then it must be whole.
-    if (auto* d = std::get_if<double>(&value);
-        d && std::isfinite(*d) && *d >= -9223372036854775808.0 && *d < 9223372036854775808.0 &&
-        *d == static_cast<double>(static_cast<std::int64_t>(*d))) {
+    if (auto* d = std::get_if<double>(&value); d && std::isfinite(*d) && *d >= -9223372036854775808.0 &&
+                                               *d < 9223372036854775808.0 &&
+                                               *d == static_cast<double>(static_cast<std::int64_t>(*d))) {
         target = static_cast<std::int64_t>(*d);
         return {};
     }

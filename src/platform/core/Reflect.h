@@ -9,20 +9,19 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
-#include <limits>
-#include <utility>
 #include <cmath>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
 
 #include "platform/core/Ref.h"
 
@@ -43,13 +42,13 @@ struct Node {
     Kind kind = Kind::Missing;
     std::string error;  ///< why it is Missing
 
-    std::function<Value()> get;                      ///< Scalar
-    std::function<std::string(const Value&)> set;    ///< Scalar; returns an error text, empty on success
-    Object* object = nullptr;                        ///< Object: a GameObject or a Component, null when empty
-    std::function<std::size_t()> size;               ///< List
-    std::function<Node(std::size_t)> at;             ///< List
-    void* record = nullptr;                          ///< Record
-    const RecordInfo* recordInfo = nullptr;          ///< Record
+    std::function<Value()> get;                    ///< Scalar
+    std::function<std::string(const Value&)> set;  ///< Scalar; returns an error text, empty on success
+    Object* object = nullptr;                      ///< Object: a GameObject or a Component, null when empty
+    std::function<std::size_t()> size;             ///< List
+    std::function<Node(std::size_t)> at;           ///< List
+    void* record = nullptr;                        ///< Record
+    const RecordInfo* recordInfo = nullptr;        ///< Record
 
     static Node missing(std::string why) {
         Node node;
@@ -100,7 +99,9 @@ bool registerClassInfo(const ClassInfo& info);
 
 /// A plain record (an entry of a List field) that lists its own fields.
 template <class T>
-concept Reflectable = requires { T::typeName; };
+concept Reflectable = requires {
+    T::typeName;
+};
 
 namespace detail {
 
@@ -144,8 +145,9 @@ Node nodeOf(Field& member) {
             std::int64_t wide = 0;
             std::string error = assignInt(wide, v);
             if (!error.empty()) return error;
-            if (!std::in_range<M>(wide)) return "wanted a whole number from " + std::to_string(std::numeric_limits<M>::min()) +
-                                                   " to " + std::to_string(std::numeric_limits<M>::max()) + ", got " + describe(v);
+            if (!std::in_range<M>(wide))
+                return "wanted a whole number from " + std::to_string(std::numeric_limits<M>::min()) + " to " +
+                       std::to_string(std::numeric_limits<M>::max()) + ", got " + describe(v);
             member = static_cast<M>(wide);
             return error;
         };
@@ -218,28 +220,22 @@ public:
         f.name = name;
         f.label = info_.name + "." + name;
         f.node = [member](void* self) { return detail::nodeOf(static_cast<C*>(self)->*member); };
-        if constexpr (requires(M& m, const char* label) { m.setLabel(label); })
+        if constexpr (requires(M & m, const char* label) { m.setLabel(label); })
             f.bindLabel = [member](void* self, const char* label) { (static_cast<C*>(self)->*member).setLabel(label); };
         return *this;
     }
 
-    Reflect& method(const char* name, void (C::*fn)())
-        requires std::is_same_v<Info, ClassInfo>
-    {
+    Reflect& method(const char* name, void (C::*fn)()) requires std::is_same_v<Info, ClassInfo> {
         add(name, MethodInfo::Arg::None, [fn](Component& c, std::int64_t, double) { (static_cast<C&>(c).*fn)(); });
         return *this;
     }
-    Reflect& method(const char* name, void (C::*fn)(int))
-        requires std::is_same_v<Info, ClassInfo>
-    {
+    Reflect& method(const char* name, void (C::*fn)(int)) requires std::is_same_v<Info, ClassInfo> {
         add(name, MethodInfo::Arg::Int, [fn](Component& c, std::int64_t i, double) {
             (static_cast<C&>(c).*fn)(static_cast<int>(std::clamp<std::int64_t>(i, INT32_MIN, INT32_MAX)));
         });
         return *this;
     }
-    Reflect& method(const char* name, void (C::*fn)(float))
-        requires std::is_same_v<Info, ClassInfo>
-    {
+    Reflect& method(const char* name, void (C::*fn)(float)) requires std::is_same_v<Info, ClassInfo> {
         add(name, MethodInfo::Arg::Float, [fn](Component& c, std::int64_t, double f) {
             // Out-of-range doubles have no float; keep them at the float limits.
             if (std::isfinite(f)) f = std::clamp(f, -double(FLT_MAX), double(FLT_MAX));

@@ -1,7 +1,6 @@
 #include "platform/core/Transform.h"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
 
@@ -70,8 +69,8 @@ glm::quat Transform::rotation() const {
 
 void Transform::setPosition(const glm::vec3& position) {
     const GameObject* parent = owner_.parent();
-    localPosition_ = parent ? glm::vec3(glm::inverse(parent->transform().worldMatrix()) * glm::vec4(position, 1.0f))
-                            : position;
+    localPosition_ =
+        parent ? glm::vec3(glm::inverse(parent->transform().worldMatrix()) * glm::vec4(position, 1.0f)) : position;
     touch();
 }
 

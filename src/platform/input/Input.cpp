@@ -249,7 +249,8 @@ glm::vec2 Input::leftStick() const {
     glm::vec2 best(0.0f);
     float bestLength = 0.0f;
     for (const Pad& p : pads_) {
-        const glm::vec2 raw(p.axes[static_cast<std::size_t>(PadAxis::LeftX)], p.axes[static_cast<std::size_t>(PadAxis::LeftY)]);
+        const glm::vec2 raw(p.axes[static_cast<std::size_t>(PadAxis::LeftX)],
+                            p.axes[static_cast<std::size_t>(PadAxis::LeftY)]);
         const float length = std::sqrt(raw.x * raw.x + raw.y * raw.y);
         if (length > bestLength) {
             best = raw;

@@ -22,21 +22,41 @@
 
 #include <array>
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <optional>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 namespace blinker {
 
 class Engine;
 
 enum class Key : std::uint8_t {
-    Left, Right, Up, Down,
-    W, A, S, D,
-    Space, Escape, Enter, F11, R, Tab, Shift,
-    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    Left,
+    Right,
+    Up,
+    Down,
+    W,
+    A,
+    S,
+    D,
+    Space,
+    Escape,
+    Enter,
+    F11,
+    R,
+    Tab,
+    Shift,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
     Count
 };
 

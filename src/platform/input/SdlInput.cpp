@@ -16,48 +16,96 @@ namespace {
 std::optional<Key> keyOf(SDL_Scancode code) {
     // Scancodes, not key symbols: WASD stay where the fingers are on any layout.
     switch (code) {
-        case SDL_SCANCODE_LEFT: return Key::Left;
-        case SDL_SCANCODE_RIGHT: return Key::Right;
-        case SDL_SCANCODE_UP: return Key::Up;
-        case SDL_SCANCODE_DOWN: return Key::Down;
-        case SDL_SCANCODE_W: return Key::W;
-        case SDL_SCANCODE_A: return Key::A;
-        case SDL_SCANCODE_S: return Key::S;
-        case SDL_SCANCODE_D: return Key::D;
-        case SDL_SCANCODE_SPACE: return Key::Space;
-        case SDL_SCANCODE_ESCAPE: return Key::Escape;
-        case SDL_SCANCODE_RETURN: return Key::Enter;
-        case SDL_SCANCODE_KP_ENTER: return Key::Enter;
-        case SDL_SCANCODE_F11: return Key::F11;
-        case SDL_SCANCODE_R: return Key::R;
-        case SDL_SCANCODE_TAB: return Key::Tab;
-        case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return Key::Shift;
-        case SDL_SCANCODE_0: case SDL_SCANCODE_KP_0: return Key::Digit0;
-        case SDL_SCANCODE_1: case SDL_SCANCODE_KP_1: return Key::Digit1;
-        case SDL_SCANCODE_2: case SDL_SCANCODE_KP_2: return Key::Digit2;
-        case SDL_SCANCODE_3: case SDL_SCANCODE_KP_3: return Key::Digit3;
-        case SDL_SCANCODE_4: case SDL_SCANCODE_KP_4: return Key::Digit4;
-        case SDL_SCANCODE_5: case SDL_SCANCODE_KP_5: return Key::Digit5;
-        case SDL_SCANCODE_6: case SDL_SCANCODE_KP_6: return Key::Digit6;
-        case SDL_SCANCODE_7: case SDL_SCANCODE_KP_7: return Key::Digit7;
-        case SDL_SCANCODE_8: case SDL_SCANCODE_KP_8: return Key::Digit8;
-        case SDL_SCANCODE_9: case SDL_SCANCODE_KP_9: return Key::Digit9;
-        default: return std::nullopt;
+        case SDL_SCANCODE_LEFT:
+            return Key::Left;
+        case SDL_SCANCODE_RIGHT:
+            return Key::Right;
+        case SDL_SCANCODE_UP:
+            return Key::Up;
+        case SDL_SCANCODE_DOWN:
+            return Key::Down;
+        case SDL_SCANCODE_W:
+            return Key::W;
+        case SDL_SCANCODE_A:
+            return Key::A;
+        case SDL_SCANCODE_S:
+            return Key::S;
+        case SDL_SCANCODE_D:
+            return Key::D;
+        case SDL_SCANCODE_SPACE:
+            return Key::Space;
+        case SDL_SCANCODE_ESCAPE:
+            return Key::Escape;
+        case SDL_SCANCODE_RETURN:
+            return Key::Enter;
+        case SDL_SCANCODE_KP_ENTER:
+            return Key::Enter;
+        case SDL_SCANCODE_F11:
+            return Key::F11;
+        case SDL_SCANCODE_R:
+            return Key::R;
+        case SDL_SCANCODE_TAB:
+            return Key::Tab;
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT:
+            return Key::Shift;
+        case SDL_SCANCODE_0:
+        case SDL_SCANCODE_KP_0:
+            return Key::Digit0;
+        case SDL_SCANCODE_1:
+        case SDL_SCANCODE_KP_1:
+            return Key::Digit1;
+        case SDL_SCANCODE_2:
+        case SDL_SCANCODE_KP_2:
+            return Key::Digit2;
+        case SDL_SCANCODE_3:
+        case SDL_SCANCODE_KP_3:
+            return Key::Digit3;
+        case SDL_SCANCODE_4:
+        case SDL_SCANCODE_KP_4:
+            return Key::Digit4;
+        case SDL_SCANCODE_5:
+        case SDL_SCANCODE_KP_5:
+            return Key::Digit5;
+        case SDL_SCANCODE_6:
+        case SDL_SCANCODE_KP_6:
+            return Key::Digit6;
+        case SDL_SCANCODE_7:
+        case SDL_SCANCODE_KP_7:
+            return Key::Digit7;
+        case SDL_SCANCODE_8:
+        case SDL_SCANCODE_KP_8:
+            return Key::Digit8;
+        case SDL_SCANCODE_9:
+        case SDL_SCANCODE_KP_9:
+            return Key::Digit9;
+        default:
+            return std::nullopt;
     }
 }
 
 std::optional<PadButton> padButtonOf(std::uint8_t button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
-        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
-        case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
-        case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
-        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
-        default: return std::nullopt;
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadButton::DpadRight;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -228,12 +276,21 @@ void SdlInput::handleEvent(const SDL_Event& event) {
         case SDL_CONTROLLERAXISMOTION: {
             const float v = axisValue(event.caxis.value);
             switch (event.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX: in.padAxis(event.caxis.which, PadAxis::LeftX, v); break;
+                case SDL_CONTROLLER_AXIS_LEFTX:
+                    in.padAxis(event.caxis.which, PadAxis::LeftX, v);
+                    break;
                 // SDL's stick y grows downwards; the game's grows up (pushed forward).
-                case SDL_CONTROLLER_AXIS_LEFTY: in.padAxis(event.caxis.which, PadAxis::LeftY, -v); break;
-                case SDL_CONTROLLER_AXIS_TRIGGERLEFT: in.padAxis(event.caxis.which, PadAxis::LeftTrigger, v); break;
-                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: in.padAxis(event.caxis.which, PadAxis::RightTrigger, v); break;
-                default: break;
+                case SDL_CONTROLLER_AXIS_LEFTY:
+                    in.padAxis(event.caxis.which, PadAxis::LeftY, -v);
+                    break;
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                    in.padAxis(event.caxis.which, PadAxis::LeftTrigger, v);
+                    break;
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                    in.padAxis(event.caxis.which, PadAxis::RightTrigger, v);
+                    break;
+                default:
+                    break;
             }
             return;
         }
@@ -255,13 +312,15 @@ void SdlInput::handleEvent(const SDL_Event& event) {
                     in.cancelAll();
                     s.fingers.clear();
                     return;
-                default: return;
+                default:
+                    return;
             }
         case SDL_APP_WILLENTERBACKGROUND:
             in.cancelAll();
             s.fingers.clear();
             return;
-        default: return;
+        default:
+            return;
     }
 }
 

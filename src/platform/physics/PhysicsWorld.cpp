@@ -1,16 +1,16 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
-#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <btBulletDynamicsCommon.h>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -123,7 +123,7 @@ struct BodyEntry {
     std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<ShapePart> parts;
     std::vector<ColliderEntry*> members;  ///< in compound child order once built
-    bool wanted = false;   ///< the component is active and enabled
+    bool wanted = false;                  ///< the component is active and enabled
     bool inWorld = false;
     bool shapeDirty = true;
     bool solid = false;
@@ -226,7 +226,8 @@ struct PhysicsWorld::Impl {
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         broadphase = std::make_unique<btDbvtBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+        world =
+            std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
         world->setGravity(toBt(gravity));
         // Static boxes sleep and are re-boxed only when they move.
         world->setForceUpdateAllAabbs(false);
@@ -295,9 +296,9 @@ struct PhysicsWorld::Impl {
         }
         bool want = rb->isActiveAndEnabled();
         if (want && firstBodyOn(rb->gameObject()) != rb) {
-            Log::get().setupFault("physics.second-body." + std::to_string(keyOf(h)),
-                                  "object " + nameOf(&rb->gameObject()) +
-                                      " has a second Rigidbody; only the first one is simulated");
+            Log::get().setupFault(
+                "physics.second-body." + std::to_string(keyOf(h)),
+                "object " + nameOf(&rb->gameObject()) + " has a second Rigidbody; only the first one is simulated");
             want = false;
         }
         if (!e) {
@@ -441,8 +442,9 @@ struct PhysicsWorld::Impl {
         o.setCollisionShape(e.shape.get());
         btTransform pose = boxPose(c);
         if (!finite(pose)) {
-            Log::get().setupFault("physics.box-pose." + std::to_string(keyOf(c.handle())),
-                                  "BoxCollider on " + nameOf(&c.gameObject()) + " has a non-finite pose; it is kept at the origin");
+            Log::get().setupFault(
+                "physics.box-pose." + std::to_string(keyOf(c.handle())),
+                "BoxCollider on " + nameOf(&c.gameObject()) + " has a non-finite pose; it is kept at the origin");
             pose = btTransform::getIdentity();
         }
         o.setWorldTransform(pose);
@@ -474,9 +476,9 @@ struct PhysicsWorld::Impl {
     /// Where each member box sits in the body's frame.
     std::vector<ShapePart> partsOf(BodyEntry& e, GameObject& root, const glm::vec3& com) {
         std::vector<ShapePart> parts;
-        const btTransform frameInverse =
-            (poseOf(root.transform().position(), root.transform().rotation()) * btTransform(btQuaternion::getIdentity(), toBt(com)))
-                .inverse();
+        const btTransform frameInverse = (poseOf(root.transform().position(), root.transform().rotation()) *
+                                          btTransform(btQuaternion::getIdentity(), toBt(com)))
+                                             .inverse();
         for (ColliderEntry* m : e.members) {
             BoxCollider* c = m->collider.get();
             GameObject* o = m->object.get();
@@ -485,7 +487,8 @@ struct PhysicsWorld::Impl {
             ShapePart part;
             if (o == &root) {
                 // Exact for the body's own boxes: no trip through world space.
-                part.local = btTransform(btQuaternion::getIdentity(), toBt(c->center() * root.transform().lossyScale() - com));
+                part.local =
+                    btTransform(btQuaternion::getIdentity(), toBt(c->center() * root.transform().lossyScale() - com));
             } else {
                 part.local = frameInverse * boxPose(*c);
             }
@@ -571,7 +574,8 @@ struct PhysicsWorld::Impl {
         e.compound = std::move(compound);
         e.shapes = std::move(shapes);
 
-        int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        int flags = b.getCollisionFlags() &
+                    ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         if (e.kinematic) {
             b.setMassProps(0, btVector3(0, 0, 0));
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -594,8 +598,8 @@ struct PhysicsWorld::Impl {
         if (e.version == 0) {
             // New to the world: start from the transform, at rest relative to it,
             // so a kinematic body does not get the velocity of a jump from the origin.
-            const btTransform pose =
-                poseOf(root->transform().position(), root->transform().rotation()) * btTransform(btQuaternion::getIdentity(), toBt(e.com));
+            const btTransform pose = poseOf(root->transform().position(), root->transform().rotation()) *
+                                     btTransform(btQuaternion::getIdentity(), toBt(e.com));
             if (finite(pose)) {
                 b.setWorldTransform(pose);
                 b.setInterpolationWorldTransform(pose);
@@ -623,7 +627,8 @@ struct PhysicsWorld::Impl {
     }
 
     void syncStructure() {
-        for (int guard = 0; guard < 64 && (!dirtyBodies.empty() || !dirtyColliders.empty() || anyShapeDirty()); ++guard) {
+        for (int guard = 0; guard < 64 && (!dirtyBodies.empty() || !dirtyColliders.empty() || anyShapeDirty());
+             ++guard) {
             std::vector<Handle> batch;
             batch.swap(dirtyBodies);
             for (Handle h : batch) reconcileBody(h);
@@ -638,7 +643,8 @@ struct PhysicsWorld::Impl {
             std::erase_if(colliders, [](const std::unique_ptr<ColliderEntry>& c) { return c->dead; });
             std::erase_if(bodies, [](const std::unique_ptr<BodyEntry>& b) { return b->dead; });
             std::erase_if(objectSerials, [](const auto& kv) {
-                return HandleTable::get().find(Handle{std::uint32_t(kv.first >> 32), std::uint32_t(kv.first)}) == nullptr;
+                return HandleTable::get().find(Handle{std::uint32_t(kv.first >> 32), std::uint32_t(kv.first)}) ==
+                       nullptr;
             });
         }
     }
@@ -692,8 +698,9 @@ struct PhysicsWorld::Impl {
             }
             const btTransform pose = boxPose(*c);
             if (!finite(pose)) {
-                Log::get().setupFault("physics.box-pose." + std::to_string(keyOf(c->handle())),
-                                      "BoxCollider on " + nameOf(o) + " was moved to a non-finite pose; it stays where it was");
+                Log::get().setupFault(
+                    "physics.box-pose." + std::to_string(keyOf(c->handle())),
+                    "BoxCollider on " + nameOf(o) + " was moved to a non-finite pose; it stays where it was");
                 e.version = version;
                 continue;
             }
@@ -760,12 +767,12 @@ struct PhysicsWorld::Impl {
             Transform& t = root->transform();
             const bool teleported = t.version() != e.version;
             const auto pushed = [](const Rigidbody::Pending& p) {
-                return p.force != glm::vec3(0.0f) || p.acceleration != glm::vec3(0.0f) || p.impulse != glm::vec3(0.0f) ||
-                       p.velocityChange != glm::vec3(0.0f);
+                return p.force != glm::vec3(0.0f) || p.acceleration != glm::vec3(0.0f) ||
+                       p.impulse != glm::vec3(0.0f) || p.velocityChange != glm::vec3(0.0f);
             };
-            if (!e.kinematic && (teleported || rb->movePosition_ || rb->moveRotation_ || rb->velocitySet_ || rb->angularVelocitySet_ ||
-                                 rb->velocity_ != e.velocitySeen || rb->angularVelocity_ != e.angularSeen || pushed(rb->linear_) ||
-                                 pushed(rb->angular_)))
+            if (!e.kinematic && (teleported || rb->movePosition_ || rb->moveRotation_ || rb->velocitySet_ ||
+                                 rb->angularVelocitySet_ || rb->velocity_ != e.velocitySeen ||
+                                 rb->angularVelocity_ != e.angularSeen || pushed(rb->linear_) || pushed(rb->angular_)))
                 b.activate(true);
             if (rb->movePosition_ || rb->moveRotation_ || teleported) {
                 const glm::vec3 p = rb->movePosition_.value_or(t.position());
@@ -778,8 +785,9 @@ struct PhysicsWorld::Impl {
                     if (!e.kinematic) b.setInterpolationWorldTransform(pose);
                     ++stats.posesPushed;
                 } else {
-                    Log::get().setupFault("physics.body-pose." + std::to_string(keyOf(rb->handle())),
-                                          "Rigidbody on " + nameOf(root) + " was moved to a non-finite pose; it stays where it was");
+                    Log::get().setupFault(
+                        "physics.body-pose." + std::to_string(keyOf(rb->handle())),
+                        "Rigidbody on " + nameOf(root) + " was moved to a non-finite pose; it stays where it was");
                 }
                 e.moved = rb->movePosition_ || rb->moveRotation_;
                 rb->movePosition_.reset();
@@ -792,12 +800,16 @@ struct PhysicsWorld::Impl {
             const Rigidbody::Pending angular = std::exchange(rb->angular_, {});
             if (!e.kinematic) {
                 if (rb->velocitySet_ || rb->velocity_ != e.velocitySeen) {
-                    if (finite(rb->velocity_)) b.setLinearVelocity(toBt(rb->velocity_));
-                    else rb->velocity_ = toGlm(b.getLinearVelocity());
+                    if (finite(rb->velocity_))
+                        b.setLinearVelocity(toBt(rb->velocity_));
+                    else
+                        rb->velocity_ = toGlm(b.getLinearVelocity());
                 }
                 if (rb->angularVelocitySet_ || rb->angularVelocity_ != e.angularSeen) {
-                    if (finite(rb->angularVelocity_)) b.setAngularVelocity(toBt(rb->angularVelocity_));
-                    else rb->angularVelocity_ = toGlm(b.getAngularVelocity());
+                    if (finite(rb->angularVelocity_))
+                        b.setAngularVelocity(toBt(rb->angularVelocity_));
+                    else
+                        rb->angularVelocity_ = toGlm(b.getAngularVelocity());
                 }
                 b.applyCentralForce(toBt(linear.force + linear.acceleration * e.mass));
                 b.applyCentralImpulse(toBt(linear.impulse));
@@ -807,7 +819,8 @@ struct PhysicsWorld::Impl {
                 b.setAngularVelocity(b.getAngularVelocity() + toBt(angular.velocityChange + angular.acceleration * dt));
 
                 const float linearDrag = std::isfinite(rb->drag_) && rb->drag_ > 0 ? rb->drag_ : 0.0f;
-                const float angularDrag = std::isfinite(rb->angularDrag_) && rb->angularDrag_ > 0 ? rb->angularDrag_ : 0.0f;
+                const float angularDrag =
+                    std::isfinite(rb->angularDrag_) && rb->angularDrag_ > 0 ? rb->angularDrag_ : 0.0f;
                 b.setLinearVelocity(b.getLinearVelocity() * (1.0f / (1.0f + linearDrag * dt)));
                 b.setAngularVelocity(b.getAngularVelocity() * (1.0f / (1.0f + angularDrag * dt)));
 
@@ -844,7 +857,8 @@ struct PhysicsWorld::Impl {
                     b.setLinearVelocity(btVector3(0, 0, 0));
                     b.setAngularVelocity(btVector3(0, 0, 0));
                 }
-                const btTransform object = b.getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-e.com));
+                const btTransform object =
+                    b.getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-e.com));
                 root->transform().setPositionAndRotation(toGlm(object.getOrigin()), toGlm(object.getRotation()));
                 ++stats.bodiesPulled;
             }
@@ -1014,7 +1028,8 @@ PhysicsWorld::~PhysicsWorld() { *impl_->alive = false; }
 
 void PhysicsWorld::afterFixedUpdate(float step) {
     if (!std::isfinite(step) || step <= 0) {
-        Log::get().setupFault("physics.step", "physics step " + std::to_string(step) + " s refused; the world does not move");
+        Log::get().setupFault("physics.step",
+                              "physics step " + std::to_string(step) + " s refused; the world does not move");
         return;
     }
     Impl& w = *impl_;
@@ -1065,7 +1080,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const g
                                                 bool hitTriggers) {
     const float length = glm::length(direction);
     if (!finite(origin) || !std::isfinite(length) || length < 1e-9f || std::isnan(maxDistance) || maxDistance <= 0) {
-        Log::get().error("raycast refused: origin and direction must be finite, the direction non-zero and the distance > 0");
+        Log::get().error(
+            "raycast refused: origin and direction must be finite, the direction non-zero and the distance > 0");
         return std::nullopt;
     }
     Impl& w = *impl_;

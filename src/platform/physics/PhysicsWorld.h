@@ -39,10 +39,9 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <optional>
-
-#include <glm/vec3.hpp>
 
 #include "platform/core/Scene.h"
 
@@ -59,8 +58,8 @@ class Rigidbody;
 enum class TriggerPhase { Enter, Stay, Exit };
 
 struct RaycastHit {
-    GameObject* object = nullptr;        ///< the hit box's own object
-    Rigidbody* rigidbody = nullptr;      ///< the body the box belongs to, if any
+    GameObject* object = nullptr;    ///< the hit box's own object
+    Rigidbody* rigidbody = nullptr;  ///< the body the box belongs to, if any
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f};
     float distance = 0.0f;
@@ -116,10 +115,10 @@ public:
 
     /// What the last step had to do, to check that idle scenes stay cheap.
     struct Stats {
-        int posesPushed = 0;     ///< boxes and bodies whose pose came from a transform
-        int shapesBuilt = 0;     ///< boxes and bodies (re)made
-        int bodiesPulled = 0;    ///< dynamic bodies written back to transforms
-        int bulletObjects = 0;   ///< collision objects in the Bullet world
+        int posesPushed = 0;    ///< boxes and bodies whose pose came from a transform
+        int shapesBuilt = 0;    ///< boxes and bodies (re)made
+        int bodiesPulled = 0;   ///< dynamic bodies written back to transforms
+        int bulletObjects = 0;  ///< collision objects in the Bullet world
     };
     const Stats& stats() const;
 

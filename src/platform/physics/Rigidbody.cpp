@@ -88,10 +88,18 @@ bool addTo(Rigidbody& rb, const char* what, const glm::vec3& value, ForceMode mo
         return false;
     }
     switch (mode) {
-        case ForceMode::Force: force += value; break;
-        case ForceMode::Acceleration: acceleration += value; break;
-        case ForceMode::Impulse: impulse += value; break;
-        case ForceMode::VelocityChange: velocityChange += value; break;
+        case ForceMode::Force:
+            force += value;
+            break;
+        case ForceMode::Acceleration:
+            acceleration += value;
+            break;
+        case ForceMode::Impulse:
+            impulse += value;
+            break;
+        case ForceMode::VelocityChange:
+            velocityChange += value;
+            break;
     }
     return true;
 }
@@ -132,7 +140,8 @@ void Rigidbody::movePosition(const glm::vec3& position) {
 void Rigidbody::moveRotation(const glm::quat& rotation) {
     const float n = glm::length(rotation);
     if (!std::isfinite(n) || n < 1e-6f) {
-        Log::get().error("Rigidbody on \"" + gameObject().name() + "\": move rotation refused, it must be a finite, non-zero quaternion");
+        Log::get().error("Rigidbody on \"" + gameObject().name() +
+                         "\": move rotation refused, it must be a finite, non-zero quaternion");
         return;
     }
     moveRotation_ = rotation / n;

@@ -16,10 +16,9 @@
 // A disabled Rigidbody is treated as absent: its boxes become static where they stand.
 #pragma once
 
-#include <optional>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <optional>
 
 #include "platform/core/Component.h"
 

@@ -12,11 +12,16 @@ enum class Surface { Asphalt, Concrete, Grass, Dirt, Kerb };
 /// The surface's name as level files write it: "asphalt", "concrete", "grass", "dirt", "kerb".
 constexpr std::string_view surfaceName(Surface s) {
     switch (s) {
-        case Surface::Asphalt: return "asphalt";
-        case Surface::Concrete: return "concrete";
-        case Surface::Grass: return "grass";
-        case Surface::Dirt: return "dirt";
-        case Surface::Kerb: return "kerb";
+        case Surface::Asphalt:
+            return "asphalt";
+        case Surface::Concrete:
+            return "concrete";
+        case Surface::Grass:
+            return "grass";
+        case Surface::Dirt:
+            return "dirt";
+        case Surface::Kerb:
+            return "kerb";
     }
     return "asphalt";
 }

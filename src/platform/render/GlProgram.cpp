@@ -1,8 +1,8 @@
 #include "platform/render/GlProgram.h"
 
-#include <algorithm>
-
 #include <epoxy/gl.h>
+
+#include <algorithm>
 
 namespace blinker {
 
@@ -31,8 +31,8 @@ GLuint compile(GLenum type, const char* body, const std::string& defines, std::s
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok) return shader;
-    error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " +
-            infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+    error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+            " shader: " + infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(shader);
     return 0;
 }
@@ -62,7 +62,8 @@ unsigned linkGlProgram(const char* vertexBody, const char* fragmentBody, const c
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok) return program;
-    error = std::string("the ") + name + " shaders do not link: " + infoLog(program, glGetProgramiv, glGetProgramInfoLog);
+    error =
+        std::string("the ") + name + " shaders do not link: " + infoLog(program, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(program);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "platform/render/GlRenderer.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -8,8 +10,6 @@
 #include <future>
 #include <unordered_map>
 #include <vector>
-
-#include <epoxy/gl.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -103,7 +103,8 @@ constexpr GLuint kInstanceAttributes = 7;
 // Where fog starts in a scene without fog: past any far plane.
 constexpr float kNoFogStart = 1e30f;
 // Takes every point to (0, 0, 2): outside the shadow map, so lit by the sun.
-const glm::mat4 kOutsideTheShadowMap = glm::mat4(glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0, 0, 2, 1));
+const glm::mat4 kOutsideTheShadowMap =
+    glm::mat4(glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0, 0, 2, 1));
 // Room above the view's shadow volume for casters between it and the sun.
 constexpr float kShadowCasterMargin = 100.0f;
 
@@ -201,7 +202,9 @@ struct GlRenderer::Impl {
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
     }
     void setFiltering(float anisotropy, bool trilinear);
-    GpuKind effectiveGpu() const { return gpu == GpuKind::Hardware && budget.overBudget() ? GpuKind::SlowHardware : gpu; }
+    GpuKind effectiveGpu() const {
+        return gpu == GpuKind::Hardware && budget.overBudget() ? GpuKind::SlowHardware : gpu;
+    }
     bool beginTiming(int level);
     void endTiming();
     void collectTimings();
@@ -236,7 +239,8 @@ void GlRenderer::Impl::collectTimings() {
         const bool wasOver = budget.overBudget();
         budget.add(static_cast<double>(ns) * 1e-6);
         if (budget.overBudget() && !wasOver)
-            Log::get().write("graphics: quality 2 takes " + std::to_string(static_cast<int>(budget.decidingMedianMs() + 0.5)) +
+            Log::get().write("graphics: quality 2 takes " +
+                             std::to_string(static_cast<int>(budget.decidingMedianMs() + 0.5)) +
                              " ms a frame on this GPU; drawing it without MSAA and with the 1024 shadow map");
     }
 }
@@ -252,7 +256,8 @@ void GlRenderer::Impl::setFiltering(float wanted, bool trilinear) {
     for (GLuint t : textures) {
         glBindTexture(GL_TEXTURE_2D, t);
         if (maxAnisotropy > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, wanted);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 }
@@ -352,7 +357,8 @@ GpuMesh* GlRenderer::Impl::gpuMesh(const MeshPtr& mesh) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices().size() * sizeof(Vertex)),
                  mesh->vertices().data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
@@ -401,7 +407,8 @@ void GlRenderer::Impl::pointInstances(std::size_t firstInstance) const {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const std::size_t base = firstInstance * sizeof(Instance);
     auto point = [base](GLuint location, std::size_t offset) {
-        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offset));
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offset));
     };
     for (GLuint c = 0; c < 4; ++c) point(3 + c, offsetof(Instance, model) + c * sizeof(glm::vec4));
     point(7, offsetof(Instance, colour));
@@ -453,7 +460,8 @@ bool GlRenderer::Impl::ensureTarget(Target& t, int width, int height, int sample
     if (status == GL_FRAMEBUFFER_COMPLETE) return true;
     Log::get().setupFault("gl.framebuffer." + std::to_string(samples),
                           "a " + std::to_string(width) + "x" + std::to_string(height) + " framebuffer with " +
-                              std::to_string(samples) + " samples is not supported (status " + std::to_string(status) + ")");
+                              std::to_string(samples) + " samples is not supported (status " + std::to_string(status) +
+                              ")");
     destroy(t);
     return false;
 }
@@ -571,7 +579,8 @@ bool GlRenderer::Impl::drawShadowMap(const Camera& camera, float aspect, const g
     for (float d : {nearPlane, farPlane})
         for (float sx : {-1.0f, 1.0f})
             for (float sy : {-1.0f, 1.0f}) {
-                corners[static_cast<std::size_t>(i)] = eye + turn * glm::vec3(sx * d * tanHalf * aspect, sy * d * tanHalf, d);
+                corners[static_cast<std::size_t>(i)] =
+                    eye + turn * glm::vec3(sx * d * tanHalf * aspect, sy * d * tanHalf, d);
                 centre += corners[static_cast<std::size_t>(i++)];
             }
     centre /= 8.0f;
@@ -587,8 +596,8 @@ bool GlRenderer::Impl::drawShadowMap(const Camera& camera, float aspect, const g
     // Moving the volume in whole texels keeps shadow edges still as the camera moves.
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
-    const glm::mat4 lightProjection =
-        glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - kShadowCasterMargin, -c.z + radius);
+    const glm::mat4 lightProjection = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                                 -c.z - radius - kShadowCasterMargin, -c.z + radius);
     const glm::mat4 lightViewProjection = lightProjection * lightView;
 
     shadowList.build(renderers, Frustum::fromMatrix(lightViewProjection), eye, RenderPass::Shadows, detail);
@@ -604,7 +613,8 @@ bool GlRenderer::Impl::drawShadowMap(const Camera& camera, float aspect, const g
     glDisable(GL_POLYGON_OFFSET_FILL);
     glFlush();  // the map draws while the view's list is built
 
-    const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    const glm::mat4 toTexture =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     shadowMatrix = toTexture * lightViewProjection;
     normalOffset = texel * 1.5f;
     return true;
@@ -712,8 +722,11 @@ void GlRenderer::Impl::drawScene(Scene& scene, const QualityFeatures& quality, G
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
                 break;
             }
-            case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
-            case CameraClear::Nothing: break;
+            case CameraClear::DepthOnly:
+                glClear(GL_DEPTH_BUFFER_BIT);
+                break;
+            case CameraClear::Nothing:
+                break;
         }
 
         const DetailLevels detail = DetailLevels::forView(camera->usableFieldOfView(), height);
@@ -759,9 +772,10 @@ void GlRenderer::Impl::drawScene(Scene& scene, const QualityFeatures& quality, G
         litPlain = lit.get({.shadowTaps = taps, .fogMode = fogMode, .textured = false});
         if (!litTextured || !litPlain) continue;
         const glm::vec3 fogColour = glm::clamp(finiteOr(env.fogColour, sky), 0.0f, 1.0f);
-        const glm::vec3 fogParams =
-            env.fog ? finiteOr(glm::vec3(env.fogStart, env.fogEnd, std::max(env.fogDensity, 0.0f)), glm::vec3(0.0f, 1e9f, 0.0f))
-                    : glm::vec3(kNoFogStart, 2.0f * kNoFogStart, 0.0f);
+        const glm::vec3 fogParams = env.fog
+                                        ? finiteOr(glm::vec3(env.fogStart, env.fogEnd, std::max(env.fogDensity, 0.0f)),
+                                                   glm::vec3(0.0f, 1e9f, 0.0f))
+                                        : glm::vec3(kNoFogStart, 2.0f * kNoFogStart, 0.0f);
         for (const LitProgram* program : {litPlain, litTextured}) {
             glUseProgram(program->program);
             glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -871,7 +885,8 @@ void GlRenderer::render(Scene* scene, const GraphicsSettings& settings, int widt
 
     if (target != final) {
         if (!r.twoStepResolve) {
-            while (glGetError() != GL_NO_ERROR) {}
+            while (glGetError() != GL_NO_ERROR) {
+            }
             r.blit(target, final, width, height, width, height, GL_NEAREST);
             if (!r.resolveChecked) {
                 r.resolveChecked = true;
@@ -900,7 +915,8 @@ void GlRenderer::render(Scene* scene, const GraphicsSettings& settings, int widt
     r.haveFrame = true;
 
     if (const GLenum e = glGetError(); e != GL_NO_ERROR)
-        Log::get().setupFault("gl.error." + std::to_string(e), "OpenGL reported error " + std::to_string(e) + " while drawing");
+        Log::get().setupFault("gl.error." + std::to_string(e),
+                              "OpenGL reported error " + std::to_string(e) + " while drawing");
     // The picture so far starts drawing while the interface is laid out.
     glFlush();
     if (overlay) overlay(width, height);
@@ -914,7 +930,8 @@ namespace {
 // transparency, whatever alpha the framebuffer kept.
 void toImageRows(std::uint8_t* rows, int count, std::size_t rowBytes) {
     for (int y = 0; y < count / 2; ++y)
-        std::swap_ranges(rows + static_cast<std::size_t>(y) * rowBytes, rows + static_cast<std::size_t>(y + 1) * rowBytes,
+        std::swap_ranges(rows + static_cast<std::size_t>(y) * rowBytes,
+                         rows + static_cast<std::size_t>(y + 1) * rowBytes,
                          rows + static_cast<std::size_t>(count - 1 - y) * rowBytes);
     const std::size_t bytes = static_cast<std::size_t>(count) * rowBytes;
     for (std::size_t i = 3; i < bytes; i += 4) rows[i] = 255;

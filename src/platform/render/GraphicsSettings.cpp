@@ -20,14 +20,21 @@ QualityFeatures GraphicsSettings::featuresOf(int level, GpuKind gpu) {
     // but at level 0, where each level's texture reads are saved on the CPU's cores.
     if (gpu == GpuKind::Software) {
         if (level == 0) return {.trilinear = false};
-        return {.shadows = true, .shadowMapSize = 1024, .msaaSamples = 0, .anisotropy = 1, .shadowTaps = level == 1 ? 1 : 4};
+        return {.shadows = true,
+                .shadowMapSize = 1024,
+                .msaaSamples = 0,
+                .anisotropy = 1,
+                .shadowTaps = level == 1 ? 1 : 4};
     }
     if (gpu == GpuKind::SlowHardware && level == 2)
         return {.shadows = true, .shadowMapSize = 1024, .msaaSamples = 0, .anisotropy = 8, .shadowTaps = 4};
     switch (level) {
-        case 0: return {.shadows = false, .shadowMapSize = 0, .msaaSamples = 0, .anisotropy = 1};
-        case 1: return {.shadows = true, .shadowMapSize = 1024, .msaaSamples = 0, .anisotropy = 4};
-        default: return {.shadows = true, .shadowMapSize = 2048, .msaaSamples = 4, .anisotropy = 8};
+        case 0:
+            return {.shadows = false, .shadowMapSize = 0, .msaaSamples = 0, .anisotropy = 1};
+        case 1:
+            return {.shadows = true, .shadowMapSize = 1024, .msaaSamples = 0, .anisotropy = 4};
+        default:
+            return {.shadows = true, .shadowMapSize = 2048, .msaaSamples = 4, .anisotropy = 8};
     }
 }
 

@@ -23,7 +23,7 @@ struct QualityFeatures {
     int shadowMapSize = 0;  ///< texels on a side; 0 without shadows
     int msaaSamples = 0;    ///< 0: no multisampling
     int anisotropy = 1;     ///< texture filtering taps along a slanted view; 1: plain trilinear
-    int shadowTaps = 4;     ///< filtered shadow-map lookups a pixel: 4 soft edges, 1 firmer ones at a quarter of the cost
+    int shadowTaps = 4;  ///< filtered shadow-map lookups a pixel: 4 soft edges, 1 firmer ones at a quarter of the cost
     bool trilinear = true;  ///< blend between mipmap levels; false: the nearest level alone, half the texture reads
     bool operator==(const QualityFeatures&) const = default;
 };

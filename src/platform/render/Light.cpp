@@ -1,7 +1,6 @@
 #include "platform/render/Light.h"
 
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "platform/core/GameObject.h"

@@ -1,8 +1,8 @@
 #include "platform/render/LitShaders.h"
 
-#include <algorithm>
-
 #include <epoxy/gl.h>
+
+#include <algorithm>
 
 #include "platform/core/Log.h"
 #include "platform/render/GlProgram.h"

@@ -13,8 +13,8 @@
 namespace blinker {
 
 struct LitVariant {
-    int shadowTaps = 0;     ///< 0 no shadows; 1 one filtered lookup; 4 four, for soft edges
-    int fogMode = 0;        ///< 0 none, 1 linear, 2 exponential, 3 exponential squared
+    int shadowTaps = 0;    ///< 0 no shadows; 1 one filtered lookup; 4 four, for soft edges
+    int fogMode = 0;       ///< 0 none, 1 linear, 2 exponential, 3 exponential squared
     bool textured = true;  ///< false: the albedo is the colour alone (no texture lookup)
 };
 

@@ -4,10 +4,9 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <mutex>
 #include <numbers>
-
-#include <glm/geometric.hpp>
 
 namespace blinker {
 
@@ -59,9 +58,8 @@ MeshData makeBox() {
         glm::vec3 n, t, s;  // normal, then the directions of u and v
     };
     const Face faces[] = {
-        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
     };
     for (const Face& f : faces) {
         const glm::vec3 c = f.n * 0.5f;
@@ -194,22 +192,20 @@ MeshData makeSphere(int segments) {
 
 MeshData makePlane(glm::vec2 tiling) {
     Builder b;
-    b.flatQuad({glm::vec3(-0.5f, 0, -0.5f), glm::vec3(0.5f, 0, -0.5f), glm::vec3(0.5f, 0, 0.5f),
-                glm::vec3(-0.5f, 0, 0.5f)},
-               {0, 1, 0}, {glm::vec2(0, 0), glm::vec2(tiling.x, 0), tiling, glm::vec2(0, tiling.y)});
+    b.flatQuad(
+        {glm::vec3(-0.5f, 0, -0.5f), glm::vec3(0.5f, 0, -0.5f), glm::vec3(0.5f, 0, 0.5f), glm::vec3(-0.5f, 0, 0.5f)},
+        {0, 1, 0}, {glm::vec2(0, 0), glm::vec2(tiling.x, 0), tiling, glm::vec2(0, tiling.y)});
     return std::move(b.data);
 }
 
 // Outline of the arrow in (x, z), counter-clockwise seen from above: a shaft
 // at the back and a head from z = 0 to the tip at z = +0.5.
-constexpr std::array<glm::vec2, 7> kArrowOutline{glm::vec2(-0.2f, -0.5f), glm::vec2(0.2f, -0.5f),
-                                                 glm::vec2(0.2f, 0.0f),   glm::vec2(0.5f, 0.0f),
-                                                 glm::vec2(0.0f, 0.5f),   glm::vec2(-0.5f, 0.0f),
-                                                 glm::vec2(-0.2f, 0.0f)};
+constexpr std::array<glm::vec2, 7> kArrowOutline{
+    glm::vec2(-0.2f, -0.5f), glm::vec2(0.2f, -0.5f), glm::vec2(0.2f, 0.0f), glm::vec2(0.5f, 0.0f),
+    glm::vec2(0.0f, 0.5f),   glm::vec2(-0.5f, 0.0f), glm::vec2(-0.2f, 0.0f)};
 // Triangles over the outline; the head is split at the shaft's corners so
 // that no edge ends in the middle of another.
-constexpr std::array<std::array<int, 3>, 5> kArrowTriangles{
-    {{0, 1, 2}, {0, 2, 6}, {2, 3, 4}, {6, 2, 4}, {6, 4, 5}}};
+constexpr std::array<std::array<int, 3>, 5> kArrowTriangles{{{0, 1, 2}, {0, 2, 6}, {2, 3, 4}, {6, 2, 4}, {6, 4, 5}}};
 
 MeshData makeArrow(float depth) {
     Builder b;
@@ -258,17 +254,28 @@ std::vector<MeshPtr>& cache() {
 MeshShape MeshShape::normalised() const {
     MeshShape s;
     s.kind = kind;
-    auto count = [this](int fallback, int lo, int hi) { return segments <= 0 ? fallback : std::clamp(segments, lo, hi); };
+    auto count = [this](int fallback, int lo, int hi) {
+        return segments <= 0 ? fallback : std::clamp(segments, lo, hi);
+    };
     switch (kind) {
-        case MeshKind::CurvedRamp: s.segments = count(12, 1, 64); break;
-        case MeshKind::Cylinder: s.segments = count(24, 3, 128); break;
-        case MeshKind::Sphere: s.segments = count(24, 4, 128); break;
+        case MeshKind::CurvedRamp:
+            s.segments = count(12, 1, 64);
+            break;
+        case MeshKind::Cylinder:
+            s.segments = count(24, 3, 128);
+            break;
+        case MeshKind::Sphere:
+            s.segments = count(24, 4, 128);
+            break;
         case MeshKind::Plane:
             for (int i = 0; i < 2; ++i)
                 s.tiling[i] = std::isfinite(tiling[i]) && tiling[i] > 0 ? std::clamp(tiling[i], 1e-3f, 1e4f) : 1.0f;
             break;
-        case MeshKind::Arrow: s.depth = std::isfinite(depth) && depth > 0 ? std::min(depth, 100.0f) : 0.0f; break;
-        default: break;
+        case MeshKind::Arrow:
+            s.depth = std::isfinite(depth) && depth > 0 ? std::min(depth, 100.0f) : 0.0f;
+            break;
+        default:
+            break;
     }
     return s;
 }
@@ -276,23 +283,34 @@ MeshShape MeshShape::normalised() const {
 bool MeshShape::closed() const {
     switch (kind) {
         case MeshKind::Plane:
-        case MeshKind::Custom: return false;
-        case MeshKind::Arrow: return normalised().depth > 0;
-        default: return true;
+        case MeshKind::Custom:
+            return false;
+        case MeshKind::Arrow:
+            return normalised().depth > 0;
+        default:
+            return true;
     }
 }
 
 MeshData generateMesh(const MeshShape& shape) {
     const MeshShape s = shape.normalised();
     switch (s.kind) {
-        case MeshKind::Box: return makeBox();
-        case MeshKind::Wedge: return makeWedge();
-        case MeshKind::CurvedRamp: return makeCurvedRamp(s.segments);
-        case MeshKind::Cylinder: return makeCylinder(s.segments);
-        case MeshKind::Sphere: return makeSphere(s.segments);
-        case MeshKind::Plane: return makePlane(s.tiling);
-        case MeshKind::Arrow: return makeArrow(s.depth);
-        case MeshKind::Custom: break;
+        case MeshKind::Box:
+            return makeBox();
+        case MeshKind::Wedge:
+            return makeWedge();
+        case MeshKind::CurvedRamp:
+            return makeCurvedRamp(s.segments);
+        case MeshKind::Cylinder:
+            return makeCylinder(s.segments);
+        case MeshKind::Sphere:
+            return makeSphere(s.segments);
+        case MeshKind::Plane:
+            return makePlane(s.tiling);
+        case MeshKind::Arrow:
+            return makeArrow(s.depth);
+        case MeshKind::Custom:
+            break;
     }
     return {};
 }
@@ -366,12 +384,17 @@ float Mesh::outlineError(float width) const {
 }
 
 float Mesh::roundWidth(const glm::mat4& model) const {
-    const float x = glm::length(glm::vec3(model[0])), y = glm::length(glm::vec3(model[1])), z = glm::length(glm::vec3(model[2]));
+    const float x = glm::length(glm::vec3(model[0])), y = glm::length(glm::vec3(model[1])),
+                z = glm::length(glm::vec3(model[2]));
     switch (shape_.kind) {
-        case MeshKind::Cylinder: return std::max(x, z);  // a unit circle across X and Z
-        case MeshKind::Sphere: return std::max({x, y, z});
-        case MeshKind::CurvedRamp: return 2.0f * std::max(y, z);  // a quarter of a circle of radius 1 in YZ
-        default: return 2.0f * boundsRadius_ * std::max({x, y, z});
+        case MeshKind::Cylinder:
+            return std::max(x, z);  // a unit circle across X and Z
+        case MeshKind::Sphere:
+            return std::max({x, y, z});
+        case MeshKind::CurvedRamp:
+            return 2.0f * std::max(y, z);  // a quarter of a circle of radius 1 in YZ
+        default:
+            return 2.0f * boundsRadius_ * std::max({x, y, z});
     }
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 
@@ -23,8 +22,8 @@ struct WorldPose {
     glm::vec3 centre{0.0f};  ///< bounding sphere, for culling
     float radius = 0.0f;
     float roundWidth = 0.0f;  ///< width of the mesh's round part, for detail levels (see Mesh::roundWidth)
-    bool mirrored = false;  ///< a negative scale turns the winding inside out
-    bool valid = false;     ///< false for a non-finite transform: such an object is not drawn
+    bool mirrored = false;    ///< a negative scale turns the winding inside out
+    bool valid = false;       ///< false for a non-finite transform: such an object is not drawn
 };
 
 class MeshRenderer : public Behaviour<MeshRenderer> {
@@ -33,7 +32,8 @@ public:
     static void reflect(Reflect<MeshRenderer, ClassInfo>& r);
 
     MeshRenderer() = default;
-    explicit MeshRenderer(MeshPtr mesh, Material material = {}) : mesh_(std::move(mesh)), material_(std::move(material)) {}
+    explicit MeshRenderer(MeshPtr mesh, Material material = {})
+        : mesh_(std::move(mesh)), material_(std::move(material)) {}
 
     const MeshPtr& mesh() const { return mesh_; }
     void setMesh(MeshPtr mesh) { mesh_ = std::move(mesh); }

@@ -1,13 +1,13 @@
 #include "platform/render/PngFile.h"
 
+#include <png.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#include <png.h>
 
 namespace blinker {
 
@@ -104,8 +104,9 @@ bool writePngRows(const std::string& path, int width, int height, const PngRowSo
     if (!ok || !flushed) {
         // A write the disk refused says why better than libpng's "Write Error".
         const bool osFault = ok || (std::ferror(file.get()) && failure.osError != 0);
-        error = "cannot write " + path + ": " +
-                (osFault ? std::string(std::strerror(ok ? flushErrno : failure.osError)) : std::string(failure.message));
+        error =
+            "cannot write " + path + ": " +
+            (osFault ? std::string(std::strerror(ok ? flushErrno : failure.osError)) : std::string(failure.message));
         return false;
     }
     return true;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/common.hpp>
 #include <glm/vec3.hpp>
 
@@ -30,7 +29,9 @@ float valueNoise(float u, float v, int cells, std::uint32_t seed) {
     const float x = u * static_cast<float>(cells), y = v * static_cast<float>(cells);
     const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
-    auto at = [&](int i, int j) { return random01(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed); };
+    auto at = [&](int i, int j) {
+        return random01(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed);
+    };
     const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
     const float a = glm::mix(at(x0, y0), at(x0 + 1, y0), sx);
     const float b = glm::mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), sx);
@@ -59,16 +60,20 @@ constexpr glm::vec3 kWhite(0.93f, 0.93f, 0.90f);
 
 glm::vec3 texel(TextureKind kind, float u, float v, int x, int y) {
     switch (kind) {
-        case TextureKind::None: return glm::vec3(1.0f);
-        case TextureKind::Asphalt: return asphalt(u, v, x, y);
+        case TextureKind::None:
+            return glm::vec3(1.0f);
+        case TextureKind::Asphalt:
+            return asphalt(u, v, x, y);
         case TextureKind::LaneLines: {
             // Solid edge lines and a dashed centre line along v.
             const bool edge = (u > 0.03f && u < 0.06f) || (u > 0.94f && u < 0.97f);
             const bool centre = std::abs(u - 0.5f) < 0.02f && v < 0.5f;
             return edge || centre ? kWhite : asphalt(u, v, x, y);
         }
-        case TextureKind::Zebra: return std::fmod(u * 4.0f, 1.0f) < 0.5f ? kWhite : asphalt(u, v, x, y);
-        case TextureKind::Kerb: return v < 0.5f ? glm::vec3(0.80f, 0.10f, 0.10f) : kWhite;
+        case TextureKind::Zebra:
+            return std::fmod(u * 4.0f, 1.0f) < 0.5f ? kWhite : asphalt(u, v, x, y);
+        case TextureKind::Kerb:
+            return v < 0.5f ? glm::vec3(0.80f, 0.10f, 0.10f) : kWhite;
         case TextureKind::Checker: {
             const int cell = static_cast<int>(u * 4.0f) + static_cast<int>(v * 4.0f);
             return cell % 2 == 0 ? glm::vec3(0.05f) : kWhite;
@@ -94,7 +99,8 @@ glm::u8vec4 Image::at(int x, int y) const {
     if (width <= 0 || height <= 0) return glm::u8vec4(0);
     x = ((x % width) + width) % width;
     y = ((y % height) + height) % height;
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
@@ -129,14 +135,18 @@ Image halveImage(const Image& image) {
     auto at = [&image](int x, int y, int c) {
         x = std::min(x, image.width - 1);
         y = std::min(y, image.height - 1);
-        return static_cast<int>(image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c)]);
+        return static_cast<int>(image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                                            static_cast<std::size_t>(x)) *
+                                               4 +
+                                           static_cast<std::size_t>(c)]);
     };
     std::size_t i = 0;
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x)
             for (int c = 0; c < 4; ++c)
-                out.rgba[i++] = static_cast<std::uint8_t>(
-                    (at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c) + 2) / 4);
+                out.rgba[i++] = static_cast<std::uint8_t>((at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) +
+                                                           at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c) + 2) /
+                                                          4);
     return out;
 }
 

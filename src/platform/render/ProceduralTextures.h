@@ -5,9 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <future>
-#include <vector>
-
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "platform/render/Material.h"
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
@@ -37,7 +36,8 @@ Instance instanceOf(const MeshRenderer& renderer) {
 
 DetailLevels DetailLevels::forView(float verticalFovDegrees, int screenHeight) {
     DetailLevels d;
-    const float halfFov = 0.5f * glm::radians(std::isfinite(verticalFovDegrees) ? std::clamp(verticalFovDegrees, 1.0f, 179.0f) : 60.0f);
+    const float halfFov =
+        0.5f * glm::radians(std::isfinite(verticalFovDegrees) ? std::clamp(verticalFovDegrees, 1.0f, 179.0f) : 60.0f);
     d.pixelsPerUnit = static_cast<float>(std::max(screenHeight, 0)) / (2.0f * std::tan(halfFov));
     return d;
 }
@@ -59,8 +59,8 @@ bool Frustum::intersectsSphere(const glm::vec3& centre, float radius) const {
     return true;
 }
 
-void RenderList::build(const std::vector<const MeshRenderer*>& renderers, const Frustum& frustum,
-                       const glm::vec3& eye, RenderPass pass, const DetailLevels& detail) {
+void RenderList::build(const std::vector<const MeshRenderer*>& renderers, const Frustum& frustum, const glm::vec3& eye,
+                       RenderPass pass, const DetailLevels& detail) {
     batches_.clear();
     instances_.clear();
     accepted_.clear();

@@ -5,12 +5,11 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
-#include <vector>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -43,8 +42,8 @@ struct Batch {
     /// opaque batches, so the depth test spares the pixels they cover, in
     /// reverse order and with a strict depth test (see RenderList::build).
     bool backdrop = false;
-    bool mirrored = false;     ///< negative scale: front faces wind the other way
-    std::uint32_t first = 0;   ///< into RenderList::instances
+    bool mirrored = false;    ///< negative scale: front faces wind the other way
+    std::uint32_t first = 0;  ///< into RenderList::instances
     std::uint32_t count = 0;
 };
 
@@ -54,7 +53,7 @@ struct Batch {
 /// bounds are smaller than `cullBelow` pixels is left out. Off while
 /// pixelsPerUnit is 0.
 struct DetailLevels {
-    float pixelsPerUnit = 0;  ///< screen pixels one world unit spans at a distance of 1
+    float pixelsPerUnit = 0;    ///< screen pixels one world unit spans at a distance of 1
     float outlineError = 0.5f;  ///< pixels
     float cullBelow = 1.0f;     ///< pixels across the bounding sphere
     /// For a perspective view `screenHeight` pixels tall.

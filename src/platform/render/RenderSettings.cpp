@@ -17,7 +17,8 @@ float RenderSettings::fogAmount(float distance) const {
             if (span <= 1e-6f) return distance >= fogEnd ? 1.0f : 0.0f;
             return std::clamp((distance - fogStart) / span, 0.0f, 1.0f);
         }
-        case FogMode::Exponential: return 1.0f - std::exp(-density * distance);
+        case FogMode::Exponential:
+            return 1.0f - std::exp(-density * distance);
         case FogMode::ExponentialSquared: {
             const float k = density * distance;
             return 1.0f - std::exp(-k * k);
@@ -33,9 +34,12 @@ float RenderSettings::fogOpaqueDistance() const {
     constexpr float kLn510 = 6.2344f;
     const float density = std::isfinite(fogDensity) ? fogDensity : 0.0f;
     switch (fogMode) {
-        case FogMode::Linear: return std::isfinite(fogEnd) && fogEnd > 0 && fogEnd >= fogStart ? fogEnd : kInfinity;
-        case FogMode::Exponential: return density > 0 ? kLn510 / density : kInfinity;
-        case FogMode::ExponentialSquared: return density > 0 ? std::sqrt(kLn510) / density : kInfinity;
+        case FogMode::Linear:
+            return std::isfinite(fogEnd) && fogEnd > 0 && fogEnd >= fogStart ? fogEnd : kInfinity;
+        case FogMode::Exponential:
+            return density > 0 ? kLn510 / density : kInfinity;
+        case FogMode::ExponentialSquared:
+            return density > 0 ? std::sqrt(kLn510) / density : kInfinity;
     }
     return kInfinity;
 }

@@ -120,9 +120,8 @@ void Scheduler::stopAll(const Component& owner) {
 }
 
 std::size_t Scheduler::runningSequences() const {
-    return static_cast<std::size_t>(std::count_if(sequences_.begin(), sequences_.end(), [](const auto& r) {
-        return !r->stopped && !r->coroutine.done();
-    }));
+    return static_cast<std::size_t>(std::count_if(sequences_.begin(), sequences_.end(),
+                                                  [](const auto& r) { return !r->stopped && !r->coroutine.done(); }));
 }
 
 void Scheduler::resume(Running& running) {
@@ -165,7 +164,8 @@ void Scheduler::tick() {
             continue;
         }
         if (!settle(call)) continue;
-        if (auto* target = dynamic_cast<Component*>(HandleTable::get().find(call.target))) call.method->call(*target, 0, 0.0);
+        if (auto* target = dynamic_cast<Component*>(HandleTable::get().find(call.target)))
+            call.method->call(*target, 0, 0.0);
     }
     for (Call& call : deferred) {
         calls_.push_back(call);

@@ -25,11 +25,11 @@ namespace blinker {
 class Sequence {
 public:
     struct promise_type {
-        double resumeAt = 0;           ///< scaled scene time of the next step
-        double waitedAt = 0;           ///< the clock when it last waited: it resumes only once the clock has moved
-        const double* clock = nullptr; ///< the scheduler's clock, set when started
-        bool failed = false;           ///< an exception escaped the routine
-        blinker::Handle self;          ///< the object whose member routine this is, if any
+        double resumeAt = 0;            ///< scaled scene time of the next step
+        double waitedAt = 0;            ///< the clock when it last waited: it resumes only once the clock has moved
+        const double* clock = nullptr;  ///< the scheduler's clock, set when started
+        bool failed = false;            ///< an exception escaped the routine
+        blinker::Handle self;           ///< the object whose member routine this is, if any
 
         promise_type() = default;
         // A member routine's promise sees its object first: the sequence is tied to it.

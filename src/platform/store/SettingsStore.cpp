@@ -1,8 +1,11 @@
 #include "platform/store/SettingsStore.h"
 
-#include "platform/core/Log.h"
-
+#include <fcntl.h>
+#include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,11 +17,7 @@
 #include <ctime>
 #include <system_error>
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/core/Log.h"
 
 namespace blinker {
 
@@ -170,11 +169,16 @@ bool startsLikeSqlite(const fs::path& file, std::string& reason) {
 
 const char* typeName(int type) {
     switch (type) {
-    case SQLITE_INTEGER: return "an integer";
-    case SQLITE_FLOAT: return "a real";
-    case SQLITE_TEXT: return "text";
-    case SQLITE_BLOB: return "a blob";
-    default: return "null";
+        case SQLITE_INTEGER:
+            return "an integer";
+        case SQLITE_FLOAT:
+            return "a real";
+        case SQLITE_TEXT:
+            return "text";
+        case SQLITE_BLOB:
+            return "a blob";
+        default:
+            return "null";
     }
 }
 
@@ -270,8 +274,8 @@ SettingsStore::OpenResult SettingsStore::open(const fs::path& file) {
     std::string moveError;
     const auto aside = moveAside(file, moveError);
     if (!aside) {
-        return fail(OpenStatus::Failed, describe(file) + " is damaged (" + reason +
-                                            ") and could not be moved aside (" + moveError + "); it was left as it is");
+        return fail(OpenStatus::Failed, describe(file) + " is damaged (" + reason + ") and could not be moved aside (" +
+                                            moveError + "); it was left as it is");
     }
     std::string message = describe(file) + " was damaged (" + reason + "); moved it aside to " + aside->string() +
                           " and started a fresh store";
@@ -304,7 +308,8 @@ SettingsStore::Verdict SettingsStore::attach(const fs::path& file, std::string& 
     if (!startsLikeSqlite(file, reason)) return Verdict::Damaged;
 
     sqlite3* raw = nullptr;
-    const int openRc = sqlite3_open_v2(sqliteName(file).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int openRc =
+        sqlite3_open_v2(sqliteName(file).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(raw);  // the handle is ours even when opening failed
     if (openRc != SQLITE_OK) return failWith(openRc, "cannot open the file");
     sqlite3_extended_result_codes(db_.get(), 1);
@@ -334,16 +339,19 @@ SettingsStore::Verdict SettingsStore::attach(const fs::path& file, std::string& 
     std::vector<std::string> otherTables;
     {
         sqlite3_stmt* rawStmt = nullptr;
-        int rc = sqlite3_prepare_v2(db_.get(), "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &rawStmt,
-                                    nullptr);
+        int rc =
+            sqlite3_prepare_v2(db_.get(), "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &rawStmt, nullptr);
         Stmt tables(rawStmt);
         if (rc != SQLITE_OK) return failWith(rc, "cannot read its tables");
         while ((rc = sqlite3_step(tables.get())) == SQLITE_ROW) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(tables.get(), 0));
             const std::string name = text != nullptr ? text : "";
-            if (name == "ints") hasInts = true;
-            else if (name == "floats") hasFloats = true;
-            else if (!name.starts_with("sqlite_")) otherTables.push_back(name);
+            if (name == "ints")
+                hasInts = true;
+            else if (name == "floats")
+                hasFloats = true;
+            else if (!name.starts_with("sqlite_"))
+                otherTables.push_back(name);
         }
         if (rc != SQLITE_DONE) return failWith(rc, "cannot read its tables");
     }
@@ -375,7 +383,8 @@ SettingsStore::Verdict SettingsStore::attach(const fs::path& file, std::string& 
         Stmt mode(rawStmt);
         if (rc == SQLITE_OK) rc = sqlite3_step(mode.get());
         if (meansDamaged(rc) || (rc & 0xFF) == SQLITE_BUSY) return failWith(rc, "cannot set its journal mode");
-        const auto* text = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0)) : nullptr;
+        const auto* text =
+            rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0)) : nullptr;
         if (text == nullptr || std::strcmp(text, "wal") != 0) {
             Log::get().error(describe(file) + ": cannot use write-ahead logging (" +
                              (text != nullptr ? std::string("journal mode is ") + text : sqliteError(db_.get(), rc)) +
@@ -391,7 +400,9 @@ SettingsStore::Verdict SettingsStore::attach(const fs::path& file, std::string& 
             "BEGIN;"
             "CREATE TABLE ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
             "CREATE TABLE floats(key TEXT PRIMARY KEY NOT NULL, value REAL NOT NULL) WITHOUT ROWID;"
-            "PRAGMA user_version=" + std::to_string(schemaVersion) + ";"
+            "PRAGMA user_version=" +
+            std::to_string(schemaVersion) +
+            ";"
             "COMMIT;";
         if (int rc = exec(db_.get(), create.c_str()); rc != SQLITE_OK) {
             const Verdict v = failWith(rc, "cannot create its tables");
@@ -421,13 +432,14 @@ SettingsStore::Verdict SettingsStore::prepareWrites(std::string& reason) {
         v != Verdict::Ok) {
         return v;
     }
-    return prepare("INSERT INTO floats(key, value) VALUES(?1, ?2) "
-                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                   upsertFloat_, "floats");
+    return prepare(
+        "INSERT INTO floats(key, value) VALUES(?1, ?2) "
+        "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+        upsertFloat_, "floats");
 }
 
 SettingsStore::Verdict SettingsStore::loadTable(const char* table, int wantedType, const char* entryKind,
-                                               const char* wanted, const RowTaker& take, std::string& reason) {
+                                                const char* wanted, const RowTaker& take, std::string& reason) {
     sqlite3_stmt* rawStmt = nullptr;
     const std::string query = std::string("SELECT key, value FROM ") + table;
     int rc = sqlite3_prepare_v2(db_.get(), query.c_str(), -1, &rawStmt, nullptr);
@@ -439,11 +451,13 @@ SettingsStore::Verdict SettingsStore::loadTable(const char* table, int wantedTyp
     if (rc != SQLITE_OK) return failWith(rc);
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
-        const std::string key(text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 0)));
+        const std::string key(text != nullptr ? text : "",
+                              static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 0)));
         const int type = sqlite3_column_type(rows.get(), 1);
         if (text == nullptr || type != wantedType) {
-            Log::get().error(describe(path_) + ": skipped " + entryKind + " entry " + quoteKey(key) + ": its value is " +
-                             typeName(type) + (text == nullptr ? " and it has no key" : std::string(", not ") + wanted));
+            Log::get().error(describe(path_) + ": skipped " + entryKind + " entry " + quoteKey(key) +
+                             ": its value is " + typeName(type) +
+                             (text == nullptr ? " and it has no key" : std::string(", not ") + wanted));
             continue;
         }
         take(key, rows.get());
@@ -452,22 +466,28 @@ SettingsStore::Verdict SettingsStore::loadTable(const char* table, int wantedTyp
 }
 
 SettingsStore::Verdict SettingsStore::loadInts(std::string& reason) {
-    return loadTable("ints", SQLITE_INTEGER, "integer", "an integer", [this](const std::string& key, sqlite3_stmt* row) {
-        ints_.insert_or_assign(key, static_cast<std::int64_t>(sqlite3_column_int64(row, 1)));
-    }, reason);
+    return loadTable(
+        "ints", SQLITE_INTEGER, "integer", "an integer",
+        [this](const std::string& key, sqlite3_stmt* row) {
+            ints_.insert_or_assign(key, static_cast<std::int64_t>(sqlite3_column_int64(row, 1)));
+        },
+        reason);
 }
 
 SettingsStore::Verdict SettingsStore::loadFloats(std::string& reason) {
-    return loadTable("floats", SQLITE_FLOAT, "float", "a real", [this](const std::string& key, sqlite3_stmt* row) {
-        const double value = sqlite3_column_double(row, 1);
-        // Converting a finite double beyond float's range is undefined, so such a row is skipped.
-        if (std::isnan(value) || (std::isfinite(value) && std::fabs(value) > static_cast<double>(FLT_MAX))) {
-            Log::get().error(describe(path_) + ": skipped float entry " + quoteKey(key) + ": " +
-                             std::to_string(value) + " does not fit a float");
-            return;
-        }
-        floats_.insert_or_assign(key, static_cast<float>(value));
-    }, reason);
+    return loadTable(
+        "floats", SQLITE_FLOAT, "float", "a real",
+        [this](const std::string& key, sqlite3_stmt* row) {
+            const double value = sqlite3_column_double(row, 1);
+            // Converting a finite double beyond float's range is undefined, so such a row is skipped.
+            if (std::isnan(value) || (std::isfinite(value) && std::fabs(value) > static_cast<double>(FLT_MAX))) {
+                Log::get().error(describe(path_) + ": skipped float entry " + quoteKey(key) + ": " +
+                                 std::to_string(value) + " does not fit a float");
+                return;
+            }
+            floats_.insert_or_assign(key, static_cast<float>(value));
+        },
+        reason);
 }
 
 std::int64_t SettingsStore::getInt(std::string_view key, std::int64_t def) const {

@@ -72,9 +72,7 @@ public:
 private:
     struct KeyHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept {
-            return std::hash<std::string_view>{}(key);
-        }
+        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
     };
     template <class T>
     using Map = std::unordered_map<std::string, T, KeyHash, std::equal_to<>>;
@@ -109,8 +107,8 @@ private:
     Verdict prepareWrites(std::string& reason);
     using RowTaker = std::function<void(const std::string& key, sqlite3_stmt* row)>;
     /// Reads every row of one table, skipping (with a log line) rows whose value is not of `wantedType`.
-    Verdict loadTable(const char* table, int wantedType, const char* entryKind, const char* wanted, const RowTaker& take,
-                      std::string& reason);
+    Verdict loadTable(const char* table, int wantedType, const char* entryKind, const char* wanted,
+                      const RowTaker& take, std::string& reason);
     Verdict loadInts(std::string& reason);
     Verdict loadFloats(std::string& reason);
 

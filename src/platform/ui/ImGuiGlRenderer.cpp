@@ -1,12 +1,11 @@
 #include "platform/ui/ImGuiGlRenderer.h"
 
 #include <epoxy/gl.h>
+#include <imgui/imgui.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <string>
-
-#include <imgui/imgui.h>
 
 #include "platform/core/Log.h"
 #include "platform/render/GlProgram.h"
@@ -92,8 +91,10 @@ struct SavedState {
 void pointAttributes(std::size_t firstVertex) {
     const std::size_t base = firstVertex * sizeof(ImDrawVert);
     const auto stride = static_cast<GLsizei>(sizeof(ImDrawVert));
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(ImDrawVert, pos)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(ImDrawVert, uv)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(ImDrawVert, pos)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(ImDrawVert, uv)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(base + offsetof(ImDrawVert, col)));
 }
@@ -176,8 +177,9 @@ void ImGuiGlRenderer::render(const ImDrawData* data, int framebufferWidth, int f
 
     const float l = data->DisplayPos.x, r = data->DisplayPos.x + data->DisplaySize.x;
     const float t = data->DisplayPos.y, b = data->DisplayPos.y + data->DisplaySize.y;
-    const float projection[16] = {2.0f / (r - l), 0, 0, 0, 0, 2.0f / (t - b), 0, 0, 0, 0, -1.0f, 0,
-                                  (r + l) / (l - r), (t + b) / (b - t), 0, 1.0f};
+    const float projection[16] = {
+        2.0f / (r - l),    0, 0,   0, 0, 2.0f / (t - b), 0, 0, 0, 0, -1.0f, 0, (r + l) / (l - r),
+        (t + b) / (b - t), 0, 1.0f};
     auto setUp = [&] {
         glUseProgram(program_);
         glUniformMatrix4fv(projectionLocation_, 1, GL_FALSE, projection);
@@ -195,7 +197,8 @@ void ImGuiGlRenderer::render(const ImDrawData* data, int framebufferWidth, int f
     const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     for (int n = 0; n < data->CmdListsCount; ++n) {
         const ImDrawList* list = data->CmdLists[n];
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list->VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
                      list->VtxBuffer.Data, GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(list->IdxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawIdx)),
@@ -222,8 +225,10 @@ void ImGuiGlRenderer::render(const ImDrawData* data, int framebufferWidth, int f
             }
             // Clamped to the framebuffer, so the casts to GLint below always fit.
             const float fw = static_cast<float>(framebufferWidth), fh = static_cast<float>(framebufferHeight);
-            const float x0 = std::clamp((cmd.ClipRect.x - l) * sx, 0.0f, fw), y0 = std::clamp((cmd.ClipRect.y - t) * sy, 0.0f, fh);
-            const float x1 = std::clamp((cmd.ClipRect.z - l) * sx, 0.0f, fw), y1 = std::clamp((cmd.ClipRect.w - t) * sy, 0.0f, fh);
+            const float x0 = std::clamp((cmd.ClipRect.x - l) * sx, 0.0f, fw),
+                        y0 = std::clamp((cmd.ClipRect.y - t) * sy, 0.0f, fh);
+            const float x1 = std::clamp((cmd.ClipRect.z - l) * sx, 0.0f, fw),
+                        y1 = std::clamp((cmd.ClipRect.w - t) * sy, 0.0f, fh);
             if (!(x1 > x0) || !(y1 > y0)) continue;
             glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(framebufferHeight) - y1),
                       static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));

@@ -44,10 +44,14 @@ Button& raisedButton(GameObject& object, ButtonStyle style) {
 
 ButtonColors buttonColors(ButtonStyle style) {
     switch (style) {
-        case ButtonStyle::Secondary: return {palette::secondary, palette::secondaryPressed, palette::text};
-        case ButtonStyle::Go: return {palette::go, palette::goPressed, palette::text};
-        case ButtonStyle::Fail: return {palette::fail, palette::failPressed, palette::text};
-        case ButtonStyle::Primary: break;
+        case ButtonStyle::Secondary:
+            return {palette::secondary, palette::secondaryPressed, palette::text};
+        case ButtonStyle::Go:
+            return {palette::go, palette::goPressed, palette::text};
+        case ButtonStyle::Fail:
+            return {palette::fail, palette::failPressed, palette::text};
+        case ButtonStyle::Primary:
+            break;
     }
     return {palette::primary, palette::primaryPressed, palette::onPrimary};
 }
@@ -94,7 +98,8 @@ Button& makeButton(GameObject& parent, std::string name, const UiLayout& layout,
     return button;
 }
 
-Button& makeIconButton(GameObject& parent, std::string name, const UiLayout& layout, ImageShape icon, ButtonStyle style) {
+Button& makeIconButton(GameObject& parent, std::string name, const UiLayout& layout, ImageShape icon,
+                       ButtonStyle style) {
     GameObject* object = child(parent, std::move(name), touchSized(layout));
     if (!object) return refSink<Button>();
     Button& button = raisedButton(*object, style);

@@ -28,7 +28,7 @@ Panel& makePanel(GameObject& parent, std::string name, const UiLayout& layout, U
 Text& makeText(GameObject& parent, std::string name, const UiLayout& layout, std::string text,
                float size = metrics::bodyFont, bool bold = false);
 UiImage& makeImage(GameObject& parent, std::string name, const UiLayout& layout, ImageShape shape,
-                 UiColor color = palette::white);
+                   UiColor color = palette::white);
 /// A raised button with a bold label child named "Label". A point-anchored
 /// button is never smaller than the minimum touch size.
 Button& makeButton(GameObject& parent, std::string name, const UiLayout& layout, std::string label,

@@ -39,12 +39,15 @@ GameObject& buildUiDemo(Scene& scene, Component& handlerTarget) {
     // Coins, top left: a pill with a coin and a bold count.
     Panel& coins = makePanel(canvas, "Coins", UiLayout::at(anchors::topLeft, {40, 40}, {340, 100}));
     coins.cornerRadius = 50;
-    makeImage(coins.gameObject(), "Coin", UiLayout::at(anchors::left, {18, 0}, {68, 68}), ImageShape::Coin, palette::coin);
-    Text& count = makeText(coins.gameObject(), "Count", UiLayout::fill(104, 0, 28, 0), "12,450", metrics::labelFont, true);
+    makeImage(coins.gameObject(), "Coin", UiLayout::at(anchors::left, {18, 0}, {68, 68}), ImageShape::Coin,
+              palette::coin);
+    Text& count =
+        makeText(coins.gameObject(), "Count", UiLayout::fill(104, 0, 28, 0), "12,450", metrics::labelFont, true);
     count.align = TextAlign::Left;
 
     // A round timer, top centre.
-    UiImage& timer = makeImage(canvas, "Timer", UiLayout::at(anchors::top, {0, 36}, {112, 112}), ImageShape::Ring, palette::go);
+    UiImage& timer =
+        makeImage(canvas, "Timer", UiLayout::at(anchors::top, {0, 36}, {112, 112}), ImageShape::Ring, palette::go);
     timer.fillMethod = FillMethod::Radial;
     timer.fillAmount = 0.7f;
     Text& seconds = makeText(timer.gameObject(), "Seconds", UiLayout::fill(), "42", metrics::bodyFont, true);
@@ -60,14 +63,15 @@ GameObject& buildUiDemo(Scene& scene, Component& handlerTarget) {
     titleBand.position.y = 28;
     Text& title = makeText(c, "Title", titleBand, "Blinker", metrics::titleFont, true);
     title.shadow = true;
-    Text& subtitle = makeText(c, "Subtitle", UiLayout::at(anchors::top, {0, 140}, {900, 50}), "Level 4 \xC2\xB7 Parking",
-                              metrics::bodyFont);
+    Text& subtitle = makeText(c, "Subtitle", UiLayout::at(anchors::top, {0, 140}, {900, 50}),
+                              "Level 4 \xC2\xB7 Parking", metrics::bodyFont);
     subtitle.color = palette::textMuted;
     makeImage(c, "Car", UiLayout::at(anchors::top, {0, 195}, {400, 200}), ImageShape::Car, rgb(0xE8EEF9));
     const float starX[3] = {-100, 0, 100};
     for (int i = 0; i < 3; ++i)
-        makeImage(c, "Star" + std::to_string(i + 1), UiLayout::at(anchors::top, {starX[i], i == 1 ? 400.0f : 412.0f}, {80, 80}),
-                  ImageShape::Star, i < 2 ? palette::coin : palette::panelRaised);
+        makeImage(c, "Star" + std::to_string(i + 1),
+                  UiLayout::at(anchors::top, {starX[i], i == 1 ? 400.0f : 412.0f}, {80, 80}), ImageShape::Star,
+                  i < 2 ? palette::coin : palette::panelRaised);
 
     Panel& track = makePanel(c, "Progress", UiLayout::at(anchors::top, {0, 510}, {640, 36}), palette::track);
     track.cornerRadius = 18;
@@ -81,22 +85,22 @@ GameObject& buildUiDemo(Scene& scene, Component& handlerTarget) {
     Slider& volume = makeSlider(c, "Volume", UiLayout::at(anchors::top, {100, 574}, {480, 96}), 0, 1, 0.65f);
 
     // The main actions sit on the card's bottom edge, half outside it.
-    Button& garage = makeButton(c, "Garage", UiLayout::at(anchors::bottom, {0.5f, 0.5f}, {-310, 0}, {260, 120}), "Garage",
-                                ButtonStyle::Secondary);
+    Button& garage = makeButton(c, "Garage", UiLayout::at(anchors::bottom, {0.5f, 0.5f}, {-310, 0}, {260, 120}),
+                                "Garage", ButtonStyle::Secondary);
     Button& play = makeButton(c, "Play", UiLayout::at(anchors::bottom, {0.5f, 0.5f}, {0, 0}, {320, 132}), "PLAY");
-    Button& locked = makeButton(c, "Locked", UiLayout::at(anchors::bottom, {0.5f, 0.5f}, {310, 0}, {260, 120}), "Locked",
-                                ButtonStyle::Go);
+    Button& locked = makeButton(c, "Locked", UiLayout::at(anchors::bottom, {0.5f, 0.5f}, {310, 0}, {260, 120}),
+                                "Locked", ButtonStyle::Go);
     locked.interactable = false;
     (void)garage;
 
-    Text& status = makeText(canvas, "Status", UiLayout::at(anchors::bottom, {0, -24}, {900, 60}), "Tap PLAY, drag the wheel",
-                            metrics::bodyFont, true);
+    Text& status = makeText(canvas, "Status", UiLayout::at(anchors::bottom, {0, -24}, {900, 60}),
+                            "Tap PLAY, drag the wheel", metrics::bodyFont, true);
     status.outlineWidth = 3;
 
     // Driving controls: a steering area bottom left, pedals bottom right.
     DragArea& steering = makeDragArea(canvas, "Steering", UiLayout::at(anchors::bottomLeft, {60, -60}, {320, 320}));
     UiImage& wheel = makeImage(steering.gameObject(), "Wheel", UiLayout::fill(), ImageShape::SteeringWheel,
-                             palette::white.withAlpha(0.92f));
+                               palette::white.withAlpha(0.92f));
     makeIconButton(canvas, "Brake", UiLayout::at(anchors::bottomRight, {-300, -60}, {180, 240}), ImageShape::Pedal,
                    ButtonStyle::Fail);
     makeIconButton(canvas, "Gas", UiLayout::at(anchors::bottomRight, {-60, -60}, {180, 280}), ImageShape::Pedal,

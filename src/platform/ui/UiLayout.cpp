@@ -25,7 +25,9 @@ UiBox UiBox::inset(float amount) const {
     return box;
 }
 
-UiLayout UiLayout::at(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) { return at(anchor, anchor, position, size); }
+UiLayout UiLayout::at(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    return at(anchor, anchor, position, size);
+}
 
 UiLayout UiLayout::at(glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
     UiLayout l;
@@ -85,7 +87,8 @@ UiBox UiLayout::resolve(const UiBox& parent) const {
 float Canvas::scaleFor(int width, int height) const {
     if (width <= 0 || height <= 0) return 0.0f;
     const float rw = std::isfinite(referenceWidth) && referenceWidth >= 1.0f ? referenceWidth : metrics::referenceWidth;
-    const float rh = std::isfinite(referenceHeight) && referenceHeight >= 1.0f ? referenceHeight : metrics::referenceHeight;
+    const float rh =
+        std::isfinite(referenceHeight) && referenceHeight >= 1.0f ? referenceHeight : metrics::referenceHeight;
     const float byWidth = static_cast<float>(width) / rw;
     const float byHeight = static_cast<float>(height) / rh;
     if (scaleMode == CanvasScaleMode::Blend) {

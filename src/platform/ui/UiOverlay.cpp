@@ -1,5 +1,10 @@
 #include "platform/ui/UiOverlay.h"
 
+#include <fcntl.h>
+#include <imgui/imgui.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -11,12 +16,6 @@
 #include <system_error>
 #include <utility>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <imgui/imgui.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -33,8 +32,8 @@ constexpr float kSizes[] = {20.0f, 30.0f, 44.0f, 64.0f, 96.0f};
 
 // Latin with Western European accents, dashes, quotes, bullets, ellipsis, the
 // euro sign, arrows, a star and a tick.
-const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x20AC, 0x20AC, 0x2190, 0x2193,
-                           0x2605, 0x2606, 0x2713, 0x2714, 0};
+const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x20AC, 0x20AC, 0x2190,
+                           0x2193, 0x2605, 0x2606, 0x2713, 0x2714, 0};
 
 constexpr std::uintmax_t kLargestFont = 64u << 20;  // a font file bigger than this is not one
 
@@ -45,7 +44,9 @@ class FontFile {
 public:
     FontFile() = default;
     FontFile(FontFile&& other) noexcept
-        : map_(std::exchange(other.map_, nullptr)), size_(std::exchange(other.size_, 0)), bytes_(std::move(other.bytes_)) {}
+        : map_(std::exchange(other.map_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          bytes_(std::move(other.bytes_)) {}
     FontFile& operator=(FontFile&&) = delete;
     ~FontFile() {
         if (map_) munmap(map_, size_);

@@ -1,10 +1,10 @@
 #include "platform/ui/UiPainter.h"
 
+#include <imgui/imgui.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-
-#include <imgui/imgui.h>
 
 namespace blinker {
 
@@ -38,8 +38,10 @@ int chordsPerCorner(float radius, float error) { return arcSegments(0.5f * kPi, 
 /// screen from the top-left corner: two outlines of the same `n` pair up point by point.
 template <class Emit>
 void forEachOutlinePoint(glm::vec2 min, glm::vec2 max, float radius, int n, Emit emit) {
-    const glm::vec2 centres[4] = {{min.x + radius, min.y + radius}, {max.x - radius, min.y + radius},
-                                  {max.x - radius, max.y - radius}, {min.x + radius, max.y - radius}};
+    const glm::vec2 centres[4] = {{min.x + radius, min.y + radius},
+                                  {max.x - radius, min.y + radius},
+                                  {max.x - radius, max.y - radius},
+                                  {min.x + radius, max.y - radius}};
     const float starts[4] = {kPi, 1.5f * kPi, 0.0f, 0.5f * kPi};
     for (int c = 0; c < 4; ++c)
         for (int i = 0; i <= n; ++i) {
@@ -72,7 +74,9 @@ ImFont* UiFonts::pick(float pixelSize, bool wantBold) const {
 
 UiPainter::UiPainter(ImDrawList& list, const UiFonts& fonts) : list_(list), fonts_(fonts) {}
 
-void UiPainter::beginCanvas(float scale) { state_ = State{std::isfinite(scale) && scale > 0 ? scale : 0.0f, {0.0f, 0.0f}, 1.0f}; }
+void UiPainter::beginCanvas(float scale) {
+    state_ = State{std::isfinite(scale) && scale > 0 ? scale : 0.0f, {0.0f, 0.0f}, 1.0f};
+}
 
 void UiPainter::scaleAbout(glm::vec2 center, float factor) {
     if (!std::isfinite(factor) || factor < 0.0f || !sane(center)) return;
@@ -150,8 +154,10 @@ void UiPainter::roundedBand(const Rounded& inner, const Rounded& outer, unsigned
         // A body between the corner centres, a strip along each side and a fan
         // in each corner: no triangle spans the shape, so a software GL's tiles
         // each meet only a few.
-        const glm::vec2 centres[4] = {core->min + core->radius, {core->max.x - core->radius, core->min.y + core->radius},
-                                      core->max - core->radius, {core->min.x + core->radius, core->max.y - core->radius}};
+        const glm::vec2 centres[4] = {core->min + core->radius,
+                                      {core->max.x - core->radius, core->min.y + core->radius},
+                                      core->max - core->radius,
+                                      {core->min.x + core->radius, core->max.y - core->radius}};
         for (const glm::vec2& c : centres) list_.PrimWriteVtx(im(c), ImGui::GetFontTexUvWhitePixel(), innerColor);
         if (ownRim) writeOutline(*core, n, innerColor);
         const unsigned rim = ownRim ? base + 4 : first;
@@ -162,7 +168,8 @@ void UiPainter::roundedBand(const Rounded& inner, const Rounded& outer, unsigned
             const unsigned last = rim + c * perCorner + perCorner - 1, nextFirst = rim + next * perCorner;
             triangle(base + c, last, nextFirst);
             triangle(base + c, nextFirst, base + next);
-            for (unsigned i = 0; i + 1 < perCorner; ++i) triangle(base + c, rim + c * perCorner + i, rim + c * perCorner + i + 1);
+            for (unsigned i = 0; i + 1 < perCorner; ++i)
+                triangle(base + c, rim + c * perCorner + i, rim + c * perCorner + i + 1);
         }
     }
     writeOutline(inner, n, innerColor);
@@ -368,7 +375,8 @@ void UiPainter::text(const UiBox& box, std::string_view str, const UiTextStyle& 
     if (style.verticalAlign == TextVerticalAlign::Bottom) y = b.y - blockHeight;
 
     const ImU32 main = color32(style.color);
-    const float outline = std::isfinite(style.outlineWidth) ? std::clamp(toWindow(style.outlineWidth), 0.0f, px * 0.25f) : 0.0f;
+    const float outline =
+        std::isfinite(style.outlineWidth) ? std::clamp(toWindow(style.outlineWidth), 0.0f, px * 0.25f) : 0.0f;
     const ImU32 outlineCol = color32(style.outlineColor);
     const ImU32 shadowCol = color32(palette::shadow.withAlpha(0.5f * style.color.a));
     const float shadowOffset = std::max(1.0f, px * 0.05f);
@@ -384,7 +392,8 @@ void UiPainter::text(const UiBox& box, std::string_view str, const UiTextStyle& 
             if (style.shadow)
                 list_.AddText(font, px, ImVec2(x + shadowOffset, y + shadowOffset * 1.4f), shadowCol, begin, finish);
             if (outline > 0.0f) {
-                static constexpr float kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+                static constexpr float kDirs[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                                                      {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
                 for (const auto& d : kDirs)
                     list_.AddText(font, px, ImVec2(x + d[0] * outline, y + d[1] * outline), outlineCol, begin, finish);
             }

@@ -4,11 +4,10 @@
 // that are not finite, so no input can reach the draw list as garbage.
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <span>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiWidgets.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "platform/core/Engine.h"
@@ -76,7 +75,7 @@ void UiSystem::layoutCanvas(Canvas& canvas, int width, int height) {
             node.box = canvas.referenceBox(width, height);
         else
             node.box = rect && rect->isActiveAndEnabled() ? rect->resolve(nodes_[static_cast<std::size_t>(parent)].box)
-                                                           : nodes_[static_cast<std::size_t>(parent)].box;
+                                                          : nodes_[static_cast<std::size_t>(parent)].box;
         if (rect) {
             rect->box_ = node.box;
             rect->scale_ = scale;
@@ -323,8 +322,10 @@ std::vector<int> UiSystem::focusable(int scopeNode) const {
     const Node& scope = nodes_[static_cast<std::size_t>(scopeNode)];
     for (int i = scopeNode; i < scope.end; ++i) {
         const Node& node = nodes_[static_cast<std::size_t>(i)];
-        if (!node.control || !node.control->acceptsPointer() || node.box.width() <= 0.0f || node.box.height() <= 0.0f) continue;
-        if (dynamic_cast<Button*>(node.controlComponent) || dynamic_cast<Slider*>(node.controlComponent)) out.push_back(i);
+        if (!node.control || !node.control->acceptsPointer() || node.box.width() <= 0.0f || node.box.height() <= 0.0f)
+            continue;
+        if (dynamic_cast<Button*>(node.controlComponent) || dynamic_cast<Slider*>(node.controlComponent))
+            out.push_back(i);
     }
     return out;
 }
@@ -380,7 +381,8 @@ void UiSystem::navigate(const Input& input) {
         if (hit.control >= 0 && nodes_[static_cast<std::size_t>(hit.control)].control->acceptsPointer())
             hovered_ = nodes_[static_cast<std::size_t>(hit.control)].controlComponent;
     }
-    if (Engine* engine = scene_.engine(); engine && engine->time().unscaledTime() >= keyPressedUntil_) keyPressed_.reset();
+    if (Engine* engine = scene_.engine(); engine && engine->time().unscaledTime() >= keyPressedUntil_)
+        keyPressed_.reset();
 
     const int scopeNode = topScope();
     FocusScope* scope = scopeNode >= 0 ? nodes_[static_cast<std::size_t>(scopeNode)].scope : nullptr;
@@ -434,7 +436,11 @@ void UiSystem::navigate(const Input& input) {
         const int k = indexOf(focused_.get()) + (input.keyHeld(Key::Shift) ? n - 1 : 1);
         focused_ = nodes_[static_cast<std::size_t>(candidates[static_cast<std::size_t>(k % n)])].controlComponent;
     } else if (up || down || left || right) {
-        moveFocus(candidates, current, up ? glm::vec2(0, -1) : down ? glm::vec2(0, 1) : left ? glm::vec2(-1, 0) : glm::vec2(1, 0));
+        moveFocus(candidates, current,
+                  up     ? glm::vec2(0, -1)
+                  : down ? glm::vec2(0, 1)
+                  : left ? glm::vec2(-1, 0)
+                         : glm::vec2(1, 0));
     } else if (press) {
         pressFocused(input);
     }

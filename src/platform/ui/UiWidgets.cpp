@@ -157,11 +157,12 @@ void Panel::paint(UiPainter& painter, const UiBox& box, const UiDecoration& deco
     const UiBox faceBox = d > 0.0f ? UiBox{box.min + glm::vec2(0.0f, sink), box.max - glm::vec2(0.0f, d - sink)} : box;
     // An opaque face hides the lip but for a strip at the bottom (while not
     // pressed): the lip need not be painted where the face covers it.
-    const bool lipStrip = d > 0.0f && sink == 0.0f && face.a >= 1.0f && painter.state().alpha >= 1.0f &&
-                          faceBox.height() >= 3.0f * r;
+    const bool lipStrip =
+        d > 0.0f && sink == 0.0f && face.a >= 1.0f && painter.state().alpha >= 1.0f && faceBox.height() >= 3.0f * r;
     // An opaque face (over a lip of the same alpha) hides the shadow's core.
     if (shadow)
-        painter.softShadow(box, r, nonNegative(shadowSize), {0.0f, finiteOr(shadowOffset, 0.0f) * (1.0f - 0.5f * press)},
+        painter.softShadow(box, r, nonNegative(shadowSize),
+                           {0.0f, finiteOr(shadowOffset, 0.0f) * (1.0f - 0.5f * press)},
                            shadowColor.withAlpha(shadowColor.a * face.a), face.a >= 1.0f ? &box : nullptr);
     if (d > 0.0f) {
         // A raised face over a darker lip; pressed, the face sinks most of the way.
@@ -170,7 +171,8 @@ void Panel::paint(UiPainter& painter, const UiBox& box, const UiDecoration& deco
         painter.fillRoundedRect(faceBox, r, face);
         // A faint sheen on the upper part of the face.
         const float inset = std::min(6.0f, faceBox.height() * 0.1f);
-        const UiBox sheen{faceBox.min + glm::vec2(inset), {faceBox.max.x - inset, faceBox.min.y + faceBox.height() * 0.42f}};
+        const UiBox sheen{faceBox.min + glm::vec2(inset),
+                          {faceBox.max.x - inset, faceBox.min.y + faceBox.height() * 0.42f}};
         painter.fillRoundedRect(sheen, std::max(0.0f, r - inset), palette::white.withAlpha(0.07f * face.a));
     } else {
         painter.fillRoundedRect(box, r, face);
@@ -213,7 +215,8 @@ void UiImage::paint(UiPainter& painter, const UiBox& box, const UiDecoration& de
         if (shape == ImageShape::Circle)
             painter.fillPie(square.center, square.unit, from, from + fill * 2.0f * kPi, c);
         else
-            painter.strokeArc(square.center, 0.88f * square.unit, from, from + fill * 2.0f * kPi, 0.24f * square.unit, c);
+            painter.strokeArc(square.center, 0.88f * square.unit, from, from + fill * 2.0f * kPi, 0.24f * square.unit,
+                              c);
         return;
     }
     bool clipped = false;
@@ -243,16 +246,28 @@ void UiImage::paint(UiPainter& painter, const UiBox& box, const UiDecoration& de
             }
             break;
         }
-        case ImageShape::Circle: painter.fillCircle(square.center, u, c); break;
-        case ImageShape::Ring: painter.strokeCircle(square.center, 0.88f * u, 0.24f * u, c); break;
+        case ImageShape::Circle:
+            painter.fillCircle(square.center, u, c);
+            break;
+        case ImageShape::Ring:
+            painter.strokeCircle(square.center, 0.88f * u, 0.24f * u, c);
+            break;
         case ImageShape::Arrow:
             designPolygon(painter, square, {{-0.85f, -0.2f}, {0.05f, -0.2f}, {0.05f, 0.2f}, {-0.85f, 0.2f}}, c);
             designPolygon(painter, square, {{0.0f, -0.7f}, {0.9f, 0.0f}, {0.0f, 0.7f}}, c);
             break;
-        case ImageShape::SteeringWheel: drawSteeringWheel(painter, square, c, rotation); break;
-        case ImageShape::Pedal: drawPedal(painter, fit(box, 0.6f, 1.0f, rotation), c); break;
-        case ImageShape::Car: drawCar(painter, fit(box, 1.0f, 0.5f, rotation), c); break;
-        case ImageShape::Star: drawStar(painter, square, c); break;
+        case ImageShape::SteeringWheel:
+            drawSteeringWheel(painter, square, c, rotation);
+            break;
+        case ImageShape::Pedal:
+            drawPedal(painter, fit(box, 0.6f, 1.0f, rotation), c);
+            break;
+        case ImageShape::Car:
+            drawCar(painter, fit(box, 1.0f, 0.5f, rotation), c);
+            break;
+        case ImageShape::Star:
+            drawStar(painter, square, c);
+            break;
         case ImageShape::Coin:
             painter.fillCircle(square.center, u, c);
             painter.strokeCircle(square.center, 0.7f * u, 0.1f * u, c.darker(0.22f));

@@ -74,9 +74,19 @@ public:
 
 /// The pictures a UiImage draws, made from shapes in code.
 enum class ImageShape : std::uint8_t {
-    Rect, RoundedSquare, Circle, Ring,
+    Rect,
+    RoundedSquare,
+    Circle,
+    Ring,
     Arrow,  ///< points right; turn it with `rotation`
-    SteeringWheel, Pedal, Car, Star, Coin, Pause, Check, Cross,
+    SteeringWheel,
+    Pedal,
+    Car,
+    Star,
+    Coin,
+    Pause,
+    Check,
+    Cross,
 };
 
 enum class FillMethod : std::uint8_t { Horizontal, Vertical, Radial };

@@ -1,13 +1,13 @@
 #include "platform/vehicle/CarController.h"
 
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 #include <cmath>
-#include <string>
-
-#include <btBulletDynamicsCommon.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -29,7 +29,8 @@ constexpr float DriftMinSpeed = 10.0f / KmhPerMs;
 constexpr float MaxDownAcceleration = 2.0f * 9.81f;
 constexpr float Gravity = 9.81f;
 constexpr float ReverseDrive = 0.6f;
-constexpr float RollRateLimit = 0.8f;  // rad/s of body roll a car on its wheels may reach  // share of the engine's drive that reverse gets
+constexpr float RollRateLimit =
+    0.8f;  // rad/s of body roll a car on its wheels may reach  // share of the engine's drive that reverse gets
 
 btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -71,7 +72,7 @@ struct CarController::Drive {
     float wheelTorque = 0.0f;  // at the wheels, all driven wheels together (Nm), signed
     float dragTorque = 0.0f;   // engine braking at the wheels (Nm)
     float rearShare = 1.0f;
-    bool allDriven = false;    // the preset drives both axles
+    bool allDriven = false;  // the preset drives both axles
     float brakePedal = 0.0f;
     float maxSpin = 400.0f;
     float targetRpm = 0.0f;
@@ -214,7 +215,8 @@ void CarController::holdInput(InputChannel channel, std::optional<float> value) 
     const auto index = static_cast<std::size_t>(channel);
     if (index >= heldInput_.size()) return;
     if (value && std::isnan(*value)) value.reset();
-    heldInput_[index] = value ? std::optional<float>(DriverInput::clampUnit(*value, index == 0 ? -1.0f : 0.0f)) : std::nullopt;
+    heldInput_[index] =
+        value ? std::optional<float>(DriverInput::clampUnit(*value, index == 0 ? -1.0f : 0.0f)) : std::nullopt;
 }
 
 std::optional<float> CarController::heldInput(InputChannel channel) const {
@@ -279,7 +281,8 @@ void CarController::updateSteering(const VehiclePreset& preset, const Chassis& c
     const float slide = std::fabs(slipAngle_) - 3.0f;
     if (forwards && slide > 0.0f) {
         // Steering into a slide is never cut back by speed: the driver can always catch it.
-        if (steer * slipAngle_ > 0.0f) target = steer * std::max(lock, std::min(fullLock_, std::fabs(slipAngle_) + 5.0f));
+        if (steer * slipAngle_ > 0.0f)
+            target = steer * std::max(lock, std::min(fullLock_, std::fabs(slipAngle_) + 5.0f));
         target += std::clamp(preset.counterSteerAssist, 0.0f, 1.0f) * std::copysign(slide, slipAngle_);
     }
     target = std::clamp(target, -fullLock_, fullLock_);
@@ -320,8 +323,10 @@ CarController::Drive CarController::updateDrivetrain(const VehiclePreset& preset
         spin += wheels_[i].spinSpeed();
         ++driven;
     }
-    if (d.allDriven) d.rearShare = std::clamp(preset.rearDriveShare, 0.0f, 1.0f);
-    else d.rearShare = frontDriven && rearDriven ? transmission_.settings().rearShare : rearDriven ? 1.0f : 0.0f;
+    if (d.allDriven)
+        d.rearShare = std::clamp(preset.rearDriveShare, 0.0f, 1.0f);
+    else
+        d.rearShare = frontDriven && rearDriven ? transmission_.settings().rearShare : rearDriven ? 1.0f : 0.0f;
     if (driven) spin /= static_cast<float>(driven);
 
     const float ratio = transmission_.ratio();
@@ -345,7 +350,8 @@ CarController::Drive CarController::updateDrivetrain(const VehiclePreset& preset
     // A drift is held at the speed it began at: the throttle holds the angle, not a launch.
     if (drifting_ && !backwards) {
         const float planar = glm::length(c.velocity - c.up() * glm::dot(c.velocity, c.up()));
-        cut = std::max(cut, std::clamp(preset.driftSpeedHold, 0.0f, 1.0f) * std::clamp(planar - driftSpeed_, 0.0f, 1.0f));
+        cut =
+            std::max(cut, std::clamp(preset.driftSpeedHold, 0.0f, 1.0f) * std::clamp(planar - driftSpeed_, 0.0f, 1.0f));
     }
     d.wheelTorque = out.driveTorque * ratio * transmission_.settings().efficiency * governor * (1.0f - cut);
     d.dragTorque = out.dragTorque * std::fabs(ratio);
@@ -387,7 +393,8 @@ void CarController::applyAssists(const VehiclePreset& preset, const Chassis& c, 
         const float gas = smoothstep(0.1f, 0.5f, drivePedal_);
         const float centred = 1.0f - smoothstep(0.1f, 0.4f, -steer);
         const float angle = std::clamp(preset.heldDriftAngle, 0.0f, 80.0f) * driftHeld_ * (0.35f + 0.65f * drivePedal_);
-        const float w = preset.slideRecovery * (1.0f - std::clamp(preset.throttleHold, 0.0f, 1.0f) * gas * centred * (1.0f - driftHeld_));
+        const float w = preset.slideRecovery *
+                        (1.0f - std::clamp(preset.throttleHold, 0.0f, 1.0f) * gas * centred * (1.0f - driftHeld_));
         // The rear axle's slip answers a change of yaw rate at once, by lever / speed
         // (s), so the damping on the slip's growth feeds back on itself from step to
         // step; at low speed that loop would rock the car into a slow, endless slide.
@@ -488,7 +495,8 @@ void CarController::FixedUpdate() {
     if (!poseRestored_) {
         const Transform& t = transform();
         const glm::vec3 centre = t.position() + t.rotation() * c.comLocal;
-        if (glm::distance(centre, c.centre) > 1e-3f || std::fabs(glm::dot(t.rotation(), toGlm(pose.getRotation()))) < 1.0f - 1e-6f) {
+        if (glm::distance(centre, c.centre) > 1e-3f ||
+            std::fabs(glm::dot(t.rotation(), toGlm(pose.getRotation()))) < 1.0f - 1e-6f) {
             c.centre = centre;
             c.basis = glm::mat3_cast(t.rotation());
         }
@@ -542,7 +550,8 @@ void CarController::FixedUpdate() {
         const int axle = rear_[i] ? 1 : 0;
         float split = 0.0f;
         if (driven && drivenCount[axle] > 0)
-            split = drivenLoad[axle] > 0.0f ? w.load() / drivenLoad[axle] : 1.0f / static_cast<float>(drivenCount[axle]);
+            split =
+                drivenLoad[axle] > 0.0f ? w.load() / drivenLoad[axle] : 1.0f / static_cast<float>(drivenCount[axle]);
         split *= rear_[i] ? drive.rearShare : 1.0f - drive.rearShare;
         const float torque = drive.wheelTorque * split;
         const float drag = drive.dragTorque * split;
@@ -639,7 +648,8 @@ void CarController::restoreState(const CarState& s) {
                         finite(s.velocity) && finite(s.angularVelocity);
     if (!bt || !usable) return;
     const auto& p = s.pose;
-    const btTransform pose(btMatrix3x3(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]), btVector3(p[9], p[10], p[11]));
+    const btTransform pose(btMatrix3x3(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]),
+                           btVector3(p[9], p[10], p[11]));
     // Velocities first: setting the frame copies them into the interpolation state,
     // and it recomputes the world inertia, as a step of the world would.
     bt->setLinearVelocity(toBt(s.velocity));

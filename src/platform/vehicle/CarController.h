@@ -13,10 +13,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <glm/vec3.hpp>
 #include <optional>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/vehicle/CarSettings.h"
@@ -38,7 +37,7 @@ struct CarState {
     DriverInput input;
     float throttle = 0.0f;  ///< pedals after smoothing
     float brake = 0.0f;
-    float steer = 0.0f;     ///< front steering angle (deg)
+    float steer = 0.0f;  ///< front steering angle (deg)
     float downForce = 0.0f;
     float slipAngle = 0.0f;
     bool drifting = false;
@@ -178,13 +177,13 @@ private:
     VehicleEngine engine_;
     Transmission transmission_;
     std::vector<Wheel> wheels_;
-    std::vector<bool> rear_;                        // per wheel: on the rear axle
+    std::vector<bool> rear_;                          // per wheel: on the rear axle
     std::vector<std::pair<int, int>> antiRollPairs_;  // the two wheels of an axle
-    glm::vec3 rearAxle_{0.0f};                      // local point between the rear wheels
-    glm::vec3 frontAxle_{0.0f};                     // and between the front ones
-    float frontPeak_ = 8.0f;   // the front tyres' peak slip angle (deg)
+    glm::vec3 rearAxle_{0.0f};                        // local point between the rear wheels
+    glm::vec3 frontAxle_{0.0f};                       // and between the front ones
+    float frontPeak_ = 8.0f;                          // the front tyres' peak slip angle (deg)
     float wheelbase_ = 2.6f;
-    float fullLock_ = 0.0f;    // the largest steering angle of any wheel (deg)
+    float fullLock_ = 0.0f;  // the largest steering angle of any wheel (deg)
     float meanRadius_ = 0.32f;
 
     DriverInput input_;

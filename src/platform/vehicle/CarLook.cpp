@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/animation/Animator.h"
@@ -17,7 +16,7 @@ namespace blinker {
 
 namespace {
 
-const glm::vec3 kGlass{0.14f, 0.18f, 0.24f};     // dark blue-grey, reads as tinted glass in any light
+const glm::vec3 kGlass{0.14f, 0.18f, 0.24f};  // dark blue-grey, reads as tinted glass in any light
 const glm::vec3 kHeadlight{1.0f, 0.98f, 0.92f};
 const glm::vec3 kBrakeDark{0.45f, 0.04f, 0.04f};
 const glm::vec3 kBrakeGlow{1.0f, 0.08f, 0.05f};
@@ -68,7 +67,8 @@ Shape shapeOf(const CarLook& look, float wheelRadius) {
     s.nose = finiteOr(look.noseHeight, 0.8f, s.bottom + 0.2f, s.height - 0.25f);
     s.tail = finiteOr(look.tailHeight, 0.9f, s.bottom + 0.2f, s.height - 0.25f);
     s.cabinLength = finiteOr(look.cabinLength, 2.2f, 0.8f, s.length * 0.8f);
-    s.cabinOffset = finiteOr(look.cabinOffset, -0.2f, -s.length / 2 + s.cabinLength / 2, s.length / 2 - s.cabinLength / 2);
+    s.cabinOffset =
+        finiteOr(look.cabinOffset, -0.2f, -s.length / 2 + s.cabinLength / 2, s.length / 2 - s.cabinLength / 2);
     s.bed = finiteOr(look.bedLength, 0.0f, 0.0f, s.length * 0.5f);
     return s;
 }
@@ -82,9 +82,11 @@ void cabin(Painter& p, const Shape& s, float belt, float frontSlope, float backS
     const float coreCentre = s.cabinBack() + backSlope + core / 2;
     p.box("Cabin", {0, belt + glassH / 2, coreCentre}, {w, glassH, core}, kGlass);
     if (frontSlope > 0.01f)
-        p.slope("Windscreen", {0, belt + glassH / 2, coreCentre + core / 2 + frontSlope / 2}, {w, glassH, frontSlope}, kGlass, true);
+        p.slope("Windscreen", {0, belt + glassH / 2, coreCentre + core / 2 + frontSlope / 2}, {w, glassH, frontSlope},
+                kGlass, true);
     if (backSlope > 0.01f)
-        p.slope("RearScreen", {0, belt + glassH / 2, coreCentre - core / 2 - backSlope / 2}, {w, glassH, backSlope}, kGlass, false);
+        p.slope("RearScreen", {0, belt + glassH / 2, coreCentre - core / 2 - backSlope / 2}, {w, glassH, backSlope},
+                kGlass, false);
     p.box("Roof", {0, top - 0.03f, coreCentre}, {w + 0.02f, 0.06f, core + 0.04f}, p.body);
 }
 
@@ -97,19 +99,21 @@ void bodyOf(Painter& p, const std::string& kind, const Shape& s) {
     // Bumpers in the trim colour, a little wider and longer than the body.
     p.box("FrontBumper", {0, s.bottom + 0.1f, L / 2 - 0.04f}, {W + 0.04f, 0.2f, 0.16f}, p.trim);
     p.box("RearBumper", {0, s.bottom + 0.1f, -L / 2 + 0.04f}, {W + 0.04f, 0.2f, 0.16f}, p.trim);
-    p.box("Grille", {0, s.bottom + (slabH) * 0.55f, L / 2 - 0.005f}, {W * 0.45f, slabH * 0.35f, 0.04f}, p.trim);
+    p.box("Grille", {0, s.bottom + (slabH)*0.55f, L / 2 - 0.005f}, {W * 0.45f, slabH * 0.35f, 0.04f}, p.trim);
 
     if (pickup) {
         // Bonnet and cab up to the nose, then an open bed behind: floor, sides and a tailgate.
         const float cabBack = s.cabinBack();
         const float frontLen = L / 2 - cabBack;
-        p.box("Bonnet", {0, deck + (s.nose - deck) / 2, cabBack + frontLen / 2 - 0.02f}, {W, s.nose - deck, frontLen * 0.97f}, p.body);
+        p.box("Bonnet", {0, deck + (s.nose - deck) / 2, cabBack + frontLen / 2 - 0.02f},
+              {W, s.nose - deck, frontLen * 0.97f}, p.body);
         cabin(p, s, s.nose, 0.35f, 0.0f, 0.9f);
         const float bedBack = -L / 2 + 0.05f;
         const float bedLen = cabBack - bedBack;
         const float wallH = s.tail + 0.3f - deck;
         for (float side : {-1.0f, 1.0f})
-            p.box("BedSide", {side * (W / 2 - 0.05f), deck + wallH / 2, bedBack + bedLen / 2}, {0.1f, wallH, bedLen}, p.body);
+            p.box("BedSide", {side * (W / 2 - 0.05f), deck + wallH / 2, bedBack + bedLen / 2}, {0.1f, wallH, bedLen},
+                  p.body);
         p.box("Tailgate", {0, deck + wallH / 2, bedBack + 0.05f}, {W, wallH, 0.1f}, p.body);
         p.box("BedFloor", {0, deck + 0.01f, bedBack + bedLen / 2}, {W - 0.2f, 0.02f, bedLen}, p.trim);
         p.box("RollBar", {0, s.height + 0.02f, cabBack - 0.15f}, {W * 0.86f, 0.06f, 0.06f}, p.trim);
@@ -121,7 +125,8 @@ void bodyOf(Painter& p, const std::string& kind, const Shape& s) {
     const float deckFront = s.cabinFront();
     const float deckLen = deckFront + L / 2 - 0.06f;
     if (belt > s.nose + 0.01f)
-        p.box("Shoulder", {0, s.nose + (belt - s.nose) / 2, deckFront - deckLen / 2}, {W, belt - s.nose, deckLen}, p.body);
+        p.box("Shoulder", {0, s.nose + (belt - s.nose) / 2, deckFront - deckLen / 2}, {W, belt - s.nose, deckLen},
+              p.body);
 
     if (kind == "hatchback") {
         cabin(p, s, belt, 0.6f, 0.25f);
@@ -139,7 +144,8 @@ void bodyOf(Painter& p, const std::string& kind, const Shape& s) {
             p.box("WingPost", {side * W / 2 * 0.8f, belt + 0.08f, -L / 2 + 0.3f}, {0.06f, 0.16f, 0.1f}, p.trim);
         p.box("Wing", {0, belt + 0.18f, -L / 2 + 0.28f}, {W * 0.92f, 0.04f, 0.3f}, p.trim);
         for (float side : {-1.0f, 1.0f})
-            p.box("Intake", {side * (W / 2 + 0.005f), s.bottom + slabH * 0.5f, -0.45f}, {0.02f, slabH * 0.45f, 0.6f}, p.trim);
+            p.box("Intake", {side * (W / 2 + 0.005f), s.bottom + slabH * 0.5f, -0.45f}, {0.02f, slabH * 0.45f, 0.6f},
+                  p.trim);
     } else if (kind == "muscle") {
         cabin(p, s, belt, 0.6f, 0.6f);
         // A bonnet scoop and twin stripes nose to tail.
@@ -147,7 +153,8 @@ void bodyOf(Painter& p, const std::string& kind, const Shape& s) {
         const glm::vec3 stripe{0.95f, 0.95f, 0.92f};
         for (float side : {-0.14f, 0.14f}) {
             const float bonnetLen = L / 2 - deckFront;
-            p.box("Stripe", {side, s.nose + 0.005f, deckFront + bonnetLen / 2}, {0.12f, 0.01f, bonnetLen - 0.05f}, stripe);
+            p.box("Stripe", {side, s.nose + 0.005f, deckFront + bonnetLen / 2}, {0.12f, 0.01f, bonnetLen - 0.05f},
+                  stripe);
             p.box("Stripe", {side, s.height + 0.005f, s.cabinOffset}, {0.12f, 0.01f, s.cabinLength - 1.2f}, stripe);
         }
         p.box("Ducktail", {0, belt + 0.04f, -L / 2 + 0.12f}, {W * 0.9f, 0.08f, 0.2f}, p.body);
@@ -155,7 +162,8 @@ void bodyOf(Painter& p, const std::string& kind, const Shape& s) {
         cabin(p, s, belt, 0.35f, 0.12f, 0.9f);
         // Roof rails, dark cladding round the wheel arches, a skid plate and a spare wheel.
         for (float side : {-1.0f, 1.0f}) {
-            p.box("RoofRail", {side * W * 0.4f, s.height + 0.04f, s.cabinOffset}, {0.05f, 0.05f, s.cabinLength * 0.8f}, p.trim);
+            p.box("RoofRail", {side * W * 0.4f, s.height + 0.04f, s.cabinOffset}, {0.05f, 0.05f, s.cabinLength * 0.8f},
+                  p.trim);
             p.box("Cladding", {side * (W / 2 + 0.01f), s.bottom + 0.08f, 0}, {0.03f, 0.16f, L * 0.9f}, p.trim);
         }
         p.box("SkidPlate", {0, s.bottom - 0.02f, L / 2 - 0.25f}, {W * 0.6f, 0.05f, 0.4f}, kHub);
@@ -167,7 +175,8 @@ void bodyOf(Painter& p, const std::string& kind, const Shape& s) {
 }
 
 /// One wheel: a pivot that steers, a hub that spins, a tyre and a rim.
-GameObject& wheel(Painter& p, const WheelSettings& w, float out, const glm::vec3& colour, int index, GameObject*& spinOut) {
+GameObject& wheel(Painter& p, const WheelSettings& w, float out, const glm::vec3& colour, int index,
+                  GameObject*& spinOut) {
     static const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     const char* name = index >= 0 && index < 4 ? names[index] : "Wheel";
     const float r = finiteOr(w.radius, 0.32f, 0.1f, 1.0f);
@@ -183,7 +192,8 @@ GameObject& wheel(Painter& p, const WheelSettings& w, float out, const glm::vec3
     return pivot;
 }
 
-GameObject& lamp(Painter& p, const char* name, glm::vec3 position, glm::vec3 size, glm::vec3 colour, glm::vec3 emission) {
+GameObject& lamp(Painter& p, const char* name, glm::vec3 position, glm::vec3 size, glm::vec3 colour,
+                 glm::vec3 emission) {
     return p.part(nullptr, name, meshes::box(), position, size, colour, glm::vec3(0.0f), emission).gameObject();
 }
 
@@ -198,7 +208,8 @@ GameObject& indicator(Painter& p, const char* name, float side, const Shape& s, 
     p.part(&object, "Lens", meshes::box(), {0, yRear, -s.length / 2 - 0.005f}, size, kAmberDark);
     GameObject& glow = p.scene->create("Glow", &object);
     p.part(&glow, "LensLit", meshes::box(), {0, y, s.length / 2 + 0.012f}, size * 1.05f, kAmberGlow, {}, kAmberGlow);
-    p.part(&glow, "LensLit", meshes::box(), {0, yRear, -s.length / 2 - 0.012f}, size * 1.05f, kAmberGlow, {}, kAmberGlow);
+    p.part(&glow, "LensLit", meshes::box(), {0, yRear, -s.length / 2 - 0.012f}, size * 1.05f, kAmberGlow, {},
+           kAmberGlow);
     glow.setActive(false);
     object.addComponent<Animator>();
     auto& blink = object.addComponent<BlinkingLamp>();
@@ -257,7 +268,8 @@ CarLookParts buildCarLook(GameObject& car, const CarDefinition& definition, int 
                 wheelSettings.push_back(w);
             }
     }
-    auto& updater = car.getComponent<CarLookUpdater>() ? *car.getComponent<CarLookUpdater>() : car.addComponent<CarLookUpdater>();
+    auto& updater =
+        car.getComponent<CarLookUpdater>() ? *car.getComponent<CarLookUpdater>() : car.addComponent<CarLookUpdater>();
     for (std::size_t i = 0; i < wheelSettings.size(); ++i) {
         GameObject* spin = nullptr;
         // The tyre's outer face stands just proud of the body, so the wheels read from behind.

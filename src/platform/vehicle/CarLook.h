@@ -26,12 +26,12 @@ IndicatorParameters indicatorParametersFor(int index);
 
 /// The parts a scene may need to reach: lamp lists, wheels.
 struct CarLookParts {
-    GameObject* root = nullptr;            ///< "Look", child of the car
-    GameObject* leftIndicator = nullptr;   ///< carries Animator + BlinkingLamp
+    GameObject* root = nullptr;           ///< "Look", child of the car
+    GameObject* leftIndicator = nullptr;  ///< carries Animator + BlinkingLamp
     GameObject* rightIndicator = nullptr;
-    std::vector<GameObject*> brakeLamps;   ///< two, red
-    std::vector<GameObject*> headlights;   ///< two, emissive white
-    std::vector<GameObject*> wheels;       ///< one pivot per controller wheel, in its order
+    std::vector<GameObject*> brakeLamps;  ///< two, red
+    std::vector<GameObject*> headlights;  ///< two, emissive white
+    std::vector<GameObject*> wheels;      ///< one pivot per controller wheel, in its order
 };
 
 /// Adds the look of catalogue car `index` under `car`. A car without a
@@ -44,10 +44,10 @@ public:
     static constexpr const char* typeName = "CarLookUpdater";
     static void reflect(Reflect<CarLookUpdater, ClassInfo>& r);
 
-    RefList<GameObject> wheels;         ///< steering pivots, one per controller wheel
-    RefList<GameObject> tyres;          ///< the spinning parts inside the pivots
+    RefList<GameObject> wheels;  ///< steering pivots, one per controller wheel
+    RefList<GameObject> tyres;   ///< the spinning parts inside the pivots
     RefList<MeshRenderer> brakeLamps;
-    std::vector<float> wheelOut;        ///< how far each drawn wheel sits outboard of its physics wheel (m)
+    std::vector<float> wheelOut;  ///< how far each drawn wheel sits outboard of its physics wheel (m)
     glm::vec3 brakeGlow{1.0f, 0.08f, 0.05f};
 
     void LateUpdate() override;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "platform/core/GameObject.h"
@@ -26,8 +25,10 @@ bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 glm::quat yawOnly(const glm::vec3& direction) {
     glm::vec3 flat(direction.x, 0.0f, direction.z);
     const float length = glm::length(flat);
-    if (!(length > 1e-4f)) flat = glm::vec3(0, 0, 1);
-    else flat /= length;
+    if (!(length > 1e-4f))
+        flat = glm::vec3(0, 0, 1);
+    else
+        flat /= length;
     return glm::angleAxis(std::atan2(flat.x, flat.z), glm::vec3(0, 1, 0));
 }
 

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -22,7 +21,8 @@ public:
     static constexpr const char* typeName = "CarRecovery";
     static void reflect(Reflect<CarRecovery, ClassInfo>& r);
 
-    float fallDepth = 12.0f;      ///< this far below the last good place with no ground under it, the car has left the world (m)
+    float fallDepth =
+        12.0f;  ///< this far below the last good place with no ground under it, the car has left the world (m)
     float upsideDownTime = 3.0f;  ///< on its side or roof this long, it is put back (s)
     float sampleInterval = 0.5f;  ///< how often a good place is remembered (s)
 

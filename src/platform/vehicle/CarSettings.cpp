@@ -2,8 +2,8 @@
 
 namespace blinker {
 
-std::vector<WheelSettings> fourWheels(WheelSettings front, WheelSettings rear, float halfTrack, float frontZ, float rearZ,
-                                      float topY) {
+std::vector<WheelSettings> fourWheels(WheelSettings front, WheelSettings rear, float halfTrack, float frontZ,
+                                      float rearZ, float topY) {
     std::vector<WheelSettings> wheels;
     for (WheelSettings* axle : {&front, &rear}) {
         const float z = axle == &front ? frontZ : rearZ;

@@ -1,14 +1,10 @@
 #include "platform/vehicle/Cars.h"
 
-#include "platform/core/Engine.h"
-#include "platform/data/DataFiles.h"
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -40,7 +36,8 @@ std::string number(double v) {
 /// Reads fields out of one JSON object, naming the first fault it meets by its path.
 class Fields {
 public:
-    Fields(const Json& object, std::string path, std::string& error) : object_(object), path_(std::move(path)), error_(error) {}
+    Fields(const Json& object, std::string path, std::string& error)
+        : object_(object), path_(std::move(path)), error_(error) {}
 
     bool ok() const { return error_.empty(); }
 
@@ -119,18 +116,21 @@ public:
         const Json* v = find(key, "a colour \"#rrggbb\"");
         if (!v) return;
         const std::string s = v->is_string() ? v->get<std::string>() : std::string();
-        const bool good = s.size() == 7 && s[0] == '#' &&
-                          std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+        const bool good = s.size() == 7 && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char c) {
+                              return std::isxdigit(static_cast<unsigned char>(c));
+                          });
         if (!good) {
             fail(at(key), "wanted a colour \"#rrggbb\", got " + shown(*v));
             return;
         }
-        for (int i = 0; i < 3; ++i) out[i] = static_cast<float>(std::stoi(s.substr(1 + 2 * i, 2), nullptr, 16)) / 255.0f;
+        for (int i = 0; i < 3; ++i)
+            out[i] = static_cast<float>(std::stoi(s.substr(1 + 2 * i, 2), nullptr, 16)) / 255.0f;
     }
 
     /// A non-empty list of numbers in range.
     void reals(const char* key, std::vector<float>& out, double low, double high, std::size_t most) {
-        const std::string wanted = "a list of 1 to " + std::to_string(most) + " numbers from " + number(low) + " to " + number(high);
+        const std::string wanted =
+            "a list of 1 to " + std::to_string(most) + " numbers from " + number(low) + " to " + number(high);
         const Json* v = find(key, wanted.c_str());
         if (!v) return;
         bool good = v->is_array() && !v->empty() && v->size() <= most;
@@ -196,7 +196,8 @@ void readTransmission(Fields f, TransmissionSettings& t) {
     f.real("shiftTime", t.shiftTime, 0, 2);
     f.real("efficiency", t.efficiency, 0.1, 1);
     f.real("rearShare", t.rearShare, 0, 1);
-    if (f.ok() && t.shiftDownRpm >= t.shiftUpRpm * 0.8f) f.fail(f.at("shiftDownRpm"), "wanted well below shiftUpRpm (under 80 %)");
+    if (f.ok() && t.shiftDownRpm >= t.shiftUpRpm * 0.8f)
+        f.fail(f.at("shiftDownRpm"), "wanted well below shiftUpRpm (under 80 %)");
 }
 
 /// One axle: where its two wheels sit and what they are.
@@ -296,8 +297,10 @@ CarCatalogue CarCatalogue::parse(std::string_view text, const std::string& label
         // The parser's byte counts one past the character it stopped at.
         const auto [line, column] = lineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
         std::string why = e.what();
-        if (const std::size_t colon = why.find(": ", why.find("column")); colon != std::string::npos) why = why.substr(colon + 2);
-        out.error_ = label + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": not valid JSON (" + why + ")";
+        if (const std::size_t colon = why.find(": ", why.find("column")); colon != std::string::npos)
+            why = why.substr(colon + 2);
+        out.error_ = label + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
+                     ": not valid JSON (" + why + ")";
         return out;
     }
     std::string error;
@@ -343,8 +346,8 @@ const CarDefinition* CarCatalogue::car(int index) const {
 CarSettings CarCatalogue::carSettingsFor(int index) const {
     if (const CarDefinition* c = car(index)) return c->settings;
     Log::get().setupFault("cars.index." + std::to_string(index),
-                          "car " + std::to_string(index) + " is not in the catalogue (it has " + std::to_string(cars_.size()) +
-                              "); using plain default car settings");
+                          "car " + std::to_string(index) + " is not in the catalogue (it has " +
+                              std::to_string(cars_.size()) + "); using plain default car settings");
     return CarSettings{};
 }
 

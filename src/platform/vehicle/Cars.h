@@ -4,11 +4,10 @@
 #pragma once
 
 #include <filesystem>
+#include <glm/vec3.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "platform/vehicle/CarSettings.h"
 
@@ -24,14 +23,14 @@ struct CarLook {
     glm::vec3 glassColour{0.6f, 0.75f, 0.85f};
     glm::vec3 wheelColour{0.15f, 0.15f, 0.15f};
     glm::vec3 lampColour{1.0f, 0.8f, 0.3f};
-    float length = 4.2f;       ///< bumper to bumper
+    float length = 4.2f;  ///< bumper to bumper
     float width = 1.8f;
-    float height = 1.45f;      ///< ground to roof
-    float noseHeight = 0.8f;   ///< top of the bonnet above the ground
-    float tailHeight = 0.9f;   ///< top of the boot (or the bed's sides) above the ground
-    float cabinLength = 2.2f;  ///< glasshouse length at the roof line
-    float cabinOffset = -0.2f; ///< glasshouse centre along the car, + forward
-    float bedLength = 0.0f;    ///< open load bed behind the cabin (pickups), 0 = none
+    float height = 1.45f;       ///< ground to roof
+    float noseHeight = 0.8f;    ///< top of the bonnet above the ground
+    float tailHeight = 0.9f;    ///< top of the boot (or the bed's sides) above the ground
+    float cabinLength = 2.2f;   ///< glasshouse length at the roof line
+    float cabinOffset = -0.2f;  ///< glasshouse centre along the car, + forward
+    float bedLength = 0.0f;     ///< open load bed behind the cabin (pickups), 0 = none
 };
 
 struct CarDefinition {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "platform/core/GameObject.h"
@@ -19,7 +18,8 @@ namespace {
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 /// A critically damped spring toward `target`: fast, and never overshooting.
-glm::vec3 smoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime, float dt) {
+glm::vec3 smoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime,
+                     float dt) {
     smoothTime = std::max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;
     const float x = omega * dt;
@@ -76,7 +76,8 @@ float FollowCamera::speedShare(glm::vec3 velocity) const {
 float FollowCamera::nearest() const {
     float length = 4.5f;
     if (GameObject* car = target.get())
-        if (const BoxCollider* body = car->getComponent<BoxCollider>(); body && body->hasValidShape()) length = body->size().z;
+        if (const BoxCollider* body = car->getComponent<BoxCollider>(); body && body->hasValidShape())
+            length = body->size().z;
     return std::clamp(length, 1.0f, 20.0f);
 }
 

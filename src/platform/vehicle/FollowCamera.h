@@ -22,19 +22,19 @@ public:
     static void reflect(Reflect<FollowCamera, ClassInfo>& r);
 
     Ref<GameObject> target;
-    Ref<Camera> lens;           ///< the camera whose field of view widens with speed; empty: left alone
-    float distance = 6.5f;      ///< behind the car at rest (m)
-    float distanceGrowth = 0.45f; ///< added at fullSpeed (m)
-    float fieldOfView = 58.0f;  ///< at rest (deg)
-    float fieldOfViewGrowth = 5.0f; ///< added at fullSpeed (deg)
-    float fullSpeed = 240.0f;   ///< the speed of the most distance and widest view (km/h)
-    float height = 2.9f;        ///< above the car's origin (m)
-    float lookHeight = 0.9f;    ///< the point looked at, above the car's origin (m)
-    float lookAhead = 0.25f;    ///< metres looked ahead per m/s of speed
-    float maxLookAhead = 8.0f;  ///< (m)
-    float positionTime = 0.25f; ///< how quickly the position catches up (s), the springs' time constant
-    float aimTime = 0.12f;      ///< how quickly the aim catches up (s)
-    float followTime = 0.15f;   ///< how quickly the followed point settles onto the car (s)
+    Ref<Camera> lens;                ///< the camera whose field of view widens with speed; empty: left alone
+    float distance = 6.5f;           ///< behind the car at rest (m)
+    float distanceGrowth = 0.45f;    ///< added at fullSpeed (m)
+    float fieldOfView = 58.0f;       ///< at rest (deg)
+    float fieldOfViewGrowth = 5.0f;  ///< added at fullSpeed (deg)
+    float fullSpeed = 240.0f;        ///< the speed of the most distance and widest view (km/h)
+    float height = 2.9f;             ///< above the car's origin (m)
+    float lookHeight = 0.9f;         ///< the point looked at, above the car's origin (m)
+    float lookAhead = 0.25f;         ///< metres looked ahead per m/s of speed
+    float maxLookAhead = 8.0f;       ///< (m)
+    float positionTime = 0.25f;      ///< how quickly the position catches up (s), the springs' time constant
+    float aimTime = 0.12f;           ///< how quickly the aim catches up (s)
+    float followTime = 0.15f;        ///< how quickly the followed point settles onto the car (s)
 
     /// Puts the camera at its resting place behind the target at once.
     void snap();
@@ -70,7 +70,7 @@ private:
     glm::vec3 follow_{0.0f}, followVelocity_{0.0f};  // the point of the car followed
     glm::vec3 stepVelocity_{0.0f};                   // the car's speed over its last step
     glm::vec3 eye_{0.0f};
-    glm::vec3 aim_{0.0f}, aimVelocity_{0.0f};        // the point looked at, relative to the car
+    glm::vec3 aim_{0.0f}, aimVelocity_{0.0f};  // the point looked at, relative to the car
     bool placed_ = false;
 };
 

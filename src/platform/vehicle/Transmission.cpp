@@ -25,7 +25,8 @@ Transmission::Transmission(const TransmissionSettings& settings) : settings_(set
     settings_.shiftTime = std::isfinite(settings_.shiftTime) ? std::clamp(settings_.shiftTime, 0.0f, 2.0f) : 0.2f;
     settings_.efficiency = std::clamp(positiveOr(settings_.efficiency, 0.9f), 0.01f, 1.0f);
     settings_.rearShare = std::isfinite(settings_.rearShare) ? std::clamp(settings_.rearShare, 0.0f, 1.0f) : 1.0f;
-    settings_.reverseDelay = std::isfinite(settings_.reverseDelay) ? std::clamp(settings_.reverseDelay, 0.0f, 5.0f) : 0.4f;
+    settings_.reverseDelay =
+        std::isfinite(settings_.reverseDelay) ? std::clamp(settings_.reverseDelay, 0.0f, 5.0f) : 0.4f;
 }
 
 void Transmission::setGear(Gear gear) {
@@ -42,9 +43,12 @@ void Transmission::setGear(Gear gear) {
 
 int Transmission::gearIndex() const {
     switch (gear_) {
-        case Gear::Reverse: return -1;
-        case Gear::Neutral: return 0;
-        case Gear::Drive: return forward_ + 1;
+        case Gear::Reverse:
+            return -1;
+        case Gear::Neutral:
+            return 0;
+        case Gear::Drive:
+            return forward_ + 1;
     }
     return 0;
 }
@@ -56,9 +60,12 @@ float Transmission::forwardRatio(int index) const {
 
 float Transmission::ratio() const {
     switch (gear_) {
-        case Gear::Reverse: return -settings_.reverseRatio * settings_.finalDrive;
-        case Gear::Neutral: return 0.0f;
-        case Gear::Drive: return forwardRatio(forward_) * settings_.finalDrive;
+        case Gear::Reverse:
+            return -settings_.reverseRatio * settings_.finalDrive;
+        case Gear::Neutral:
+            return 0.0f;
+        case Gear::Drive:
+            return forwardRatio(forward_) * settings_.finalDrive;
     }
     return 0.0f;
 }
@@ -82,7 +89,8 @@ void Transmission::update(const GearboxDemand& d, float dt) {
 
     // The selector: at a standstill the pedals may change direction.
     if (standing && d.engineRunning) {
-        if (d.autoReverse && gear_ == Gear::Drive && brake && !throttle && brakeHeld_ >= settings_.reverseDelay - 1e-4f) {
+        if (d.autoReverse && gear_ == Gear::Drive && brake && !throttle &&
+            brakeHeld_ >= settings_.reverseDelay - 1e-4f) {
             gear_ = Gear::Reverse;
             pedalReverse_ = true;
         } else if (gear_ == Gear::Reverse && throttle && !brake && (pedalReverse_ || d.autoSelect)) {

@@ -12,16 +12,17 @@ namespace blinker {
 enum class Gear { Reverse = -1, Neutral = 0, Drive = 1 };
 
 struct TransmissionSettings {
-    bool automatic = true;              ///< selector follows the pedals (also needs VehicleSettings::autoGear)
-    std::vector<float> gearRatios{3.4f, 2.1f, 1.5f, 1.15f, 0.92f, 0.76f};  ///< forward ratios, first gear first, each > 0
-    float reverseRatio = 3.3f;          ///< > 0; the direction comes from the selector
-    float finalDrive = 3.9f;            ///< differential ratio, > 0
-    float shiftUpRpm = 6000.0f;         ///< change up above this engine speed at full throttle (rpm); earlier on a light foot
-    float shiftDownRpm = 2600.0f;       ///< change down below this engine speed (rpm)
-    float shiftTime = 0.18f;            ///< clutch open during a change (s), >= 0
-    float efficiency = 0.9f;            ///< share of engine torque reaching the wheels (0, 1]
-    float rearShare = 1.0f;             ///< [0, 1] share of drive to the rear axle when both axles are driven
-    float reverseDelay = 0.4f;          ///< the brake held at a standstill this long selects reverse (s), >= 0
+    bool automatic = true;  ///< selector follows the pedals (also needs VehicleSettings::autoGear)
+    std::vector<float> gearRatios{3.4f,  2.1f,  1.5f,
+                                  1.15f, 0.92f, 0.76f};  ///< forward ratios, first gear first, each > 0
+    float reverseRatio = 3.3f;                           ///< > 0; the direction comes from the selector
+    float finalDrive = 3.9f;                             ///< differential ratio, > 0
+    float shiftUpRpm = 6000.0f;  ///< change up above this engine speed at full throttle (rpm); earlier on a light foot
+    float shiftDownRpm = 2600.0f;  ///< change down below this engine speed (rpm)
+    float shiftTime = 0.18f;       ///< clutch open during a change (s), >= 0
+    float efficiency = 0.9f;       ///< share of engine torque reaching the wheels (0, 1]
+    float rearShare = 1.0f;        ///< [0, 1] share of drive to the rear axle when both axles are driven
+    float reverseDelay = 0.4f;     ///< the brake held at a standstill this long selects reverse (s), >= 0
 };
 
 /// What the gearbox needs to know each step.

@@ -7,8 +7,8 @@
 namespace blinker {
 
 struct TyreSurface {
-    float grip = 1.0f;                ///< scale on the tyre's peak friction, asphalt = 1 (0, 1.5]
-    float rollingResistance = 0.015f; ///< rolling drag as a share of the wheel's load [0, 0.3]
+    float grip = 1.0f;                 ///< scale on the tyre's peak friction, asphalt = 1 (0, 1.5]
+    float rollingResistance = 0.015f;  ///< rolling drag as a share of the wheel's load [0, 0.3]
 };
 
 /// The figures of each surface: asphalt grips fully and rolls freely, grass and

@@ -16,10 +16,12 @@ VehicleEngine::VehicleEngine(const EngineSettings& settings) : settings_(setting
     settings_.maxTorque = std::max(0.0f, finiteOr(settings_.maxTorque, 0.0f));
     settings_.minRpm = std::clamp(finiteOr(settings_.minRpm, 900.0f), 100.0f, 20000.0f);
     settings_.maxRpm = std::clamp(finiteOr(settings_.maxRpm, 6500.0f), settings_.minRpm + 100.0f, 30000.0f);
-    settings_.launchRpm = std::clamp(finiteOr(settings_.launchRpm, settings_.minRpm), settings_.minRpm, settings_.maxRpm);
+    settings_.launchRpm =
+        std::clamp(finiteOr(settings_.launchRpm, settings_.minRpm), settings_.minRpm, settings_.maxRpm);
     settings_.engineBraking = std::max(0.0f, finiteOr(settings_.engineBraking, 0.0f));
     settings_.rpmResponse = std::clamp(finiteOr(settings_.rpmResponse, 10.0f), 0.1f, 1000.0f);
-    std::erase_if(settings_.torqueCurve, [](const TorquePoint& p) { return !std::isfinite(p.rpm) || !std::isfinite(p.torque); });
+    std::erase_if(settings_.torqueCurve,
+                  [](const TorquePoint& p) { return !std::isfinite(p.rpm) || !std::isfinite(p.torque); });
     std::sort(settings_.torqueCurve.begin(), settings_.torqueCurve.end(),
               [](const TorquePoint& a, const TorquePoint& b) { return a.rpm < b.rpm; });
     torqueLimit_ = settings_.maxTorque;
@@ -70,7 +72,8 @@ float VehicleEngine::drivetrainRpm(float wheelRpm, float throttle, bool clutchEn
 }
 
 void VehicleEngine::update(float targetRpm, float dt) {
-    const float target = running_ ? std::clamp(finiteOr(targetRpm, settings_.minRpm), 0.0f, settings_.maxRpm * 1.05f) : 0.0f;
+    const float target =
+        running_ ? std::clamp(finiteOr(targetRpm, settings_.minRpm), 0.0f, settings_.maxRpm * 1.05f) : 0.0f;
     const float blend = std::clamp(settings_.rpmResponse * finiteOr(dt, 0.0f), 0.0f, 1.0f);
     rpm_ += (target - rpm_) * blend;
     // Winding down ends in silence, not in an ever smaller hum.

@@ -14,12 +14,12 @@ struct TorquePoint {
 };
 
 struct EngineSettings {
-    float maxTorque = 300.0f;       ///< peak torque at the crank (Nm), > 0
-    float minRpm = 900.0f;          ///< idle speed (rpm), > 0
-    float maxRpm = 6500.0f;         ///< rev limiter (rpm), > minRpm
-    float launchRpm = 3000.0f;      ///< rpm the slipping clutch holds at full throttle while pulling away (rpm)
-    float engineBraking = 60.0f;    ///< drag torque at maxRpm with the throttle shut (Nm at the crank), >= 0
-    float rpmResponse = 10.0f;      ///< how quickly the reported rpm follows the drivetrain (1/s)
+    float maxTorque = 300.0f;     ///< peak torque at the crank (Nm), > 0
+    float minRpm = 900.0f;        ///< idle speed (rpm), > 0
+    float maxRpm = 6500.0f;       ///< rev limiter (rpm), > minRpm
+    float launchRpm = 3000.0f;    ///< rpm the slipping clutch holds at full throttle while pulling away (rpm)
+    float engineBraking = 60.0f;  ///< drag torque at maxRpm with the throttle shut (Nm at the crank), >= 0
+    float rpmResponse = 10.0f;    ///< how quickly the reported rpm follows the drivetrain (1/s)
     std::vector<TorquePoint> torqueCurve{{0.0f, 0.6f}, {0.55f, 1.0f}, {1.0f, 0.8f}};  ///< sorted by rpm
 };
 

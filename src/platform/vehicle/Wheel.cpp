@@ -1,10 +1,10 @@
 #include "platform/vehicle/Wheel.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
@@ -16,7 +16,7 @@ namespace blinker {
 namespace {
 
 constexpr float DegToRad = glm::pi<float>() / 180.0f;
-constexpr float BumpStopRate = 6.0f;         // times the spring, once the wheel reaches the top
+constexpr float BumpStopRate = 6.0f;  // times the spring, once the wheel reaches the top
 
 float finiteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
@@ -64,7 +64,8 @@ public:
         if (shape->isCompound()) {
             const auto* compound = static_cast<const btCompoundShape*>(shape);
             for (int i = 0; i < compound->getNumChildShapes(); ++i)
-                test(object, i, compound->getChildShape(i), object->getWorldTransform() * compound->getChildTransform(i));
+                test(object, i, compound->getChildShape(i),
+                     object->getWorldTransform() * compound->getChildTransform(i));
         } else {
             test(object, -1, shape, object->getWorldTransform());
         }
@@ -141,7 +142,8 @@ glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 WheelSettings sanitised(WheelSettings s) {
     auto positive = [](float v, float fallback) { return std::isfinite(v) && v > 0.0f ? v : fallback; };
     auto nonNegative = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; };
-    if (!std::isfinite(s.position.x) || !std::isfinite(s.position.y) || !std::isfinite(s.position.z)) s.position = {0, 0.5f, 0};
+    if (!std::isfinite(s.position.x) || !std::isfinite(s.position.y) || !std::isfinite(s.position.z))
+        s.position = {0, 0.5f, 0};
     s.radius = std::clamp(positive(s.radius, 0.32f), 0.05f, 3.0f);
     s.suspensionRestLength = std::clamp(positive(s.suspensionRestLength, 0.25f), 0.01f, 3.0f);
     s.stiffness = nonNegative(s.stiffness);

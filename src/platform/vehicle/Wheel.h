@@ -17,21 +17,22 @@ class btCollisionWorld;
 namespace blinker {
 
 struct WheelSettings {
-    glm::vec3 position{0.0f, 0.5f, 0.0f};  ///< top of the suspension in the car's local space (m); the wheel hangs below it
-    float radius = 0.32f;                   ///< (m), > 0
-    float suspensionRestLength = 0.25f;     ///< travel from the top to full droop, where the spring is free (m), > 0
-    float stiffness = 30000.0f;             ///< spring rate at the car's design mass (N/m)
-    float damping = 2400.0f;                ///< damper rate at the car's design mass (N·s/m)
-    float antiRoll = 6000.0f;               ///< anti-roll bar to the other wheel of the axle, at design mass (N/m)
-    float frictionSlip = 1.1f;              ///< peak tyre friction coefficient, forwards (dimensionless, ~0.6 to 1.5)
-    float sideGrip = 1.0f;                  ///< sideways peak grip as a fraction of frictionSlip (0, 2]
-    float peakSlipAngle = 8.0f;             ///< slip angle of the sideways grip peak (deg)
-    float slideFriction = 0.8f;             ///< grip left once the tyre slides, as a fraction of the peak (0, 1]
-    float steerAngle = 0.0f;                ///< full-lock steering angle (deg); 0 = not steered
-    bool driven = false;                    ///< the engine turns this wheel
-    float brakeTorque = 1500.0f;            ///< foot brake at full pedal, at design mass (Nm)
-    bool handbrake = false;                 ///< the handbrake locks this wheel
-    float inertia = 1.2f;                   ///< wheel and axle about the axle (kg·m²), for wheel spin
+    glm::vec3 position{0.0f, 0.5f,
+                       0.0f};  ///< top of the suspension in the car's local space (m); the wheel hangs below it
+    float radius = 0.32f;      ///< (m), > 0
+    float suspensionRestLength = 0.25f;  ///< travel from the top to full droop, where the spring is free (m), > 0
+    float stiffness = 30000.0f;          ///< spring rate at the car's design mass (N/m)
+    float damping = 2400.0f;             ///< damper rate at the car's design mass (N·s/m)
+    float antiRoll = 6000.0f;            ///< anti-roll bar to the other wheel of the axle, at design mass (N/m)
+    float frictionSlip = 1.1f;           ///< peak tyre friction coefficient, forwards (dimensionless, ~0.6 to 1.5)
+    float sideGrip = 1.0f;               ///< sideways peak grip as a fraction of frictionSlip (0, 2]
+    float peakSlipAngle = 8.0f;          ///< slip angle of the sideways grip peak (deg)
+    float slideFriction = 0.8f;          ///< grip left once the tyre slides, as a fraction of the peak (0, 1]
+    float steerAngle = 0.0f;             ///< full-lock steering angle (deg); 0 = not steered
+    bool driven = false;                 ///< the engine turns this wheel
+    float brakeTorque = 1500.0f;         ///< foot brake at full pedal, at design mass (Nm)
+    bool handbrake = false;              ///< the handbrake locks this wheel
+    float inertia = 1.2f;                ///< wheel and axle about the axle (kg·m²), for wheel spin
 };
 
 /// The car's body this step, in world space.
@@ -43,7 +44,7 @@ struct Chassis {
     glm::vec3 angularVelocity{0.0f};
     glm::vec3 gravity{0.0f};
     float mass = 1.0f;
-    float massScale = 1.0f;    ///< body mass / design mass: springs and brakes follow it
+    float massScale = 1.0f;  ///< body mass / design mass: springs and brakes follow it
     float dt = 0.02f;
 
     glm::vec3 right() const { return basis[0]; }
@@ -95,12 +96,12 @@ public:
 
     const WheelSettings& settings() const { return settings_; }
     bool grounded() const { return grounded_; }
-    float load() const { return load_; }                  ///< normal load (N)
-    float compression() const { return compression_; }    ///< (m) from full droop
+    float load() const { return load_; }                ///< normal load (N)
+    float compression() const { return compression_; }  ///< (m) from full droop
     float suspensionLength() const { return settings_.suspensionRestLength - compression_; }
-    float steer() const { return steer_; }                ///< (deg)
-    float spinSpeed() const { return spin_; }             ///< (rad/s), forward positive
-    float spinAngle() const { return angle_; }            ///< (rad) [0, 2π), for drawing
+    float steer() const { return steer_; }      ///< (deg)
+    float spinSpeed() const { return spin_; }   ///< (rad/s), forward positive
+    float spinAngle() const { return angle_; }  ///< (rad) [0, 2π), for drawing
     bool sliding() const { return sliding_; }
     float lateralSlip() const { return lateralSlip_; }    ///< sideways speed of the contact (m/s)
     float longitudinalSlip() const { return longSlip_; }  ///< contact speed against the tyre's surface (m/s)

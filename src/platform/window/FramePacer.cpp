@@ -8,7 +8,7 @@ namespace {
 // Frames needed before the pacer judges vsync; a few slow start-up frames
 // should not decide it.
 constexpr int kJudgeFrames = 30;
-}
+}  // namespace
 
 bool vsyncHoldsRate(bool vsyncOn, int refreshHz, int targetFps) {
     if (!vsyncOn || refreshHz <= 0) return false;

@@ -1,9 +1,9 @@
 #include "platform/window/Window.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <thread>
-
-#include <SDL2/SDL.h>
 
 #include "platform/core/Log.h"
 #include "platform/render/GraphicsSettings.h"
@@ -43,11 +43,11 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int width = options.width >= 1 && options.width <= 16384 ? options.width : 1280;
     const int height = options.height >= 1 && options.height <= 16384 ? options.height : 720;
-    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  flags);
+    w->window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->window_) {
-        error = "cannot open a " + std::to_string(width) + "x" + std::to_string(height) +
-                " OpenGL window: " + sdlError();
+        error =
+            "cannot open a " + std::to_string(width) + "x" + std::to_string(height) + " OpenGL window: " + sdlError();
         return nullptr;
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
@@ -91,7 +91,9 @@ void Window::pollEvents(const EventHook& hook) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-            case SDL_QUIT: closeRequested_ = true; break;
+            case SDL_QUIT:
+                closeRequested_ = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (event.window.windowID == SDL_GetWindowID(window_)) {
                     if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
@@ -101,7 +103,8 @@ void Window::pollEvents(const EventHook& hook) {
             case SDL_KEYDOWN:
                 if (event.key.keysym.scancode == SDL_SCANCODE_F11 && !event.key.repeat) toggleFullscreen();
                 break;
-            default: break;
+            default:
+                break;
         }
         if (hook) hook(event);
     }
@@ -123,7 +126,7 @@ WindowSize Window::windowSize() const {
 float Window::pixelScale() const {
     const WindowSize pixels = drawableSize(), points = windowSize();
     return points.width > 0 && pixels.width > 0 ? static_cast<float>(pixels.width) / static_cast<float>(points.width)
-                                                 : 1.0f;
+                                                : 1.0f;
 }
 
 void Window::setFullscreen(bool fullscreen) {

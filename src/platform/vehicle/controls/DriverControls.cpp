@@ -1,5 +1,4 @@
 #include "platform/vehicle/controls/DriverControls.h"
-#include "platform/vehicle/controls/SeatedDriver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/vehicle/controls/SeatedDriver.h"
 
 namespace blinker {
 
@@ -269,8 +269,8 @@ namespace {
 /// Driving controls sit over the road: a little see-through, never hiding the car.
 constexpr float kControlAlpha = 0.88f;
 
-Button& controlButton(GameObject& parent, const char* name, const UiLayout& layout, ImageShape icon,
-                      ButtonStyle style, float iconRotation = 0.0f) {
+Button& controlButton(GameObject& parent, const char* name, const UiLayout& layout, ImageShape icon, ButtonStyle style,
+                      float iconRotation = 0.0f) {
     Button& b = makeIconButton(parent, name, layout, icon, style);
     b.normalColor = b.normalColor.withAlpha(kControlAlpha);
     b.pressedColor = b.pressedColor.withAlpha(0.96f);
@@ -297,8 +297,8 @@ GameObject& buildDriverControls(Scene& scene, CarController& car) {
     UiImage& disc = makeImage(wheel.gameObject(), "DrvWheelBack", UiLayout::fill(), ImageShape::Circle,
                               palette::panel.withAlpha(0.45f));
     disc.raycastTarget = false;
-    UiImage& wheelImage = makeImage(wheel.gameObject(), "DrvWheelImage", UiLayout::fill(16.0f), ImageShape::SteeringWheel,
-                                    palette::white.withAlpha(0.92f));
+    UiImage& wheelImage = makeImage(wheel.gameObject(), "DrvWheelImage", UiLayout::fill(16.0f),
+                                    ImageShape::SteeringWheel, palette::white.withAlpha(0.92f));
     wheelImage.raycastTarget = false;
 
     // Right thumb: the pedals, the throttle tallest and outermost where the thumb rests.
@@ -329,7 +329,8 @@ GameObject& buildDriverControls(Scene& scene, CarController& car) {
     controls.arrowsGroup = &arrows;
     controls.source = &source;
     // Show the right set from the first frame, before any Update.
-    const ControlScheme scheme = scene.engine() ? scene.engine()->service<VehicleSettings>().scheme : ControlScheme::Buttons;
+    const ControlScheme scheme =
+        scene.engine() ? scene.engine()->service<VehicleSettings>().scheme : ControlScheme::Buttons;
     arrows.setActive(scheme == ControlScheme::Buttons);
     wheel.gameObject().setActive(scheme == ControlScheme::Wheel);
     return canvas;

@@ -11,10 +11,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/DriverInput.h"
 #include "platform/vehicle/VehicleSettings.h"
-#include "platform/ui/UiWidgets.h"
 
 namespace blinker {
 

@@ -3,6 +3,7 @@
 // with an in-memory store and no sound.
 #pragma once
 
+#include "app/GameContent.h"
 #include "drift_stunt/DriftStuntController.h"
 #include "parking/ParkingController.h"
 #include "platform/audio/AudioSystem.h"
@@ -22,6 +23,7 @@ struct LevelRun {
     Engine engine;
     LevelRun() {
         Log::get().setEcho(false);
+        installGameContent(engine);
         engine.setStore(SettingsStore::inMemory());
         engine.service<AudioSystem>().setHeadless(true);
         registerGameScenes(engine.scenes());

@@ -2,6 +2,7 @@
 // scene change to the menu costs before its first frame.
 #include <benchmark/benchmark.h>
 
+#include "app/GameContent.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -13,6 +14,7 @@ using namespace blinker;
 static void BM_MenuSceneLoad(benchmark::State& state) {
     Log::get().setEcho(false);
     Engine engine;
+    installGameContent(engine);
     engine.service<AudioSystem>().setHeadless(true);
     registerGameScenes(engine.scenes());
     for (auto _ : state) {

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "cars/CarCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/vehicle/CarController.h"
-#include "platform/vehicle/Cars.h"
 #include "platform/vehicle/VehicleSettings.h"
 
 using namespace blinker;

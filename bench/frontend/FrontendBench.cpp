@@ -15,6 +15,7 @@
 
 #include "BenchTiming.h"
 #include "app/App.h"
+#include "app/GameContent.h"
 #include "app/GameView.h"
 #include "frontend/MenuManager.h"
 #include "platform/core/Engine.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(scratch);
     SettingsStore::OpenResult opened = SettingsStore::open(scratch / "settings.db");
     Engine engine;
+    installGameContent(engine);
     engine.setStore(std::move(opened.store));
     if (std::string error; !checkDataFiles(engine, error)) {
         std::fprintf(stderr, "frontend_bench: %s\n", error.c_str());

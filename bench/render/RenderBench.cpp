@@ -31,6 +31,7 @@
 
 #include "BenchTiming.h"
 #include "LevelRuns.h"
+#include "app/GameContent.h"
 #include "app/GameView.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
     if (!level) {
         Log::get().setEcho(true);
         ownEngine = std::make_unique<Engine>();
+        installGameContent(*ownEngine);
         ownEngine->service<AudioSystem>().setHeadless(true);
     }
     Engine& engine = level ? level->engine : *ownEngine;

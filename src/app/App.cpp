@@ -12,6 +12,7 @@
 #include "app/DemoNames.h"
 #include "app/DeviceNames.h"
 #include "app/FrontendNames.h"
+#include "app/GameContent.h"
 #include "app/GameView.h"
 #include "app/RenderNames.h"
 #include "app/ReplayRun.h"
@@ -19,6 +20,7 @@
 #include "app/ScenarioRunner.h"
 #include "app/UiNames.h"
 #include "app/VehicleNames.h"
+#include "cars/CarCatalogue.h"
 #include "demo/DemoMode.h"
 #include "levels/LevelChecker.h"
 #include "levels/LevelLoader.h"
@@ -31,7 +33,6 @@
 #include "platform/links/WebLinks.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/vehicle/Cars.h"
 #include "replay/ReplayRecorder.h"
 #include "scenes/DriftStuntScene.h"
 #include "scenes/ParkingScene.h"
@@ -74,6 +75,7 @@ bool stopSignalled() { return stopRequested != 0; }
 
 bool startGameEngine(Engine& engine, std::unique_ptr<SettingsStore> store, const CliOptions& options,
                      std::ostream& err) {
+    installGameContent(engine);
     engine.setStore(std::move(store));
     applyEngineOptions(engine, options);
     if (std::string error; !checkDataFiles(engine, error)) {
@@ -136,6 +138,7 @@ bool checkDataFiles(Engine& engine, std::string& error) {
 }
 
 void setUpScenarioEngine(Engine& engine, ScenarioNames& names) {
+    installGameContent(engine);
     engine.service<AudioSystem>().setHeadless(true);  // scenarios never open the sound device
     // Nor a browser: the addresses the menu opens are only recorded.
     engine.service<WebLinks>().setOpener([](const std::string&) { return true; });

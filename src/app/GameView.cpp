@@ -25,7 +25,9 @@ std::unique_ptr<GameView> GameView::open(Engine& engine, const WindowOptions& op
     std::future<ImFontAtlas*> fonts =
         std::async(std::launch::async | std::launch::deferred, [] { return &UiOverlay::fontAtlas(); });
     std::future<SurfaceTextures> textures = makeSurfaceTextures();
-    view->window_ = Window::open(options, error);
+    WindowOptions window = options;
+    if (window.title.empty()) window.title = "Blinker";
+    view->window_ = Window::open(window, error);
     if (!view->window_) return nullptr;
     view->renderer_ = GlRenderer::create(error, std::move(textures));
     if (!view->renderer_) return nullptr;

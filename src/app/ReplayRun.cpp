@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "app/App.h"
+#include "app/GameContent.h"
 #include "app/GameView.h"
 #include "demo/DemoMode.h"
 #include "platform/core/Engine.h"
@@ -43,6 +44,7 @@ int runReplay(const CliOptions& options, std::ostream& out, std::ostream& err) {
         return 2;
     }
     Engine engine;
+    installGameContent(engine);
     engine.setStore(ReplayPlayer::storeFor(*record));
     applyEngineOptions(engine, options);
     ReplayPlayer::setUpEngine(engine, *record);  // after the options: the recording's adverts switch holds

@@ -1,7 +1,7 @@
 #include "car_controls/IndicatorLamp.h"
 
+#include "cars/CatalogueCarLook.h"
 #include "platform/animation/Animator.h"
-#include "platform/vehicle/CarLook.h"
 
 namespace blinker {
 

@@ -5,6 +5,7 @@
 
 #include "car_controls/DrivingKeyShortcuts.h"
 #include "car_controls/IndicatorLamp.h"
+#include "cars/CarCatalogue.h"
 #include "drift_stunt/DriftJudge.h"
 #include "drift_stunt/DriftStuntController.h"
 #include "drift_stunt/StuntJudge.h"
@@ -17,7 +18,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
-#include "platform/vehicle/Cars.h"
 #include "scenery/SteadySpin.h"
 #include "scenes/CameraFlyBy.h"
 #include "scenes/DriftStuntContent.h"

@@ -3,13 +3,12 @@
 #include <array>
 #include <string>
 
+#include "cars/CatalogueCarLook.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/vehicle/CarController.h"
-#include "platform/vehicle/CarLook.h"
-#include "platform/vehicle/Cars.h"
 #include "platform/vehicle/FollowCamera.h"
 #include "platform/vehicle/controls/DriverControls.h"
 #include "scenes/DrawnPart.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cars/CatalogueCarLook.h"
 #include "frontend/CarSelection.h"
 #include "frontend/MenuManager.h"
 #include "garage/GarageDragFlag.h"
@@ -15,8 +16,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/vehicle/CarLook.h"
-#include "platform/vehicle/Cars.h"
 #include "scenes/MenuLook.h"
 #include "scenes/SmokePuff.h"
 

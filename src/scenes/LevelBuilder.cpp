@@ -3,13 +3,12 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
+#include "cars/CatalogueCarLook.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/vehicle/CarLook.h"
-#include "platform/vehicle/Cars.h"
 #include "scenes/DrawnPart.h"
 #include "scenes/Props.h"
 #include "scenes/WalkCycle.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/MenuBannerHook.h"
+#include "cars/CarCatalogue.h"
 #include "frontend/MenuIdle.h"
 #include "frontend/MenuManager.h"
 #include "platform/audio/AudioSource.h"
@@ -10,7 +11,6 @@
 #include "platform/core/Scene.h"
 #include "platform/data/DataFiles.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/vehicle/Cars.h"
 #include "scenes/GarageSet.h"
 #include "scenes/LevelButtonLook.h"
 #include "scenes/LoadingPanel.h"

@@ -9,8 +9,8 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/ui/UiDemo.h"
 #include "scenery/SteadySpin.h"
+#include "scenes/UiDemo.h"
 
 namespace blinker {
 

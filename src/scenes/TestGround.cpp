@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "cars/CatalogueCarLook.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -12,8 +13,6 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
-#include "platform/vehicle/CarLook.h"
-#include "platform/vehicle/Cars.h"
 #include "platform/vehicle/FollowCamera.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "platform/vehicle/controls/DriverControls.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/HouseAdTexts.h"
 #include "ads/LoadingBannerHide.h"
 #include "ads/MenuBannerHook.h"
 #include "ads/RectBannerHook.h"
@@ -34,6 +35,7 @@ struct PanelScene {
     GameObject* panel = nullptr;
 
     explicit PanelScene(const std::function<void(GameObject&)>& fit) {
+        installHouseAdTexts(engine);  // as the game does for each of its engines
         engine.scenes().registerScene(5, [this, fit](Scene& s) {
             panel = &s.create("Panel");
             panel->setActive(false);
@@ -254,8 +256,33 @@ TEST(HouseAds, BannersTurnThroughTheModesThenTheGaragesCars) {
     Text& title = *s.view()->banners[static_cast<int>(BannerPlace::Top)]->findChild("Title")->getComponent<Text>();
     EXPECT_EQ(title.text, "DRIFT MODE");
     s.advance(4 * HouseAds::BannerTurn);
-    ASSERT_FALSE(s.house().cars().empty());
+    ASSERT_GT(s.house().messages().size(), 4u) << "the garage's cars follow the modes and the garage";
     EXPECT_EQ(title.text, "THE CITY HATCH");
     s.advance(HouseAds::BannerTurn);
     EXPECT_EQ(title.text, "THE SALOON");
+}
+
+TEST(HouseAds, TheFullScreenCardsSpeakInTheGamesWords) {
+    // The words come from the game at start-up; the engine's cards hold none of their own.
+    PanelScene s({});
+    s.ads().showRewardedVideo();
+    s.advance(0.04f);
+    ASSERT_NE(s.view(), nullptr);
+    GameObject& reward = *s.view()->rewarded->findChild("Card");
+    EXPECT_EQ(reward.findChild("Title")->getComponent<Text>()->text, "DOUBLE REWARD");
+    EXPECT_EQ(reward.findChild("Line")->getComponent<Text>()->text, "Thanks for watching: your coins are doubled.");
+    GameObject& play = *s.view()->interstitial->findChild("Card")->findChild("PlayNow");
+    EXPECT_EQ(play.findChild("Label")->getComponent<Text>()->text, "PLAY NOW");
+}
+
+TEST(HouseAds, AnEngineTheGameNeverDressedShowsCardsWithoutWords) {
+    Engine bare;
+    bare.scenes().registerScene(5, [](Scene& scene) { scene.create("Panel"); });
+    bare.scenes().loadNow(5);
+    bare.service<AdService>().showRewardedVideo();
+    bare.frame(0.02f);
+    bare.frame(0.02f);
+    HouseAdsLayer* layer = bare.scene()->findSystem<HouseAdsLayer>();
+    ASSERT_TRUE(layer && layer->view());
+    EXPECT_EQ(layer->view()->rewarded->findChild("Card")->findChild("Title")->getComponent<Text>()->text, "");
 }

@@ -15,9 +15,10 @@
 
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/Synth.h"
+#include "platform/audio/SynthKit.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "sounds/GameSounds.h"
 
 using namespace blinker;
 
@@ -83,7 +84,7 @@ TEST(AudioSynth, EveryClipIsThereAndClean) {
         }
     }
     EXPECT_FALSE(library.find("Engine")) << "names are exact";
-    EXPECT_FALSE(synth::make("nope"));
+    EXPECT_FALSE(synth::make(gameSounds(), "nope"));
 }
 
 TEST(AudioSynth, MusicLoopsLastLongEnoughNotToNag) {
@@ -99,14 +100,15 @@ TEST(AudioSynth, SynthesisIsTheSameEveryTime) {
     // Made on its own and made with the whole library (where music has its own
     // threads), every clip must come out bit for bit the same.
     const AudioLibrary& library = AudioLibrary::builtIn();
-    for (const std::string& name : synth::clipNames()) {
+    for (const SoundRecipe& recipe : gameSounds()) {
+        const std::string& name = recipe.name;
         SCOPED_TRACE(name);
-        const auto again = synth::make(name);
+        const auto again = synth::make(gameSounds(), name);
         ASSERT_TRUE(again);
         EXPECT_TRUE(again->samples == library.find(name)->samples);
     }
-    const std::vector<AudioClip> all = synth::makeAll();
-    ASSERT_EQ(all.size(), synth::clipNames().size());
+    const std::vector<AudioClip> all = synth::makeAll(gameSounds());
+    ASSERT_EQ(all.size(), gameSounds().size());
     for (const AudioClip& clip : all) EXPECT_TRUE(clip.samples == library.find(clip.name)->samples) << clip.name;
 }
 

@@ -1,10 +1,10 @@
 // Scene 3's car signals: the lamp of each car (no swap of cars 4 and 5 here),
 // indicators never both on, brake lamps, and engine start and seat belt.
 #include "../drift_stunt/DriftStuntSceneSupport.h"
+#include "cars/CatalogueCarLook.h"
 #include "platform/animation/Animator.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/vehicle/CarLook.h"
 
 namespace blinker {
 namespace {

@@ -14,10 +14,10 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiBuild.h"
-#include "platform/ui/UiDemo.h"
 #include "platform/ui/UiOverlay.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiSystem.h"
+#include "scenes/UiDemo.h"
 
 using namespace blinker;
 

@@ -1,7 +1,5 @@
 // The cars as drawn: every car's look, its wheels, lamps and engine hum, and
 // the chase camera that follows it.
-#include "platform/vehicle/CarLook.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "VehicleTestSupport.h"
+#include "cars/CatalogueCarLook.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/BlinkingLamp.h"
 #include "platform/audio/AudioSource.h"

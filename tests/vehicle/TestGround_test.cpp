@@ -14,6 +14,7 @@
 #include "app/App.h"
 #include "app/Cli.h"
 #include "app/ScenarioRunner.h"
+#include "cars/CarCatalogue.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

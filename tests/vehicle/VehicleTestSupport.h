@@ -10,13 +10,13 @@
 #include <glm/geometric.hpp>
 #include <string>
 
+#include "cars/CarCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/CarController.h"
-#include "platform/vehicle/Cars.h"
 #include "platform/vehicle/VehicleSettings.h"
 
 namespace blinker::vehicletest {

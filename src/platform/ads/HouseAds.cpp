@@ -5,8 +5,6 @@
 
 #include "platform/ads/HouseAdsLayer.h"
 #include "platform/core/Engine.h"
-#include "platform/data/DataFiles.h"
-#include "platform/vehicle/Cars.h"
 
 namespace blinker {
 
@@ -78,14 +76,14 @@ void HouseAds::closeCard() {
     cardSeconds_ = 0.0f;
 }
 
-const std::vector<HouseAds::CarAd>& HouseAds::cars() {
-    if (!cars_) {
-        cars_.emplace();
-        const CarCatalogue catalogue = CarCatalogue::load(engine_.service<DataFiles>().file("cars.json"));
-        for (const CarDefinition& car : catalogue.cars())
-            cars_->push_back({car.name, car.price, car.settings.maxSpeedKmh, car.look.bodyColour});
-    }
-    return *cars_;
+void HouseAds::setMessages(MessageSource source) {
+    source_ = std::move(source);
+    messages_.reset();
+}
+
+const std::vector<HouseAds::Message>& HouseAds::messages() {
+    if (!messages_) messages_ = source_ ? source_() : std::vector<Message>{};
+    return *messages_;
 }
 
 void HouseAds::attachToCurrentScene() {

@@ -1,5 +1,5 @@
-// The advertising backend the game ships with: house adverts for its own modes
-// and cars, drawn as UI cards in whatever scene is loaded. Banners are small
+// The advertising backend the game ships with: house adverts, drawn as UI cards
+// in whatever scene is loaded, that turn through the messages the game gives. Banners are small
 // cards at their screen places that let touches through; an interstitial is a
 // full-screen card that comes up 1 s after it is asked for; a rewarded video is
 // a 5 s card with a countdown. Both full-screen cards have a close button.
@@ -10,12 +10,14 @@
 
 #include <array>
 #include <cstddef>
-#include <glm/vec3.hpp>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ads/AdBackend.h"
+#include "platform/ui/UiStyle.h"
+#include "platform/ui/UiWidgets.h"
 
 namespace blinker {
 
@@ -29,12 +31,21 @@ public:
 
     enum class Card { None, InterstitialPending, Interstitial, Rewarded };
 
-    /// A car of the garage, as the adverts tell of it.
-    struct CarAd {
-        std::string name;
-        int price = 0;  ///< coins
-        float topSpeedKmh = 0.0f;
-        glm::vec3 colour{1.0f};  ///< its body colour, linear 0..1
+    /// What one banner or interstitial says.
+    struct Message {
+        std::string title;
+        std::string line;
+        ImageShape icon = ImageShape::Car;
+        UiColor colour;
+    };
+    /// Where the messages come from: asked once, the first time a card shows one
+    /// (by then the data folder the game reads them from is known).
+    using MessageSource = std::function<std::vector<Message>()>;
+    /// The full-screen cards' own words.
+    struct CardTexts {
+        std::string playButton;     ///< the interstitial's button
+        std::string rewardedTitle;  ///< above the rewarded card's countdown
+        std::string rewardedLine;   ///< below it
     };
 
     explicit HouseAds(Engine& engine) : engine_(engine) {}
@@ -51,9 +62,14 @@ public:
     float cardSeconds() const { return cardSeconds_; }
     /// Which house message the banners show now (turns every BannerTurn seconds).
     std::size_t message() const { return message_; }
-    /// The garage's cars, read from the data folder the first time they are asked for;
-    /// none when the file cannot be read (the adverts then tell of the modes alone).
-    const std::vector<CarAd>& cars();
+    /// The game's messages, set at start-up; the cards turn through them in order.
+    void setMessages(MessageSource source);
+    /// The messages, read from the source the first time they are asked for;
+    /// none when no source was given (the cards then show no text).
+    const std::vector<Message>& messages();
+    /// The cards' words, set at start-up (before the first card is built); empty until then.
+    void setCardTexts(CardTexts texts) { cardTexts_ = std::move(texts); }
+    const CardTexts& cardTexts() const { return cardTexts_; }
     /// Anything on screen or about to be.
     bool busy() const;
 
@@ -71,7 +87,9 @@ private:
     float cardSeconds_ = 0.0f;
     float bannerClock_ = 0.0f;
     std::size_t message_ = 0;
-    std::optional<std::vector<CarAd>> cars_;
+    MessageSource source_;
+    CardTexts cardTexts_;
+    std::optional<std::vector<Message>> messages_;
 };
 
 }  // namespace blinker

@@ -31,7 +31,7 @@ void HouseAdsLayer::afterLateUpdate(float) {
     }
     const bool isDriving = driving();
     ads->advance(scene_.engine()->time().unscaledDeltaTime(), isDriving);
-    if (!view_ && ads->busy()) view_ = &HouseAdsView::build(scene_);
+    if (!view_ && ads->busy()) view_ = &HouseAdsView::build(scene_, *ads);
     if (HouseAdsView* view = view_.get()) view->show(*ads, isDriving);
 }
 

@@ -1,8 +1,6 @@
 #include "platform/ads/HouseAdsView.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,43 +15,10 @@ namespace blinker {
 
 namespace {
 
-struct HouseMessage {
-    std::string title;
-    std::string line;
-    ImageShape icon;
-    UiColor colour;
-};
-
-// The game advertises itself: its modes, its garage, and then each of its cars.
-const HouseMessage modeMessages[] = {
-    {"DRIFT MODE", "Ten courses. Slide through every corner.", ImageShape::Car, rgb(0xFF7A3D)},
-    {"STUNT MODE", "Ramps, boosts and big air.", ImageShape::Star, rgb(0xB36BFF)},
-    {"PARKING MODE", "Indicate, stop, park. Ten levels.", ImageShape::Check, rgb(0x34C76A)},
-    {"THE GARAGE", "Six cars to collect with your coins.", ImageShape::Coin, rgb(0xFFC53A)},
-};
-constexpr std::size_t modeMessageCount = sizeof modeMessages / sizeof modeMessages[0];
-
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-/// Message `index` of the turn: the modes and the garage, then one per car.
-HouseMessage messageAt(HouseAds& ads, std::size_t index) {
-    const std::vector<HouseAds::CarAd>& cars = ads.cars();
-    const std::size_t turn = index % (modeMessageCount + cars.size());
-    if (turn < modeMessageCount) return modeMessages[turn];
-    const HouseAds::CarAd& car = cars[turn - modeMessageCount];
-    char line[96];
-    if (car.price > 0)
-        std::snprintf(line, sizeof line, "%.0f km/h. Yours for %d coins in the garage.", car.topSpeedKmh, car.price);
-    else
-        std::snprintf(line, sizeof line, "%.0f km/h. Free in the garage: drive it now.", car.topSpeedKmh);
-    // The body colour is linear; the interface paints in screen colour, so lift it.
-    auto screen = [](float linear) { return std::pow(std::clamp(linear, 0.0f, 1.0f), 1.0f / 2.2f); };
-    const UiColor colour{screen(car.colour.x), screen(car.colour.y), screen(car.colour.z), 1.0f};
-    return {"THE " + upper(car.name), line, ImageShape::Car, colour.lighter(0.15f)};
+/// Message `index` of the turn: the game's messages, round and round.
+HouseAds::Message messageAt(HouseAds& ads, std::size_t index) {
+    const std::vector<HouseAds::Message>& all = ads.messages();
+    return all.empty() ? HouseAds::Message{} : all[index % all.size()];
 }
 
 struct Place {
@@ -103,7 +68,8 @@ Panel& card(GameObject& parent, const char* name, const UiLayout& layout, bool b
 
 }  // namespace
 
-HouseAdsView& HouseAdsView::build(Scene& scene) {
+HouseAdsView& HouseAdsView::build(Scene& scene, const HouseAds& ads) {
+    const HouseAds::CardTexts& words = ads.cardTexts();
     GameObject& canvas = makeCanvas(scene, "HouseAds", SortOrder);
     HouseAdsView& view = canvas.addComponent<HouseAdsView>();
 
@@ -172,13 +138,13 @@ HouseAdsView& HouseAdsView::build(Scene& scene) {
     view.interstitialLine->color = palette::textMuted;
     Button& play =
         makeButton(interCard, "PlayNow", UiLayout::at(anchors::bottom, {0.0f, -50.0f}, {420.0f, metrics::buttonHeight}),
-                   "PLAY NOW", ButtonStyle::Go);
+                   words.playButton, ButtonStyle::Go);
     play.onClick.add(scene, view, "Close");
     view.interstitial = &inter;
 
     GameObject& reward = fullCard("Rewarded");
     GameObject& rewardCard = *reward.findChild("Card");
-    makeText(rewardCard, "Title", UiLayout::fill(60.0f, 60.0f, 160.0f, 540.0f), "DOUBLE REWARD", metrics::titleFont,
+    makeText(rewardCard, "Title", UiLayout::fill(60.0f, 60.0f, 160.0f, 540.0f), words.rewardedTitle, metrics::titleFont,
              true)
         .color = palette::coin;
     UiImage& ring = makeImage(rewardCard, "Ring", UiLayout::at(anchors::center, {0.0f, 10.0f}, {280.0f, 280.0f}),
@@ -188,8 +154,7 @@ HouseAdsView& HouseAdsView::build(Scene& scene) {
     view.rewardedRing = &ring;
     view.rewardedCount = &makeText(rewardCard, "Count", UiLayout::at(anchors::center, {0.0f, 10.0f}, {240.0f, 240.0f}),
                                    "5", 110.0f, true);
-    makeText(rewardCard, "Line", UiLayout::fill(80.0f, 540.0f, 80.0f, 50.0f),
-             "Thanks for watching: your coins are doubled.", metrics::bodyFont)
+    makeText(rewardCard, "Line", UiLayout::fill(80.0f, 540.0f, 80.0f, 50.0f), words.rewardedLine, metrics::bodyFont)
         .color = palette::textMuted;
     view.rewarded = &reward;
     return view;
@@ -198,14 +163,14 @@ HouseAdsView& HouseAdsView::build(Scene& scene) {
 void HouseAdsView::show(HouseAds& ads, bool driving) {
     // Texts change only when the message turns or a card comes up: most frames touch nothing.
     const bool turned = ads.message() != messageShown_;
-    std::optional<HouseMessage> message;
-    auto current = [&]() -> const HouseMessage& {
+    std::optional<HouseAds::Message> message;
+    auto current = [&]() -> const HouseAds::Message& {
         if (!message) message = messageAt(ads, ads.message());
         return *message;
     };
     messageShown_ = ads.message();
     auto dress = [&](Text& title, Text& line, UiImage& icon) {
-        const HouseMessage& m = current();
+        const HouseAds::Message& m = current();
         title.text = m.title;
         title.color = m.colour;
         line.text = m.line;

@@ -28,8 +28,8 @@ public:
     Ref<Text> rewardedCount;
     Ref<UiImage> rewardedRing;
 
-    /// Builds the canvas "HouseAds" and its cards in `scene`.
-    static HouseAdsView& build(Scene& scene);
+    /// Builds the canvas "HouseAds" and its cards in `scene`, in the words of `ads`.
+    static HouseAdsView& build(Scene& scene, const HouseAds& ads);
 
     void show(HouseAds& ads, bool driving);
     /// The close button of the full-screen cards.

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
-#include "platform/audio/Synth.h"
+#include "platform/audio/SynthKit.h"
+#include "platform/core/Log.h"
 
 namespace blinker {
 
@@ -29,10 +31,52 @@ AudioLibrary::AudioLibrary(std::vector<AudioClip> clips) {
     for (AudioClip& clip : clips) clips_.push_back(std::make_shared<const AudioClip>(std::move(clip)));
 }
 
+namespace {
+
+/// The recipes of the built-in library, and whether its clips were made from them.
+struct BuiltInRecipes {
+    std::mutex lock;
+    std::vector<SoundRecipe> recipes;
+    bool made = false;
+};
+
+BuiltInRecipes& builtInRecipes() {
+    static BuiltInRecipes recipes;
+    return recipes;
+}
+
+bool sameRecipes(const std::vector<SoundRecipe>& a, const std::vector<SoundRecipe>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SoundRecipe& x, const SoundRecipe& y) {
+        return x.name == y.name && x.make == y.make && x.ownThread == y.ownThread;
+    });
+}
+
+}  // namespace
+
+void AudioLibrary::setBuiltInRecipes(std::vector<SoundRecipe> recipes) {
+    BuiltInRecipes& book = builtInRecipes();
+    std::lock_guard<std::mutex> hold(book.lock);
+    if (book.made) {
+        if (!sameRecipes(book.recipes, recipes))
+            Log::get().setupFault(
+                "audio.recipes.late",
+                "sound recipes given after the built-in clips were made; the clips stay as they were");
+        return;
+    }
+    book.recipes = std::move(recipes);
+}
+
 const AudioLibrary& AudioLibrary::builtIn() {
     static const AudioLibrary library = [] {
+        std::vector<SoundRecipe> recipes;
+        {
+            BuiltInRecipes& book = builtInRecipes();
+            std::lock_guard<std::mutex> hold(book.lock);
+            book.made = true;
+            recipes = book.recipes;
+        }
         const auto start = std::chrono::steady_clock::now();
-        AudioLibrary made(synth::makeAll());
+        AudioLibrary made(synth::makeAll(recipes));
         made.synthesisMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         return made;
     }();

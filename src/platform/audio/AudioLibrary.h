@@ -1,5 +1,6 @@
-// The clips sources play by name. The built-in library is synthesised once per
-// process and shared: clips never change, so every engine can use the same ones.
+// The clips sources play by name. The built-in library is made once per process
+// from the recipes the game gave at start-up, and shared: clips never change, so
+// every engine can use the same ones.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/SoundRecipe.h"
 
 namespace blinker {
 
@@ -16,8 +18,13 @@ public:
     AudioLibrary() = default;
     explicit AudioLibrary(std::vector<AudioClip> clips);
 
-    /// Every built-in clip (see Synth.h), made on first use.
+    /// The clips of the recipes given to setBuiltInRecipes(), made on first use
+    /// (empty when none were given: every look-up then finds nothing).
     static const AudioLibrary& builtIn();
+    /// The recipes builtIn() makes its clips from: the game's sounds, given once
+    /// at start-up, before the first engine makes its audio. Other recipes given
+    /// once the clips are made are a set-up fault and change nothing.
+    static void setBuiltInRecipes(std::vector<SoundRecipe> recipes);
 
     /// The clip names, in the order they were added.
     std::vector<std::string> names() const;

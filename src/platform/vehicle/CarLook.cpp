@@ -220,21 +220,13 @@ GameObject& indicator(Painter& p, const char* name, float side, const Shape& s, 
 
 }  // namespace
 
-IndicatorParameters indicatorParametersFor(int index) {
-    static const IndicatorParameters table[] = {
-        {"LeftIndicator2", "IndicatorLeft"}, {"AudiIndi", "AudiIndi"},   {"LamboIndi", "LamboIndi"},
-        {"4SportCar", "4SportCar"},          {"PradoIndi", "PradoIndi"}, {"JeepIndi", "JeepIndi"},
-    };
-    return table[index >= 0 && index < 6 ? index : 0];
-}
-
-CarLookParts buildCarLook(GameObject& car, const CarDefinition& definition, int index) {
+CarLookParts buildCarLook(GameObject& car, const CarModel& model, IndicatorParameters indicators) {
     CarLookParts parts;
     Scene* scene = car.scene();
     if (!scene) return parts;  // a detached object has nowhere to put children
     CarController* controller = car.getComponent<CarController>();
-    std::vector<WheelSettings> wheelSettings = controller ? controller->settings().wheels : definition.settings.wheels;
-    const CarLook& look = definition.look;
+    std::vector<WheelSettings> wheelSettings = controller ? controller->settings().wheels : model.settings.wheels;
+    const CarLook& look = model.look;
     float radius = 0.32f;
     for (const WheelSettings& w : wheelSettings) radius = std::isfinite(w.radius) ? std::max(0.1f, w.radius) : radius;
 
@@ -242,7 +234,7 @@ CarLookParts buildCarLook(GameObject& car, const CarDefinition& definition, int 
     parts.root = &root;
     Painter p{scene, &root, look.bodyColour, look.trimColour};
     const Shape s = shapeOf(look, radius);
-    bodyOf(p, definition.kind, s);
+    bodyOf(p, model.kind, s);
 
     // Lamps: headlights and brake lamps in pairs, the indicators on their own objects.
     for (float side : {-1.0f, 1.0f}) {
@@ -255,9 +247,8 @@ CarLookParts buildCarLook(GameObject& car, const CarDefinition& definition, int 
                                          {side * (s.width / 2 - 0.3f), rearY, -s.length / 2 - 0.01f},
                                          {0.3f, 0.12f, 0.04f}, kBrakeDark, glm::vec3(0.0f)));
     }
-    const IndicatorParameters names = indicatorParametersFor(index);
-    parts.leftIndicator = &indicator(p, "IndicatorLeftLamp", -1.0f, s, names.left);
-    parts.rightIndicator = &indicator(p, "IndicatorRightLamp", 1.0f, s, names.right);
+    parts.leftIndicator = &indicator(p, "IndicatorLeftLamp", -1.0f, s, indicators.left);
+    parts.rightIndicator = &indicator(p, "IndicatorRightLamp", 1.0f, s, indicators.right);
 
     // Without a controller the wheels go to the look's corners.
     if (wheelSettings.empty()) {

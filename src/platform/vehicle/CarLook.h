@@ -16,13 +16,12 @@ class AudioSource;
 class CarController;
 class MeshRenderer;
 
-/// The Animator parameters that make a car's indicators blink, per catalogue index.
+/// The Animator parameters that make a car's indicators blink: the game names
+/// them, car by car.
 struct IndicatorParameters {
     const char* left;
     const char* right;
 };
-/// The game's own parameter names; an index outside 0..5 gives car 0's.
-IndicatorParameters indicatorParametersFor(int index);
 
 /// The parts a scene may need to reach: lamp lists, wheels.
 struct CarLookParts {
@@ -34,9 +33,10 @@ struct CarLookParts {
     std::vector<GameObject*> wheels;      ///< one pivot per controller wheel, in its order
 };
 
-/// Adds the look of catalogue car `index` under `car`. A car without a
-/// CarController still gets its body; its wheels then sit at the look's corners.
-CarLookParts buildCarLook(GameObject& car, const CarDefinition& definition, int index);
+/// Adds the look of `model` under `car`, its indicators blinking on the
+/// parameters `indicators`. A car without a CarController still gets its body;
+/// its wheels then sit at the look's corners.
+CarLookParts buildCarLook(GameObject& car, const CarModel& model, IndicatorParameters indicators);
 
 /// Keeps the drawn wheels and brake lamps in step with the car's controller.
 class CarLookUpdater : public Behaviour<CarLookUpdater> {

@@ -1,13 +1,10 @@
-// The six cars of the garage, read from cars.json in the data folder: name, price, body,
-// engine, gearbox and tyres for the controller, and the look (colours and
-// silhouette) for the renderer.
+// What the engine needs to know of a car: its body, engine, gearbox and tyres
+// for the controller (CarSettings), and its look (colours and silhouette) for
+// the renderer. The game reads its cars from its own data.
 #pragma once
 
-#include <filesystem>
 #include <glm/vec3.hpp>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "platform/vehicle/CarSettings.h"
 
@@ -33,38 +30,13 @@ struct CarLook {
     float bedLength = 0.0f;     ///< open load bed behind the cabin (pickups), 0 = none
 };
 
-struct CarDefinition {
-    std::string name;
-    std::string kind;  ///< "hatchback", "saloon", "sports", "muscle", "suv", "pickup"
-    int price = 0;     ///< in coins
+/// A car as the engine builds and draws it: the kind of body CarLook draws
+/// ("hatchback", "saloon", "sports", "muscle", "suv" or "pickup"), the
+/// controller's settings and the look.
+struct CarModel {
+    std::string kind;
     CarSettings settings;
     CarLook look;
-};
-
-class CarCatalogue {
-public:
-    static constexpr int CarCount = 6;
-
-    /// Reads the catalogue from JSON text; `label` names the file in errors.
-    static CarCatalogue parse(std::string_view text, const std::string& label);
-    static CarCatalogue load(const std::filesystem::path& file);
-    /// cars.json in the game's data folder (see DataFiles).
-    static std::filesystem::path defaultFile();
-
-    /// False when the file could not be used; error() then says file, field and what was wanted.
-    bool ok() const { return error_.empty(); }
-    const std::string& error() const { return error_; }
-
-    const std::vector<CarDefinition>& cars() const { return cars_; }
-    /// Null past the end.
-    const CarDefinition* car(int index) const;
-    /// The controller settings of car `index`; an index outside the list is a
-    /// set-up fault, logged once, and gives plain default settings.
-    CarSettings carSettingsFor(int index) const;
-
-private:
-    std::vector<CarDefinition> cars_;
-    std::string error_;
 };
 
 /// Makes `object` a car: a Rigidbody (mass, centre of mass), a solid BoxCollider

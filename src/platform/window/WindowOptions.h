@@ -15,8 +15,8 @@ struct WindowSize {
 };
 
 struct WindowOptions {
-    std::string title = "Blinker";
-    int width = 1280;  ///< in screen coordinates; landscape by default
+    std::string title;  ///< the game names its window
+    int width = 1280;   ///< in screen coordinates; landscape by default
     int height = 720;
     bool fullscreen = false;  ///< desktop fullscreen
     bool vsync = true;

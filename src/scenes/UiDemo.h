@@ -1,4 +1,5 @@
-// A screen with one of each UI piece, for the showcase scene and for checking
+// A screen with one of each UI piece, dressed as one of the game's (its title, a
+// level, coins, the garage), for the showcase scene and for checking
 // the look by eye. It calls these registered methods of the handler it is given
 // (a missing one is a build error of the scene, as for any binding):
 //   DemoClick()          the Play button was clicked

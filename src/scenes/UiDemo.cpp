@@ -1,4 +1,4 @@
-#include "platform/ui/UiDemo.h"
+#include "scenes/UiDemo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -301,6 +301,7 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (parse.options.autoplay) return runAutoplay(parse.options, out, err);
     if (parse.options.replay) return runReplay(parse.options, out, err);
     if (parse.options.checkLevels) {
+        Engine engine;  // it knows where the game's data files are
         const std::filesystem::path dir = parse.options.checkLevels->empty()
                                               ? LevelLoader::defaultDir()
                                               : std::filesystem::path(*parse.options.checkLevels);

@@ -1,9 +1,9 @@
 #include "autopilot/Autopilot.h"
 
 #include "autopilot/AutopilotSeat.h"
+#include "parking/ParkingVerdict.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/vehicle/controls/SeatedDriver.h"
 #include "state/SceneNumbers.h"
 
@@ -77,11 +77,11 @@ void Autopilot::begin() {
     result_.reset();
     startedAt_ = engine_.time().time();
     ruleGains_ = ruleLosses_ = 0;
-    // The parking judge says what it made of each rule in the log: count them.
-    Log::get().onWrite = [this](const std::string& line) {
-        if (line == "CoinsAdds") ++ruleGains_;
-        if (line == "coins deducted") ++ruleLosses_;
-    };
+    // The parking judge tells what it made of each rule: count them.
+    verdicts_ = engine_.events().listen<ParkingVerdict>([this](ParkingVerdict verdict) {
+        if (verdict == ParkingVerdict::RuleKept) ++ruleGains_;
+        if (verdict == ParkingVerdict::RuleBroken) ++ruleLosses_;
+    });
     engine_.service<SeatedDriver>().fill = [this](CarController& car) {
         AutopilotSeat* seat = seat_.get();
         return seat ? seat->fill(car) : DriverInput{};
@@ -100,7 +100,7 @@ void Autopilot::seatIn(Scene& scene) {
 
 void Autopilot::leaveSeat() {
     if (SeatedDriver* seat = engine_.findService<SeatedDriver>()) seat->fill = nullptr;
-    Log::get().onWrite = nullptr;
+    verdicts_.reset();
     if (AutopilotSeat* old = seat_.get())
         if (Scene* scene = old->gameObject().scene()) scene->destroy(old->gameObject());
     seat_ = nullptr;

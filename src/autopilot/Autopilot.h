@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "levels/LevelFile.h"
+#include "platform/core/EventBus.h"
 #include "platform/core/Ref.h"
 
 namespace blinker {
@@ -103,8 +104,9 @@ private:
     std::optional<AutopilotResult> result_;
     Ref<AutopilotSeat> seat_;
     double startedAt_ = 0.0;  // (s) game time of play() or drive()
-    int ruleGains_ = 0;       // the judges' notices heard in the driving scene
+    int ruleGains_ = 0;       // the judges' verdicts heard in the driving scene
     int ruleLosses_ = 0;
+    EventBus::Subscription verdicts_;
 };
 
 }  // namespace blinker

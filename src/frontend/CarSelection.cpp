@@ -110,7 +110,7 @@ void CarSelection::purchaseCar() {
     const std::int64_t coins = store().getInt(keys::Coins);
     if (coins < price) {
         notEnoughCash->setActive(true);
-        invoke("HideNoEnoughCash", NoticeSeconds);
+        invoke(&CarSelection::hideNotEnoughCash, NoticeSeconds);
         return;
     }
     Log::get().write("Purchase");
@@ -126,7 +126,7 @@ void CarSelection::purchaseCar() {
 
 void CarSelection::hideNotEnoughCash() {
     notEnoughCash->setActive(false);
-    cancelInvoke("HideNoEnoughCash");
+    cancelInvoke(&CarSelection::hideNotEnoughCash);
 }
 
 void CarSelection::showSelectedCar() { store().setInt(keys::Cars, selectedCarIndex); }

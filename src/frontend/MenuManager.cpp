@@ -193,7 +193,7 @@ void MenuManager::BackBtnStuntMode() {
 
 // ---- Levels and cars ----
 
-void MenuManager::chooseLevel(std::string_view key, int level, Ref<GameObject>& panel, const char* loader) {
+void MenuManager::chooseLevel(std::string_view key, int level, Ref<GameObject>& panel, void (MenuManager::*loader)()) {
     store().setInt(key, level);
     Log::get().write(std::to_string(store().getInt(key)));
     loadingPanel->setActive(true);
@@ -202,15 +202,15 @@ void MenuManager::chooseLevel(std::string_view key, int level, Ref<GameObject>& 
 }
 
 void MenuManager::chooseParkingLevel(int Levels) {
-    chooseLevel(keys::ParkingRuleLevels, Levels, LevelsSelectionParkingMode, "NextScene");
+    chooseLevel(keys::ParkingRuleLevels, Levels, LevelsSelectionParkingMode, &MenuManager::loadLevelScene);
 }
 
 void MenuManager::DriftModeLevels(int Levels) {
-    chooseLevel(keys::DriftLevels, Levels, LevelsSelectDriftMode, "NextDriftScene");
+    chooseLevel(keys::DriftLevels, Levels, LevelsSelectDriftMode, &MenuManager::NextDriftScene);
 }
 
 void MenuManager::StuntModeLevels(int levels) {
-    chooseLevel(keys::StuntLevels, levels, LevelsStuntMode, "NextDriftScene");
+    chooseLevel(keys::StuntLevels, levels, LevelsStuntMode, &MenuManager::NextDriftScene);
 }
 
 void MenuManager::SelectPlayer(int Cars) {

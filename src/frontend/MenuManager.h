@@ -83,7 +83,7 @@ public:
 private:
     Sequence Blink();
     void enableLevelButtons(RefList<GameObject>& buttons, std::string_view unlockKey);
-    void chooseLevel(std::string_view key, int level, Ref<GameObject>& panel, const char* loader);
+    void chooseLevel(std::string_view key, int level, Ref<GameObject>& panel, void (MenuManager::*loader)());
 };
 
 }  // namespace blinker

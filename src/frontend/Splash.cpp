@@ -5,7 +5,7 @@
 
 namespace blinker {
 
-void Splash::Start() { invoke("Splaash", Seconds); }
+void Splash::Start() { invoke(&Splash::loadMenu, Seconds); }
 
 void Splash::loadMenu() { engine().scenes().load(MenuSceneNumber); }
 

@@ -30,7 +30,7 @@ void GarageSpinDrag::Update() {
     if (touches == 0) lastTouch = 0;
     if (input.held()) holdTimer += 1.0f;
     if (input.held() && holdTimer > HoldFrames) {
-        if (GarageDragFlag::dragging) {
+        if (GarageDragFlag::dragging(scene())) {
             holdTimer += 1.0f;
             speed = input.axis("Mouse X");
             GarageOrbitCamera::isDrag = true;

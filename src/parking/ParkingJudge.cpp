@@ -5,6 +5,7 @@
 
 #include "levels/LevelFacts.h"
 #include "parking/ParkingController.h"
+#include "parking/ParkingVerdict.h"
 #include "parking/TrafficRuleJudge.h"
 #include "platform/ads/AdService.h"
 #include "platform/animation/Animator.h"
@@ -97,6 +98,7 @@ void ParkingJudge::touch(bool byTrigger) {
         barrierTouches = h + 1;
         vibrate();
         Log::get().write("Touch");
+        engine().events().emit(ParkingVerdict::Touch);
         if (barrierTouches == 1)
             show(notices, {0, 1}, {2, 3});
         else
@@ -111,6 +113,7 @@ void ParkingJudge::touch(bool byTrigger) {
     gm.drivingControls->setActive(false);
     invoke("NotificationsFalse", 2.0f);
     Log::get().write("Fail");
+    engine().events().emit(ParkingVerdict::Fail);
     freezeChosenCar();
 }
 
@@ -128,6 +131,7 @@ void ParkingJudge::OnCollisionEnter(const Collision& collision) {
         invoke("NotificationsFalse", 2.0f);
         ++barrierTouches;
         Log::get().write("Fail");
+        engine().events().emit(ParkingVerdict::Fail);
     }
     if (other.compareTag("ZebraCrossing")) {
         Rigidbody* body = other.getComponent<Rigidbody>();
@@ -142,6 +146,7 @@ void ParkingJudge::OnCollisionEnter(const Collision& collision) {
         gm.shoutSound->play();
         invoke("NotificationsFalse", 2.0f);
         Log::get().write("Fail");
+        engine().events().emit(ParkingVerdict::Fail);
         freezeChosenCar();
     }
 }

@@ -3,6 +3,7 @@
 #include "car_controls/IndicatorLamp.h"
 #include "levels/LevelFacts.h"
 #include "parking/ParkingController.h"
+#include "parking/ParkingVerdict.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -158,10 +159,12 @@ void TrafficRuleJudge::gain() {
     coinNotice[0]->setActive(true);
     invoke("coinsfalse", CoinNoticeSeconds);
     Log::get().write("CoinsAdds");
+    engine().events().emit(ParkingVerdict::RuleKept);
 }
 
 void TrafficRuleJudge::loss() {
     Log::get().write("coins deducted");
+    engine().events().emit(ParkingVerdict::RuleBroken);
     coinNotice[1]->setActive(true);
     engine().service<Vibration>().vibrate();
     invoke("coinsfalse", CoinNoticeSeconds);

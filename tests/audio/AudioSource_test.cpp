@@ -327,6 +327,7 @@ TEST(AudioSource, PlayOnAwakePlaysTheFirstTimeItIsEnabled) {
 
 TEST(AudioSource, UnknownClipIsLoggedOnceAndPlaysNothing) {
     AudioWorld w;
+    const ExpectSetupFaults unknownClip;
     AudioSource& s = w.source("enigne");
     s.play();
     s.play();
@@ -356,6 +357,7 @@ TEST(AudioSource, ChangingTheClipStopsTheOldOne) {
 
 TEST(AudioSource, PlayOnADisabledSourceIsLoggedAndDoesNothing) {
     AudioWorld w;
+    const ExpectSetupFaults disabledSource;
     AudioSource& s = w.source("beep");
     s.setEnabled(false);
     s.play();
@@ -366,6 +368,7 @@ TEST(AudioSource, PlayOnADisabledSourceIsLoggedAndDoesNothing) {
 
 TEST(AudioSource, AnEmptyReferenceReachesAStandInThatStaysSilent) {
     AudioWorld w;
+    const ExpectSetupFaults emptyReference;
     Ref<AudioSource> missing;
     missing->setClip("engine");
     missing->play();
@@ -449,6 +452,7 @@ TEST(AudioSystem, LoopsAreNeverCutForANewSound) {
     EXPECT_TRUE(lastLoop.isPlaying());
     EXPECT_FALSE(next.isPlaying());
     Log::get().take();
+    const ExpectSetupFaults noChannel;
     AudioSource& crowded = w.source("crash");
     crowded.play();
     crowded.play();

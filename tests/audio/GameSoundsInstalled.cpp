@@ -37,7 +37,10 @@ TEST(AudioLibrary, RecipesGivenOnceTheClipsAreMadeAreASetUpFaultAndChangeNothing
     installGameSounds();  // the same recipes again: nothing to say
     EXPECT_EQ(Log::get().take(), std::vector<std::string>{});
 
-    AudioLibrary::setBuiltInRecipes({{"late", &lateBeep}});
+    {
+        const ExpectSetupFaults late;
+        AudioLibrary::setBuiltInRecipes({{"late", &lateBeep}});
+    }
     const std::vector<std::string> log = Log::get().take();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("sound recipes given after the built-in clips were made"), std::string::npos) << log[0];

@@ -45,6 +45,7 @@ TEST_F(DriftStuntSignalsTest, EachCarBlinksItsOwnLampElement) {
 }
 
 TEST_F(DriftStuntSignalsTest, ACarOutsideTheListChangesNoLampButTheButtonsStillSwitch) {
+    const ExpectSetupFaults carOutsideTheList;
     loadDriving(Stunt, 0, 8);
     gp().leftIndicatorOn();
     EXPECT_TRUE(gp().leftPopup->activeSelf());

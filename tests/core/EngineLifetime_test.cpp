@@ -40,6 +40,7 @@ TEST(CoreEmptyRefs, TheStandInNeverGainsChildrenNorKeepsState) {
         camera = &s.create("camera");
     });
     Log::get().take();
+    const ExpectSetupFaults emptyRefs;
     camera->setParent(&*holder->Unset);
     EXPECT_EQ(camera->parent(), nullptr) << "an empty reference is no parent";
     holder->Unset->setParent(camera);

@@ -53,6 +53,7 @@ TEST(CoreRefs, UsingAnEmptyRefIsLoggedOnceWithTheFieldNameAndDoesNothing) {
     Controller* c = nullptr;
     World w([&](Scene& s) { c = &s.create("controller").addComponent<Controller>(); });
     Log::get().take();
+    const ExpectSetupFaults faults;
     for (int i = 0; i < 3; ++i) {
         c->Panel->setActive(true);    // never set
         c->Cars[7]->setActive(true);  // past the end

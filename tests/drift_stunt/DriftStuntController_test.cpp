@@ -94,6 +94,8 @@ TEST_F(GamePlay2Test, QualityFogAndViewDistanceFollowTheDeviceMemory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.memoryMB);
+        std::optional<ExpectSetupFaults> pastTheList;
+        if (c.level >= 10) pastTheList.emplace();
         load(c.mode, c.level, 0, c.memoryMB);
         EXPECT_EQ(engine().service<GraphicsSettings>().quality(), c.quality);
         EXPECT_EQ(RenderSettings::of(*engine().scene()).fog, c.fog);
@@ -337,12 +339,14 @@ TEST_F(GamePlay2Test, StoredValuesOutOfRangeAreSetUpFaultsNeverACrash) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.level << " car " << c.car);
+        const ExpectSetupFaults outOfRange;
         load(c.mode, c.level, c.car);
         advance(14.2f);
         EXPECT_EQ(gp().engineStartButton->activeSelf(), c.opening);
         EXPECT_EQ(sceneNumber(), 3);
         gp().nextLevelPressed();  // at the integer's end the level stays put
         EXPECT_GE(store().getInt(c.mode == Drift ? keys::DriftLevels : keys::StuntLevels), c.level);
+        EXPECT_FALSE(outOfRange.lines().empty()) << "reported as a set-up fault";
     }
 }
 

@@ -40,7 +40,8 @@ TEST_P(EveryLevel, ItsOwnRouteWinsItWithTimeToSpare) {
     auto racing = [&] { return mode == Drift ? drift().finishArmed : stunt().finishArmed; };
     while (engine().service<Autopilot>().active() && racing()) {
         frames(1);
-        if (gp().countdownPanel->activeSelf()) least = std::min(least, timer().timeValue);
+        // The countdown shows a frame before its Start: read it once it runs.
+        if (gp().countdownPanel->activeSelf() && DriftCountdown::instance) least = std::min(least, timer().timeValue);
     }
     EXPECT_FALSE(racing()) << "the finish was reached";
     if (DriftStuntLevelSet::clockOf(level) > 0 && mode == Drift) {

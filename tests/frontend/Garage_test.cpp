@@ -170,7 +170,7 @@ TEST(Garage, ADragSpinsTheTurntableFromItsFourthHeldFrameAndPausesTheOrbitUntilR
         EXPECT_FLOAT_EQ(yawOf(table), startYaw) << "held frame " << held;
         EXPECT_FALSE(GarageOrbitCamera::isDrag);
     }
-    EXPECT_TRUE(GarageDragFlag::dragging);
+    EXPECT_TRUE(GarageDragFlag::dragging(&game.scene()));
     const float orbitHeading = headingAround(camera.transform().position(), centre);
     p.x += 40.0f;
     game.frames(1, [&](Input& in) { in.mouseMove(p); });
@@ -185,11 +185,35 @@ TEST(Garage, ADragSpinsTheTurntableFromItsFourthHeldFrameAndPausesTheOrbitUntilR
     // Released: the orbit resumes in the same frame and the spin fades.
     game.frames(1, [&](Input& in) { in.mouseUp(p); });
     EXPECT_FALSE(GarageOrbitCamera::isDrag);
-    EXPECT_FALSE(GarageDragFlag::dragging);
+    EXPECT_FALSE(GarageDragFlag::dragging(&game.scene()));
     const float fading = std::fabs(spin.speed);
     game.advance(1.0f);
     EXPECT_LT(std::fabs(spin.speed), fading * 0.2f);
     EXPECT_EQ(spin.holdTimer, 0.0f);
+}
+
+TEST(Garage, ADragLeftUnfinishedEndsWithItsScene) {
+    GarageGame game;
+    game.scene().findComponent<GarageDragFlag>()->dragMoved();
+    EXPECT_TRUE(GarageDragFlag::dragging(&game.scene()));
+    // The menu is left mid-drag (no end-of-drag event) and opened again.
+    ASSERT_TRUE(game.engine.scenes().loadNow(1));
+    game.menu().PlayBtn();
+    game.frames(1);
+    EXPECT_FALSE(GarageDragFlag::dragging(&game.scene())) << "a new scene starts without a drag";
+    GarageSpinDrag& spin = *game.menu().garage->getComponent<GarageSpinDrag>();
+    GameObject& table = *spin.target;
+    const float startYaw = yawOf(table);
+    glm::vec2 p{640.0f, 330.0f};
+    game.frames(1, [&](Input& in) {
+        in.mouseMove(p);
+        in.mouseDown(p);
+    });
+    for (int held = 0; held < 5; ++held) {
+        p.x += 40.0f;
+        game.frames(1, [&](Input& in) { in.mouseMove(p); });
+    }
+    EXPECT_GT(std::fabs(std::remainder(yawOf(table) - startYaw, 360.0f)), 1.0f) << "a new drag still spins the table";
 }
 
 TEST(Garage, ASecondFingerStopsTheSpinAtOnce) {
@@ -207,6 +231,7 @@ TEST(Garage, ASecondFingerStopsTheSpinAtOnce) {
 }
 
 TEST(Garage, AStoredCarOutsideTheListShowsNoCarAndTheIndexComesBackInRange) {
+    const ExpectSetupFaults pastTheList;
     GarageGame game([](SettingsStore& s) { s.setInt(keys::Cars, 9); });
     CarSelection& g = game.g();
     for (int i = 0; i < CarSelection::CarCount; ++i) EXPECT_FALSE(g.Car[i].Car->activeSelf());

@@ -155,7 +155,11 @@ TEST(InputPointer, StrayAndBrokenEventsAreHarmless) {
     EXPECT_EQ(in.touchCount(), 1);
     EXPECT_EQ(in.findTouch(1)->phase, TouchPhase::Began);
 
-    EXPECT_FLOAT_EQ(in.axis("Mouse Z"), 0.0f) << "an unknown axis reads 0";
+    {
+        const ExpectSetupFaults unknownAxis;
+        EXPECT_FLOAT_EQ(in.axis("Mouse Z"), 0.0f) << "an unknown axis reads 0";
+        EXPECT_EQ(unknownAxis.lines().size(), 1u);
+    }
     Log::get().take();
 }
 

@@ -71,6 +71,8 @@ TEST_F(GameManagerTest, QualityViewDistanceAndPopulationFollowTheDeviceMemory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level * 10000 + c.memoryMB);
+        std::optional<ExpectSetupFaults> pastTheList;
+        if (c.level >= 10) pastTheList.emplace();
         load(c.level, 0, c.memoryMB);
         EXPECT_EQ(engine().service<GraphicsSettings>().quality(), c.quality);
         EXPECT_FLOAT_EQ(gm().chaseCamera->getComponent<Camera>()->farClipPlane(), c.farClip);
@@ -215,6 +217,7 @@ TEST_F(GameManagerTest, StoredValuesOutOfRangeAreSetUpFaultsNeverACrash) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + " / " + std::to_string(c.car));
         log();
+        const ExpectSetupFaults outOfRange;
         load(c.level, c.car);
         // Every handler and judge still runs: nothing crashes, nothing reaches past a list.
         gm().engineStartPressed();

@@ -1,6 +1,7 @@
 // The parking judge: touches, speed breakers and pedestrians; the final spot's
 // bar; the win sequence, its pay and the unlock.
 #include "ParkingSceneSupport.h"
+#include "parking/ParkingVerdict.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/path/PathMover.h"
@@ -95,12 +96,18 @@ TEST_F(PlayerHitTest, BarrierTouchesCountFromFifteenAndTheThirdFails) {
 
 TEST_F(PlayerHitTest, TouchesLogTouchAndFail) {
     load(0);
+    std::vector<ParkingVerdict> verdicts;
+    const EventBus::Subscription heard =
+        engine().events().listen<ParkingVerdict>([&verdicts](ParkingVerdict v) { verdicts.push_back(v); });
     collide("Barrier", 15);
     collide("Barrier", 15);
     EXPECT_EQ(log(), (std::vector<std::string>{"Touch", "Touch"}));
     collide("Barrier", 15);
     EXPECT_FALSE(gm().drivingControls->activeSelf());
     EXPECT_EQ(log(), std::vector<std::string>{"Fail"});
+    EXPECT_EQ(verdicts,
+              (std::vector<ParkingVerdict>{ParkingVerdict::Touch, ParkingVerdict::Touch, ParkingVerdict::Fail}))
+        << "each log line has its event";
 }
 
 TEST_F(PlayerHitTest, AFastSpeedBreakerCollisionHidesTheControlsForGood) {

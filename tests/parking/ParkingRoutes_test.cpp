@@ -109,6 +109,7 @@ TEST(ParkingRoutesCareless, ADriverWhoDoesNotStopAtTheZebraHitsThePeopleAndFails
         for (const float kmh : {20.0f, 30.0f, 50.0f}) {
             SCOPED_TRACE(testing::Message() << "level " << levelIndex << " at " << kmh << " km/h");
             Log::get().setEcho(false);
+            Engine engine;
             LevelLoad level =
                 LevelLoader::load(ParkingLevelSet::defaultDir() / ParkingLevelSet::levelFileName(levelIndex));
             ASSERT_TRUE(level.ok()) << level.firstError();
@@ -117,7 +118,6 @@ TEST(ParkingRoutesCareless, ADriverWhoDoesNotStopAtTheZebraHitsThePeopleAndFails
                 w.speed = kmh;
                 w.wait = 0;
             }
-            Engine engine;
             const std::optional<AutopilotResult> result = autopilotDrive(engine, levelIndex, 0, 40.0f, careless);
             Log::get().setEcho(true);
             ASSERT_TRUE(result);

@@ -1,6 +1,7 @@
 // The traffic-rule judge: the light's cycle, the judgements on leaving a
 // volume, the one-shot flags and the notices per level.
 #include "ParkingSceneSupport.h"
+#include "parking/ParkingVerdict.h"
 #include "platform/animation/Animator.h"
 #include "platform/path/PathMover.h"
 #include "scenery/SteadySpin.h"
@@ -111,6 +112,11 @@ TEST_F(RuleFollowTest, EachVolumeIsJudgedOnLeavingIt) {
         if (std::string(c.indicator) == "right") gm().setRightIndicatorFlag();
         if (std::string(c.indicator) == "left") gm().setLeftIndicatorFlag();
         log();
+        std::vector<std::string> verdicts;
+        const EventBus::Subscription heard = engine().events().listen<ParkingVerdict>([&verdicts](ParkingVerdict v) {
+            if (v == ParkingVerdict::RuleKept) verdicts.push_back("gain");
+            if (v == ParkingVerdict::RuleBroken) verdicts.push_back("loss");
+        });
         for (const auto& [tag, kmh] : c.exits) exit(tag, kmh);
         std::vector<std::string> outcomes;
         for (const std::string& line : log()) {
@@ -118,6 +124,7 @@ TEST_F(RuleFollowTest, EachVolumeIsJudgedOnLeavingIt) {
             if (line == "coins deducted") outcomes.push_back("loss");
         }
         EXPECT_EQ(outcomes, c.outcomes);
+        EXPECT_EQ(verdicts, c.outcomes) << "the judge's events tell what its log lines say";
     }
 }
 
@@ -161,6 +168,8 @@ TEST_F(RuleFollowTest, EntryNoticesFollowTheLevelTables) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + " " + c.tag);
+        std::optional<ExpectSetupFaults> pastTheList;
+        if (c.level >= 10) pastTheList.emplace();
         load(c.level);
         enter(c.tag);
         EXPECT_EQ(shown(gm().ruleNotices), c.notices);

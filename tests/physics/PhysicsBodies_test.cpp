@@ -475,6 +475,7 @@ TEST(PhysicsRefusals, BadNumbersAreLoggedAndRefusedAndTheWorldRunsOn) {
         });
         rig.run(1);
         rig.log();
+        const ExpectSetupFaults refused;  // some refusals are set-up faults, the others errors
         c.act(rig);
         rig.run(5);
         EXPECT_NE(rig.log().find(c.logged), std::string::npos);

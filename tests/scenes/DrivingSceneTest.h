@@ -33,8 +33,8 @@ protected:
     void SetUp() override {
         Log::get().setEcho(false);
         Log::get().take();
-        AdService::instance().takeCalls();
         engine_ = std::make_unique<Engine>();
+        AdService::instance().takeCalls();
         engine_->setStore(SettingsStore::inMemory());
         engine_->service<AudioSystem>().setHeadless(true);
         registerGameScenes(engine_->scenes());

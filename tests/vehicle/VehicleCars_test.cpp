@@ -132,6 +132,7 @@ TEST(VehicleCars, AMissingFileOrACarPastTheListIsReportedAndHarmless) {
 
     Log::get().setEcho(false);
     Log::get().take();
+    const ExpectSetupFaults pastTheList;
     const CarSettings fallback = catalogue().carSettingsFor(9);
     catalogue().carSettingsFor(9);
     const std::vector<std::string> log = Log::get().take();

@@ -381,6 +381,7 @@ TEST(VehicleDriving, APresetOutsideTheListIsLoggedOnceAndTheCurrentOneStays) {
     TestGround ground(0, 2);
     VehicleSettings& shared = ground.engine.service<VehicleSettings>();
     logged();
+    const ExpectSetupFaults outsideTheList;
     shared.selectPreset(5);
     shared.selectPreset(5);
     shared.selectPreset(-1);

@@ -73,8 +73,11 @@ TEST(VehicleNames, TheSharedSettingsReadAndWriteByName) {
     g.write("vehicle.preset", 2);
     EXPECT_EQ(s.presetIndex(), 2);
     EXPECT_EQ(g.read("vehicle.preset"), 2);
-    g.write("vehicle.preset", 9);
-    EXPECT_EQ(g.read("vehicle.preset"), 2) << "out of range: logged, the preset stays, as the game's call does";
+    {
+        const ExpectSetupFaults outOfRange;
+        g.write("vehicle.preset", 9);
+        EXPECT_EQ(g.read("vehicle.preset"), 2) << "out of range: logged, the preset stays, as the game's call does";
+    }
     g.write("vehicle.scheme", "wheel");
     EXPECT_EQ(s.scheme, ControlScheme::Wheel);
     EXPECT_EQ(g.read("vehicle.scheme"), "wheel");

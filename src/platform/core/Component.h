@@ -64,6 +64,8 @@ public:
 
     /// Calls one of this component's registered methods by name after `seconds`
     /// of scaled time. An unknown name is logged and nothing is scheduled.
+    /// Game code names the method by its member pointer instead (Behaviour's
+    /// typed forms); the names are for scenarios and buttons.
     void invoke(std::string_view method, float seconds);
     void cancelInvoke(std::string_view method);
     void cancelInvoke();
@@ -128,12 +130,50 @@ public:
     }
     const ClassInfo& classInfo() const override { return staticClassInfo(); }
 
+    using Component::cancelInvoke;
+    using Component::invoke;
+    using Component::isInvoking;
+
+    /// The delayed calls by member pointer: `invoke(&Splash::Splaash, 3.5f)`.
+    /// They reach the method under the name the class registers it with, so
+    /// they meet the calls made by name (a scenario's, a button's). A member
+    /// the class does not register is a set-up fault at the call: nothing is
+    /// scheduled or cancelled, and isInvoking answers false.
+    template <class C>
+    requires std::is_base_of_v<C, Self>
+    void invoke(void (C::*method)(), float seconds) {
+        if (const MethodInfo* info = registered(method, "invoke")) Component::invoke(info->name, seconds);
+    }
+    template <class C>
+    requires std::is_base_of_v<C, Self>
+    void cancelInvoke(void (C::*method)()) {
+        if (const MethodInfo* info = registered(method, "cancelInvoke")) Component::cancelInvoke(info->name);
+    }
+    template <class C>
+    requires std::is_base_of_v<C, Self>
+    bool isInvoking(void (C::*method)()) const {
+        const MethodInfo* info = registered(method, "isInvoking");
+        return info && Component::isInvoking(info->name);
+    }
+
 protected:
     Behaviour() { static_cast<void>(registered_); }
 
 private:
+    template <class C>
+    static const MethodInfo* registered(void (C::*method)(), const char* call) {
+        const auto own = static_cast<void (Self::*)()>(method);
+        if (const MethodInfo* info = staticClassInfo().findMethod(own)) return info;
+        detail::reportUnregisteredMethod(staticClassInfo().name, call, &own, sizeof own);
+        return nullptr;
+    }
+
     // Made before main for every class the program constructs.
     static inline const bool registered_ = detail::registerClassInfo(staticClassInfo());
 };
 
 }  // namespace blinker
+
+// Every file that sees a component class also sees the stand-ins an empty
+// Ref<T> of it reaches (refSink, defined with GameObject).
+#include "platform/core/GameObject.h"

@@ -1,6 +1,8 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 
@@ -151,8 +153,10 @@ Engine::~Engine() {
 
 Engine& Engine::get() {
     if (current_) return *current_;
-    static Engine fallback;
-    return fallback;
+    // Code that needs the engine runs under one; a call from outside any is a
+    // fault of the program, never papered over with an engine of its own.
+    std::fputs("blinker: Engine::get() was called while no engine runs\n", stderr);
+    std::abort();
 }
 
 void Engine::setStore(std::unique_ptr<SettingsStore> store) {

@@ -1,5 +1,6 @@
-// The engine: time, scenes, the settings store and the frame loop. One runs
-// per process; components reach it through Engine::get().
+// The engine: time, scenes, the settings store and the frame loop. Whoever
+// makes one holds it; components reach theirs through their scene
+// (Component::engine()).
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/EventBus.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
@@ -96,8 +98,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    /// The running engine. When none runs, a private default one is made so
-    /// that a stray call finds something inert rather than nothing.
+    /// The engine that runs now (the last one made and not yet ended). Called
+    /// while none runs, it says so on stderr and stops the program.
     static Engine& get();
     static Engine* current() { return current_; }
 
@@ -109,6 +111,8 @@ public:
     /// Puts `store` in place and hands back the one it replaces (null `store`: nothing changes).
     std::unique_ptr<SettingsStore> exchangeStore(std::unique_ptr<SettingsStore> store);
     DeviceInfo& device() { return device_; }
+    /// The game's typed events (a judge's decisions, ...), heard across scenes.
+    EventBus& events() { return events_; }
 
     /// One frame of `seconds` of unscaled time: input, fixed steps (FixedUpdate,
     /// physics, contacts), Update, delayed calls and sequences, LateUpdate,
@@ -159,6 +163,7 @@ private:
     Time time_;
     std::unique_ptr<SettingsStore> store_;
     DeviceInfo device_;
+    EventBus events_;
     double fixedAccumulator_ = 0;
     bool quitRequested_ = false;
     bool inFrame_ = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,6 +15,10 @@
 namespace blinker {
 
 class Scene;
+namespace detail {
+template <class T>
+class ComponentStandIn;
+}  // namespace detail
 
 class GameObject : public Object {
 public:
@@ -93,10 +98,12 @@ private:
     friend class Scene;
     friend class Transform;
     template <class T>
-    friend T& refSink();
+    friend class detail::ComponentStandIn;
 
     template <class T, class... Args>
     static T& standInComponent(Args&&... args);
+    template <class T, class... Args>
+    void remakeStandInComponent(T& component, Args&&... args);
     void resetStandIn();
 
     void attach(std::unique_ptr<Component> component);
@@ -131,6 +138,52 @@ public:
     static constexpr const char* typeName = "(missing)";
 };
 
+namespace detail {
+
+/// The stand-in of one component kind: a detached, inactive holder and one
+/// component on it that is made anew, in the same place, at every use. So no
+/// use sees what an earlier one wrote, and a reference kept from an earlier
+/// use still reaches a live object of its type.
+template <class T>
+class ComponentStandIn {
+public:
+    template <class... Args>
+    static T& fresh(Args&&... args) {
+        return slot().remake(std::forward<Args>(args)...);
+    }
+
+private:
+    // One per kind, whatever arguments a call passes.
+    static ComponentStandIn& slot() {
+        static ComponentStandIn made;
+        return made;
+    }
+
+    ComponentStandIn() : holder_(nullptr, "(missing)") { holder_.setActive(false); }
+
+    template <class... Args>
+    T& remake(Args&&... args) {
+        holder_.resetStandIn();
+        // A constructor that itself reaches an empty reference of its own kind gets the one being made.
+        if (remaking_) return *component_;
+        remaking_ = true;
+        if (!component_) {
+            component_ = &holder_.addComponent<T>(std::forward<Args>(args)...);
+            holder_.standIn_ = true;
+        } else {
+            holder_.remakeStandInComponent(*component_, std::forward<Args>(args)...);
+        }
+        remaking_ = false;
+        return *component_;
+    }
+
+    GameObject holder_;
+    T* component_ = nullptr;
+    bool remaking_ = false;
+};
+
+}  // namespace detail
+
 template <class T>
 T& refSink() {
     if constexpr (std::is_same_v<T, GameObject>) {
@@ -139,16 +192,7 @@ T& refSink() {
         return refSink<InertComponent>();
     } else {
         static_assert(!std::is_abstract_v<T>, "a Ref to an abstract component needs a stand-in");
-        // One inert object per component type, outside every scene.
-        static GameObject holder(nullptr, "(missing)");
-        static T& component = []() -> T& {
-            holder.setActive(false);
-            T& made = holder.addComponent<T>();
-            holder.standIn_ = true;
-            return made;
-        }();
-        holder.resetStandIn();
-        return component;
+        return detail::ComponentStandIn<T>::fresh();
     }
 }
 
@@ -157,16 +201,18 @@ T& GameObject::standInComponent(Args&&... args) {
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
         return refSink<T>();
     } else {
-        // A kind that needs arguments: one inert copy, made by the first such call.
-        static GameObject holder(nullptr, "(missing)");
-        static T& component = [&]() -> T& {
-            holder.setActive(false);
-            T& made = holder.addComponent<T>(std::forward<Args>(args)...);
-            holder.standIn_ = true;
-            return made;
-        }();
-        return component;
+        // A kind that needs arguments is made from those of this call.
+        return detail::ComponentStandIn<T>::fresh(std::forward<Args>(args)...);
     }
+}
+
+template <class T, class... Args>
+void GameObject::remakeStandInComponent(T& component, Args&&... args) {
+    // The same storage, a new object of the same type: pointers to the old one reach the new one.
+    component.~T();
+    T* made = ::new (static_cast<void*>(&component)) T(std::forward<Args>(args)...);
+    made->owner_ = this;
+    made->classInfo().bindLabels(dynamic_cast<void*>(made));
 }
 
 }  // namespace blinker

@@ -139,5 +139,21 @@ void reportBadIndex(const char* label, std::int64_t index, std::size_t size) {
                               std::to_string(size) + (size == 1 ? " item)" : " items)"));
 }
 
+void reportUnregisteredMethod(const std::string& className, const char* call, const void* member, std::size_t size) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string key = className + "." + call + ".";
+    const auto* bytes = static_cast<const unsigned char*>(member);
+    for (std::size_t i = 0; i < size; ++i) {
+        key += Digits[bytes[i] >> 4];
+        key += Digits[bytes[i] & 15];
+    }
+    const std::string_view what = call;
+    const char* outcome = what == "invoke"         ? "nothing is scheduled"
+                          : what == "cancelInvoke" ? "nothing is cancelled"
+                                                   : "it is taken as not waiting";
+    Log::get().setupFault(
+        key, className + "." + call + " was given a method that " + className + " does not register; " + outcome);
+}
+
 }  // namespace detail
 }  // namespace blinker

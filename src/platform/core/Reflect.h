@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <any>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -70,6 +71,7 @@ struct MethodInfo {
     std::string name;
     Arg arg = Arg::None;
     std::function<void(Component&, std::int64_t, double)> call;
+    std::any member;  ///< the member pointer it was registered with, as `void (Class::*)(...)`
 };
 
 struct RecordInfo {
@@ -84,6 +86,14 @@ struct ClassInfo : RecordInfo {
     bool hasLateUpdate = false;
     bool hasFixedUpdate = false;
     const MethodInfo* findMethod(std::string_view name) const;
+    /// The first method registered with this member pointer (of the class's own
+    /// type, as the class registers it), or null.
+    template <class F>
+    const MethodInfo* findMethod(F member) const requires std::is_member_function_pointer_v<F> {
+        for (const MethodInfo& m : methods)
+            if (const F* p = std::any_cast<F>(&m.member); p && *p == member) return &m;
+        return nullptr;
+    }
     /// Gives every Ref and list field of a new component its "Class.field" label.
     void bindLabels(void* self) const;
 };
@@ -95,6 +105,9 @@ const std::vector<const ClassInfo*>& allClassInfos();
 const ClassInfo* findClassInfo(std::string_view name);
 namespace detail {
 bool registerClassInfo(const ClassInfo& info);
+/// A delayed call (`call`: "invoke", ...) named a member pointer `className`
+/// does not register; `member` is its bytes, which tell one member from another.
+void reportUnregisteredMethod(const std::string& className, const char* call, const void* member, std::size_t size);
 }  // namespace detail
 
 /// A plain record (an entry of a List field) that lists its own fields.
@@ -226,30 +239,39 @@ public:
     }
 
     Reflect& method(const char* name, void (C::*fn)()) requires std::is_same_v<Info, ClassInfo> {
-        add(name, MethodInfo::Arg::None, [fn](Component& c, std::int64_t, double) { (static_cast<C&>(c).*fn)(); });
+        add(
+            name, MethodInfo::Arg::None, [fn](Component& c, std::int64_t, double) { (static_cast<C&>(c).*fn)(); }, fn);
         return *this;
     }
     Reflect& method(const char* name, void (C::*fn)(int)) requires std::is_same_v<Info, ClassInfo> {
-        add(name, MethodInfo::Arg::Int, [fn](Component& c, std::int64_t i, double) {
-            (static_cast<C&>(c).*fn)(static_cast<int>(std::clamp<std::int64_t>(i, INT32_MIN, INT32_MAX)));
-        });
+        add(
+            name, MethodInfo::Arg::Int,
+            [fn](Component& c, std::int64_t i, double) {
+                (static_cast<C&>(c).*fn)(static_cast<int>(std::clamp<std::int64_t>(i, INT32_MIN, INT32_MAX)));
+            },
+            fn);
         return *this;
     }
     Reflect& method(const char* name, void (C::*fn)(float)) requires std::is_same_v<Info, ClassInfo> {
-        add(name, MethodInfo::Arg::Float, [fn](Component& c, std::int64_t, double f) {
-            // Out-of-range doubles have no float; keep them at the float limits.
-            if (std::isfinite(f)) f = std::clamp(f, -double(FLT_MAX), double(FLT_MAX));
-            (static_cast<C&>(c).*fn)(static_cast<float>(f));
-        });
+        add(
+            name, MethodInfo::Arg::Float,
+            [fn](Component& c, std::int64_t, double f) {
+                // Out-of-range doubles have no float; keep them at the float limits.
+                if (std::isfinite(f)) f = std::clamp(f, -double(FLT_MAX), double(FLT_MAX));
+                (static_cast<C&>(c).*fn)(static_cast<float>(f));
+            },
+            fn);
         return *this;
     }
 
 private:
-    void add(const char* name, MethodInfo::Arg arg, std::function<void(Component&, std::int64_t, double)> call) {
+    void add(const char* name, MethodInfo::Arg arg, std::function<void(Component&, std::int64_t, double)> call,
+             std::any member) {
         MethodInfo& m = info_.methods.emplace_back();
         m.name = name;
         m.arg = arg;
         m.call = std::move(call);
+        m.member = std::move(member);
     }
 
     Info& info_;

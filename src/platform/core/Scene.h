@@ -37,7 +37,7 @@ public:
 
     int number() const { return number_; }
     Engine* engine() const { return engine_; }
-    /// The engine its code runs under: its own, else the process's default one.
+    /// The engine its code runs under: its own, else the one running now.
     Engine& engineForCode() const;
     /// True once the scene's builder has run and its Awake calls are done.
     bool live() const { return live_; }

@@ -56,7 +56,7 @@ void DriftCountdown::Update() {
         timeValue = 0.0f;
     displayTime(timeValue);
     if (timeValue == 0.0f && running) {
-        invoke("CanvasOff", 0.0f);
+        invoke(&DriftCountdown::hideCountdown, 0.0f);
         running = false;
     }
     warn(store().getInt(keys::DriftLevels));
@@ -101,7 +101,7 @@ void DriftCountdown::hideCountdown() {
     beepSound->setMute(true);
     lastBeepSound->setActive(false);
     gp.chosenController()->stopEngine();
-    invoke("FailPanel", 3.5f);
+    invoke(&DriftCountdown::showFailPanel, 3.5f);
 }
 
 void DriftCountdown::showFailPanel() {

@@ -146,9 +146,9 @@ void DriftJudge::finish() {
     gp.music->setMute(true);
     gp.countdownPanel->setActive(false);
     gp.beep->setActive(false);
-    invoke("DrvCameraFalse", 1.0f);
-    invoke("ParticlesWin", 2.0f);
-    invoke("WinPanel", 6.0f);
+    invoke(&DriftJudge::stopChaseCamera, 1.0f);
+    invoke(&DriftJudge::playCelebration, 2.0f);
+    invoke(&DriftJudge::showWinPanel, 6.0f);
     finishArmed = false;
 }
 

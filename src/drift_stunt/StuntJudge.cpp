@@ -81,14 +81,14 @@ void StuntJudge::OnTriggerEnter(GameObject& other) {
     if (other.compareTag("CameraMoving")) cameraShot();
     if (other.compareTag("CameraMoving2") && store().getInt(keys::StuntLevels) == 2) {
         DriftStuntController::instance->drivingControls->setActive(false);
-        invoke("CameraBackPos", 4.0f);
+        invoke(&StuntJudge::restoreCamera, 4.0f);
     }
     if (other.compareTag("CHeckpointsPass")) {
         if (checkpoints < INT32_MAX) ++checkpoints;
         scene()->destroy(other);
     }
     if (other.compareTag("ReturnToPos") && returning) {
-        invoke("BackToPso", 2.0f);
+        invoke(&StuntJudge::returnToCheckpoint, 2.0f);
         returning = false;
     }
     if (other.compareTag("PlayerBoost")) boost();
@@ -99,9 +99,9 @@ void StuntJudge::finish() {
     gp.drivingControls->setActive(false);
     gp.winSound->play();
     gp.music->setMute(true);
-    invoke("DrvCameraFalse", 1.0f);
-    invoke("ParticlesWin", 2.0f);
-    invoke("WinPanel", 6.0f);
+    invoke(&StuntJudge::stopChaseCamera, 1.0f);
+    invoke(&StuntJudge::playCelebration, 2.0f);
+    invoke(&StuntJudge::showWinPanel, 6.0f);
     Ref<Rigidbody> body = gp.chosenBody();
     body->setDrag(5.0f);
     body->setIsKinematic(true);
@@ -118,7 +118,7 @@ void StuntJudge::cameraShot() {
     tweens.rotate(*gp.chaseCamera, Space::Local, shot.euler, 0.0f, Ease::InOutSine);
     tweens.move(*gp.chaseCamera, Space::Local, shot.position, 0.0f, Ease::InOutSine);
     gp.drivingControls->setActive(false);
-    invoke("CameraBackPos", shot.backAfter);
+    invoke(&StuntJudge::restoreCamera, shot.backAfter);
 }
 
 void StuntJudge::restoreCamera() {
@@ -137,7 +137,7 @@ void StuntJudge::boost() {
     car.setDownForce(100.0f);
     car.setThrottle(100.0f);
     partOf<Rigidbody>(gameObject(), "PlayerStunt (rigid body of its car)")->setMass(5000.0f);
-    invoke("GravityFalse", 4.0f);
+    invoke(&StuntJudge::gravityOff, 4.0f);
     Log::get().write("BoostSpeedPlayer");
 }
 

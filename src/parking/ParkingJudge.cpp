@@ -103,15 +103,15 @@ void ParkingJudge::touch(bool byTrigger) {
             show(notices, {0, 1}, {2, 3});
         else
             show(notices, {0, 2}, {1, 3});
-        invoke("NotificationsFalse", 2.5f);
+        invoke(&ParkingJudge::hideBarrierNotices, 2.5f);
         return;
     }
-    invoke("LevelFail", 2.0f);
+    invoke(&ParkingJudge::failLevel, 2.0f);
     vibrate();
     notices[3]->setActive(true);
     if (byTrigger) show(notices, {}, {1, 0, 2});
     gm.drivingControls->setActive(false);
-    invoke("NotificationsFalse", 2.0f);
+    invoke(&ParkingJudge::hideBarrierNotices, 2.0f);
     Log::get().write("Fail");
     engine().events().emit(ParkingVerdict::Fail);
     freezeChosenCar();
@@ -128,7 +128,7 @@ void ParkingJudge::OnCollisionEnter(const Collision& collision) {
     if (other.compareTag("SpeedBreaker") && speed() >= TouchSpeed) {
         vibrate();
         gm.drivingControls->setActive(false);
-        invoke("NotificationsFalse", 2.0f);
+        invoke(&ParkingJudge::hideBarrierNotices, 2.0f);
         ++barrierTouches;
         Log::get().write("Fail");
         engine().events().emit(ParkingVerdict::Fail);
@@ -139,12 +139,12 @@ void ParkingJudge::OnCollisionEnter(const Collision& collision) {
         body->setMass(PedestrianMass);
         if (auto* mover = other.getComponent<PathMover>()) mover->setEnabled(false);
         if (auto* animator = other.getComponent<Animator>()) animator->setEnabled(false);
-        invoke("LevelFail", 3.0f);
+        invoke(&ParkingJudge::failLevel, 3.0f);
         vibrate();
         gm.barrierNotices[3]->setActive(true);
         gm.drivingControls->setActive(false);
         gm.shoutSound->play();
-        invoke("NotificationsFalse", 2.0f);
+        invoke(&ParkingJudge::hideBarrierNotices, 2.0f);
         Log::get().write("Fail");
         engine().events().emit(ParkingVerdict::Fail);
         freezeChosenCar();
@@ -160,7 +160,7 @@ void ParkingJudge::OnTriggerEnter(GameObject& other) {
         vibrate();
         ++barrierTouches;
         show(gm.barrierNotices, {0, 1}, {2, 3});
-        invoke("NotificationsFalse", 2.5f);
+        invoke(&ParkingJudge::hideBarrierNotices, 2.5f);
     }
 }
 

@@ -107,7 +107,7 @@ void TrafficRuleJudge::showRuleNotice(int notice, float seconds) {
     ParkingController& gm = *ParkingController::instance;
     gm.ruleNotices[0]->setActive(true);
     gm.ruleNotices[notice]->setActive(true);
-    invoke("NotificationFalse", seconds);
+    invoke(&TrafficRuleJudge::hideRuleNotices, seconds);
 }
 
 void TrafficRuleJudge::startCrossing(int walkFirst, int standFirst, float goAfter) {
@@ -120,7 +120,7 @@ void TrafficRuleJudge::startCrossing(int walkFirst, int standFirst, float goAfte
     partOf<Animator>(*people[walkFirst + 1], label)->setEnabled(true);
     partOf<Animator>(*people[standFirst + 1], label)->setEnabled(false);
     partOf<Animator>(*people[standFirst], label)->setEnabled(false);
-    invoke("ZebraGo", goAfter);
+    invoke(&TrafficRuleJudge::releaseZebraWalkers, goAfter);
 }
 
 void TrafficRuleJudge::OnTriggerEnter(GameObject& other) {
@@ -145,7 +145,7 @@ void TrafficRuleJudge::OnTriggerEnter(GameObject& other) {
     }
     if (other.compareTag("ZebraPass") && noticeArmed3) {
         coinNotice[0]->setActive(true);
-        invoke("coinsfalse", CoinNoticeSeconds);
+        invoke(&TrafficRuleJudge::hideCoinNotice, CoinNoticeSeconds);
         noticeArmed3 = false;
     }
     if (other.compareTag("ReversePark")) showRuleNotice(5, 2.5f);
@@ -157,7 +157,7 @@ void TrafficRuleJudge::OnTriggerEnter(GameObject& other) {
 
 void TrafficRuleJudge::gain() {
     coinNotice[0]->setActive(true);
-    invoke("coinsfalse", CoinNoticeSeconds);
+    invoke(&TrafficRuleJudge::hideCoinNotice, CoinNoticeSeconds);
     Log::get().write("CoinsAdds");
     engine().events().emit(ParkingVerdict::RuleKept);
 }
@@ -167,7 +167,7 @@ void TrafficRuleJudge::loss() {
     engine().events().emit(ParkingVerdict::RuleBroken);
     coinNotice[1]->setActive(true);
     engine().service<Vibration>().vibrate();
-    invoke("coinsfalse", CoinNoticeSeconds);
+    invoke(&TrafficRuleJudge::hideCoinNotice, CoinNoticeSeconds);
 }
 
 void TrafficRuleJudge::judgeIndicator(bool& armed, bool signalled, bool rightSide) {

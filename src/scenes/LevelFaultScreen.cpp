@@ -14,7 +14,7 @@ void LevelFaultScreen::reflect(Reflect<LevelFaultScreen, ClassInfo>& r) {
     r.method("BackToMenu", &LevelFaultScreen::BackToMenu);
 }
 
-void LevelFaultScreen::Start() { invoke("BackToMenu", SecondsShown); }
+void LevelFaultScreen::Start() { invoke(&LevelFaultScreen::BackToMenu, SecondsShown); }
 
 void LevelFaultScreen::BackToMenu() {
     time().setTimeScale(1.0f);

@@ -138,18 +138,8 @@ void DriftStuntController::reflect(Reflect<DriftStuntController, ClassInfo>& r) 
         .field("EngineStartSound", &DriftStuntController::engineStartSound)
         .field("WinLevelCelebration", &DriftStuntController::celebrationSound)
         .field("DoubleRewardbutton", &DriftStuntController::doubleRewardButton);
-    r.method("PasuedBtn", &DriftStuntController::pausePressed)
-        .method("ResumeBtn", &DriftStuntController::resumePressed)
-        .method("RetryLevel", &DriftStuntController::retryPressed)
-        .method("NextLevel", &DriftStuntController::nextLevelPressed)
-        .method("NextFinalbtn", &DriftStuntController::finalLevelPressed)
-        .method("HomeFn", &DriftStuntController::homePressed)
-        .method("DoubleReward", &DriftStuntController::doubleRewardPressed)
-        .method("ArrowsControl", &DriftStuntController::chooseArrowControls)
-        .method("SteeringControl", &DriftStuntController::chooseWheelControls)
-        .method("NextScene", &DriftStuntController::loadLevelScene)
-        .method("HomeScene", &DriftStuntController::loadMenuScene)
-        .method("Enginestart", &DriftStuntController::engineStartPressed)
+    reflectLevelFlow(r);
+    r.method("Enginestart", &DriftStuntController::engineStartPressed)
         .method("EngineStarts", &DriftStuntController::playEngineStartSound)
         .method("Seatbelt", &DriftStuntController::seatBeltPressed)
         .method("BrakeLightssOn", &DriftStuntController::brakeLightsOn)
@@ -272,18 +262,6 @@ Sequence DriftStuntController::PlayCutScene() {
 }
 
 void DriftStuntController::Update() { flow_.followStoredScheme(); }
-
-void DriftStuntController::pausePressed() { flow_.pause(); }
-void DriftStuntController::resumePressed() { flow_.resume(); }
-void DriftStuntController::retryPressed() { flow_.retry(); }
-void DriftStuntController::nextLevelPressed() { flow_.nextLevel(); }
-void DriftStuntController::loadLevelScene() { flow_.reloadScene(); }
-void DriftStuntController::finalLevelPressed() { flow_.finalLevel(); }
-void DriftStuntController::homePressed() { flow_.home(); }
-void DriftStuntController::loadMenuScene() { flow_.goHome(); }
-void DriftStuntController::doubleRewardPressed() { flow_.doubleReward(); }
-void DriftStuntController::chooseArrowControls() { flow_.chooseArrows(); }
-void DriftStuntController::chooseWheelControls() { flow_.chooseWheel(); }
 
 void DriftStuntController::engineStartPressed() {
     signals_.engineStartPressed();

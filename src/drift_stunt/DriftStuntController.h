@@ -21,7 +21,7 @@ namespace blinker {
 class CarController;
 class Rigidbody;
 
-class DriftStuntController : public Behaviour<DriftStuntController> {
+class DriftStuntController : public LevelController<DriftStuntController> {
 public:
     static constexpr const char* typeName = "GamePlay2";
     static void reflect(Reflect<DriftStuntController, ClassInfo>& r);
@@ -88,19 +88,7 @@ public:
     void Start() override;
     void Update() override;
 
-    // Panel buttons (the shared level flow, state/LevelFlow.h).
-    void pausePressed();
-    void resumePressed();
-    void retryPressed();
-    void nextLevelPressed();
-    void finalLevelPressed();
-    void homePressed();
-    void doubleRewardPressed();
-    void chooseArrowControls();
-    void chooseWheelControls();
-    // Reached as delayed calls.
-    void loadLevelScene();
-    void loadMenuScene();
+    // The panel buttons and scene changes come from LevelController (state/LevelFlow.h).
 
     // Car signals (car_controls/CarSignals.h).
     void engineStartPressed();
@@ -126,6 +114,8 @@ public:
     Ref<Rigidbody> chosenBody();
 
 private:
+    friend class LevelController<DriftStuntController>;
+
     Sequence PlayCutScene();
     void placeOnLevel(std::int64_t level);
 

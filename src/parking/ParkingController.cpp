@@ -111,18 +111,8 @@ void ParkingController::reflect(Reflect<ParkingController, ClassInfo>& r) {
         .field("DHightlight", &ParkingController::driveHighlight)
         .field("RHighlight", &ParkingController::reverseHighlight)
         .field("DoubleRewardbutton", &ParkingController::doubleRewardButton);
-    r.method("PasuedBtn", &ParkingController::pausePressed)
-        .method("ResumeBtn", &ParkingController::resumePressed)
-        .method("RetryLevel", &ParkingController::retryPressed)
-        .method("NextLevel", &ParkingController::nextLevelPressed)
-        .method("NextFinalbtn", &ParkingController::finalLevelPressed)
-        .method("HomeFn", &ParkingController::homePressed)
-        .method("DoubleReward", &ParkingController::doubleRewardPressed)
-        .method("ArrowsControl", &ParkingController::chooseArrowControls)
-        .method("SteeringControl", &ParkingController::chooseWheelControls)
-        .method("NextScene", &ParkingController::loadLevelScene)
-        .method("HomeScene", &ParkingController::loadMenuScene)
-        .method("EngineStartFn", &ParkingController::engineStartPressed)
+    reflectLevelFlow(r);
+    r.method("EngineStartFn", &ParkingController::engineStartPressed)
         .method("SeatBelts", &ParkingController::seatBeltPressed)
         .method("LeftIndicator", &ParkingController::setLeftIndicatorFlag)
         .method("RightIndicator", &ParkingController::setRightIndicatorFlag)
@@ -195,18 +185,6 @@ void ParkingController::Update() {
     handbrakeButton->setActive(false);
     flow_.followStoredScheme();
 }
-
-void ParkingController::pausePressed() { flow_.pause(); }
-void ParkingController::resumePressed() { flow_.resume(); }
-void ParkingController::retryPressed() { flow_.retry(); }
-void ParkingController::nextLevelPressed() { flow_.nextLevel(); }
-void ParkingController::loadLevelScene() { flow_.reloadScene(); }
-void ParkingController::finalLevelPressed() { flow_.finalLevel(); }
-void ParkingController::homePressed() { flow_.home(); }
-void ParkingController::loadMenuScene() { flow_.goHome(); }
-void ParkingController::doubleRewardPressed() { flow_.doubleReward(); }
-void ParkingController::chooseArrowControls() { flow_.chooseArrows(); }
-void ParkingController::chooseWheelControls() { flow_.chooseWheel(); }
 
 void ParkingController::engineStartPressed() { signals_.engineStartPressed(); }
 void ParkingController::seatBeltPressed() { signals_.seatBeltFastened(); }

@@ -22,7 +22,7 @@ namespace blinker {
 class CarController;
 class Rigidbody;
 
-class ParkingController : public Behaviour<ParkingController> {
+class ParkingController : public LevelController<ParkingController> {
 public:
     static constexpr const char* typeName = "GameManager";
     static void reflect(Reflect<ParkingController, ClassInfo>& r);
@@ -88,19 +88,7 @@ public:
     void Start() override;
     void Update() override;
 
-    // Panel buttons (the shared level flow, state/LevelFlow.h).
-    void pausePressed();
-    void resumePressed();
-    void retryPressed();
-    void nextLevelPressed();
-    void finalLevelPressed();
-    void homePressed();
-    void doubleRewardPressed();
-    void chooseArrowControls();
-    void chooseWheelControls();
-    // Reached as delayed calls.
-    void loadLevelScene();
-    void loadMenuScene();
+    // The panel buttons and scene changes come from LevelController (state/LevelFlow.h).
 
     // Car signals (car_controls/CarSignals.h).
     void engineStartPressed();
@@ -130,6 +118,8 @@ public:
     void setUpLevel(std::int64_t level);
 
 private:
+    friend class LevelController<ParkingController>;
+
     LevelFlow flow_;
     CarSignals signals_;
 };

@@ -13,6 +13,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflect.h"
 #include "platform/ui/UiWidgets.h"
 
 namespace blinker {
@@ -71,6 +72,45 @@ private:
     Component& controller_;
     SceneFacts scene_;
     Panels panels_;
+};
+
+/// The base of both level controllers: the panel buttons and scene changes they
+/// share, each a call into the controller's `flow_` (a LevelFlow), registered
+/// under the outside names both controllers answer to.
+template <class Self>
+class LevelController : public Behaviour<Self> {
+public:
+    // Panel buttons.
+    void pausePressed() { flow().pause(); }
+    void resumePressed() { flow().resume(); }
+    void retryPressed() { flow().retry(); }
+    void nextLevelPressed() { flow().nextLevel(); }
+    void finalLevelPressed() { flow().finalLevel(); }
+    void homePressed() { flow().home(); }
+    void doubleRewardPressed() { flow().doubleReward(); }
+    void chooseArrowControls() { flow().chooseArrows(); }
+    void chooseWheelControls() { flow().chooseWheel(); }
+    // Reached as delayed calls.
+    void loadLevelScene() { flow().reloadScene(); }
+    void loadMenuScene() { flow().goHome(); }
+
+protected:
+    static void reflectLevelFlow(Reflect<Self, ClassInfo>& r) {
+        r.method("PasuedBtn", &Self::pausePressed)
+            .method("ResumeBtn", &Self::resumePressed)
+            .method("RetryLevel", &Self::retryPressed)
+            .method("NextLevel", &Self::nextLevelPressed)
+            .method("NextFinalbtn", &Self::finalLevelPressed)
+            .method("HomeFn", &Self::homePressed)
+            .method("DoubleReward", &Self::doubleRewardPressed)
+            .method("ArrowsControl", &Self::chooseArrowControls)
+            .method("SteeringControl", &Self::chooseWheelControls)
+            .method("NextScene", &Self::loadLevelScene)
+            .method("HomeScene", &Self::loadMenuScene);
+    }
+
+private:
+    LevelFlow& flow() { return static_cast<Self&>(*this).flow_; }
 };
 
 }  // namespace blinker

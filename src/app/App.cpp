@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <filesystem>
 #include <ostream>
 #include <thread>
+#include <utility>
 
 #include "app/AudioNames.h"
 #include "app/Autoplay.h"
@@ -14,6 +16,7 @@
 #include "app/FrontendNames.h"
 #include "app/GameContent.h"
 #include "app/GameView.h"
+#include "app/OutputFile.h"
 #include "app/RenderNames.h"
 #include "app/ReplayRun.h"
 #include "app/ScenarioNames.h"
@@ -98,6 +101,8 @@ std::unique_ptr<GameView> openGameView(Engine& engine, bool headless, const std:
         };
         return nullptr;
     }
+    error = GameView::displayFault();
+    if (!error.empty()) return nullptr;
     WindowOptions window;
     if (size) {
         window.width = size->width;
@@ -206,7 +211,7 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
     std::string viewError;
     std::unique_ptr<GameView> view = openGameView(engine, options.headless, options.window, viewError);
     if (!view && !options.headless) {
-        err << "blinker: " << viewError << "\n(--headless runs the game without a window)\n";
+        err << "blinker: " << viewError << "; --headless runs the game without a window\n";
         return 1;
     }
 
@@ -296,6 +301,17 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (parse.options.help) {
         out << usageText();
         return 0;
+    }
+    // What a run writes at its end is checked before it starts: a device or a FIFO is never replaced.
+    const std::pair<const char*, std::optional<std::filesystem::path>> outputs[] = {
+        {"--record", parse.options.record}, {"--screenshot", parse.options.screenshot}};
+    for (const auto& [option, file] : outputs) {
+        if (!file) continue;
+        if (const std::string fault = outputFileFault(*file); !fault.empty()) {
+            err << "blinker: " << option << " " << file->string() << ": " << fault
+                << ", wanted a regular file or a new path\n";
+            return 2;
+        }
     }
     if (!parse.options.scenarios.empty()) return runScenarios(parse.options, out, err);
     if (parse.options.autoplay) return runAutoplay(parse.options, out, err);

@@ -55,7 +55,7 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err);
 
 /// Headless: no sound device, and the frame's input phase runs without a window
 /// (null is returned). Else the window at `size` (default 1280x720), or null
-/// with the reason in `error`.
+/// with the reason in `error` (no display to show it on, no OpenGL 3.3).
 std::unique_ptr<GameView> openGameView(Engine& engine, bool headless, const std::optional<WindowSize>& size,
                                        std::string& error);
 

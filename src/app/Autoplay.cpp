@@ -158,7 +158,7 @@ int runAutoplay(const CliOptions& options, std::ostream& out, std::ostream& err)
     std::string viewError;
     std::unique_ptr<GameView> view = openGameView(engine, !options.window, options.window, viewError);
     if (options.window && !view) {
-        err << "blinker: " << viewError << "\n";
+        err << "blinker: " << viewError << "; leave out --window to play headless\n";
         return 1;
     }
     const std::unique_ptr<ReplayRecorder> recorder = startRecording(engine, options, "autoplay", MenuSceneNumber);

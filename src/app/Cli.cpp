@@ -1,5 +1,6 @@
 #include "app/Cli.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -21,12 +22,30 @@ struct OptionInfo {
     bool takesMany() const { return argument.ends_with("..."); }
 };
 
-/// A whole decimal number within [low, high], or nothing.
+/// A whole decimal number within [low, high] written plainly (digits only: no
+/// sign, space or leading zero), or nothing.
 std::optional<int> smallNumber(const std::string& text, int low, int high) {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || value < low || value > high) return std::nullopt;
+    if (text.empty() || text.size() > 9 || (text.size() > 1 && text.front() == '0')) return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value < low || value > high) return std::nullopt;
     return static_cast<int>(value);
+}
+
+bool playChosen(const CliOptions& o) { return o.playParking || o.playDrift || o.playStunt; }
+
+/// Why options that each work alone do not go together; "" when they do.
+std::string conflictOf(const CliOptions& o) {
+    if (playChosen(o)) {
+        if (o.testdrive) return "--play wants no --testdrive beside it (each chooses what to drive), got both";
+        if (o.autoplay) return "--play wants no --autoplay beside it (each chooses what to play), got both";
+        if (!o.scenarios.empty())
+            return "--play wants no --scenario beside it (scenarios choose their own levels), got both";
+    }
+    if (o.carGiven && !o.testdrive && !playChosen(o))
+        return "--car wants --testdrive or --play beside it (it picks the car they drive), got neither";
+    return {};
 }
 
 // Every option the game knows, in the order --help lists them.
@@ -39,12 +58,19 @@ const OptionInfo options[] = {
     {"--window", "WxH", "open the window at this size (default 1280x720)",
      [](CliOptions& o, const std::vector<std::string>& v) {
          const auto size = parseWindowSize(v.front());
-         if (!size) return "--window wants WxH, such as 1280x720, got \"" + v.front() + "\"";
+         // Written as --help shows it: "1280x720", not "1280X720" or "01280x720".
+         const bool plain = size && v.front() == std::to_string(size->width) + "x" + std::to_string(size->height);
+         if (!plain) return "--window wants WxH, such as 1280x720, got \"" + v.front() + "\"";
          o.window = *size;
          return std::string();
      }},
     {"--screenshot", "FILE.png", "save a picture of the game to FILE.png and exit (with --after)",
      [](CliOptions& o, const std::vector<std::string>& v) {
+         // The picture is written as PNG whatever the name says.
+         std::string ending = v.front().size() >= 4 ? v.front().substr(v.front().size() - 4) : std::string();
+         for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+         if (ending != ".png" || v.front().size() == 4)
+             return "--screenshot wants FILE.png (the picture is a PNG), got \"" + v.front() + "\"";
          o.screenshot = v.front();
          return std::string();
      }},
@@ -72,6 +98,7 @@ const OptionInfo options[] = {
      "9)",
      [](CliOptions& o, const std::vector<std::string>& v) {
          const std::string& text = v.front();
+         if (playChosen(o)) return "--play wants one level, got a second: \"" + text + "\"";
          for (auto [mode, slot] :
               {std::pair{"parking:", &o.playParking}, {"drift:", &o.playDrift}, {"stunt:", &o.playStunt}}) {
              if (!text.starts_with(mode)) continue;
@@ -220,6 +247,7 @@ CliParse parseCommandLine(const std::vector<std::string>& args) {
             return parse;
         }
     }
+    if (!parse.options.help) parse.error = conflictOf(parse.options);
     return parse;
 }
 

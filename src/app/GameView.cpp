@@ -1,5 +1,8 @@
 #include "app/GameView.h"
 
+#include <SDL2/SDL.h>
+
+#include <cstring>
 #include <future>
 
 #include "platform/core/Engine.h"
@@ -17,6 +20,19 @@
 namespace blinker {
 
 GameView::GameView(Engine& engine) : engine_(engine) {}
+
+std::string GameView::displayFault() {
+    // A video driver named in SDL_VIDEODRIVER is what the user asked for, off-screen included.
+    if (const char* asked = SDL_getenv("SDL_VIDEODRIVER"); asked && *asked) return {};
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return {};  // Window::open says why
+    // With no display to reach, SDL falls back to a driver that draws where no one sees it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool unseen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!unseen) return {};
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    return "cannot open a window: there is no display to show it on (check DISPLAY or WAYLAND_DISPLAY)";
+}
 
 std::unique_ptr<GameView> GameView::open(Engine& engine, const WindowOptions& options, std::string& error, bool drive) {
     auto view = std::make_unique<GameView>(engine);

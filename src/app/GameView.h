@@ -23,6 +23,9 @@ public:
     /// with the reason in `error`, when there is no display or no OpenGL 3.3.
     static std::unique_ptr<GameView> open(Engine& engine, const WindowOptions& options, std::string& error,
                                           bool drive = true);
+    /// Why the game's window could not be seen ("" when it can): with no display
+    /// SDL would still open one, off screen. Call before open().
+    static std::string displayFault();
     explicit GameView(Engine& engine);  // use open()
     ~GameView();
     GameView(const GameView&) = delete;

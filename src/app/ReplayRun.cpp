@@ -57,7 +57,7 @@ int runReplay(const CliOptions& options, std::ostream& out, std::ostream& err) {
 
     std::unique_ptr<GameView> view = openGameView(engine, !options.window, options.window, error);
     if (options.window && !view) {
-        err << "blinker: " << error << "\n(leave out --window to replay headless)\n";
+        err << "blinker: " << error << "; leave out --window to replay headless\n";
         return 1;
     }
     if (view) view->setPlayerInput(false);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unordered_set>
 #include <utility>
 
 #include "levels/LevelRules.h"
@@ -18,12 +19,183 @@ using Json = nlohmann::json;
 
 constexpr double MaxCoordinate = 5000.0;  // metres from the origin, any axis
 constexpr double MaxSize = 5000.0;
+/// Lists and objects inside each other: the game's files go five deep. Deeper text
+/// is refused before it is parsed (reading and printing JSON recurse per level).
+constexpr int MostNesting = 16;
+/// The most points of one polyline (docs/LEVELS.md lists the most of each list).
+constexpr std::size_t MostPoints = 1000;
+/// The longest a value is shown in a fault, and what a longer one is cut to.
+constexpr std::size_t LongestShown = 48;
 
-std::string shown(const Json& value) {
-    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (text.size() > 48) text = text.substr(0, 45) + "...";
+/// Appends `value` as compact JSON to `out`, stopping once `out` is past `limit`:
+/// a value of any size costs no more than the little that is shown of it.
+void showInto(std::string& out, const Json& value, std::size_t limit) {
+    if (out.size() > limit) return;
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        // Each byte shows as at least one character, so a string cut past the limit shows the same start.
+        const Json cut = text.size() > limit ? Json(text.substr(0, limit + 1)) : value;
+        out += cut.dump(-1, ' ', false, Json::error_handler_t::replace);
+    } else if (value.is_array()) {
+        out += '[';
+        bool first = true;
+        for (const Json& item : value) {
+            if (out.size() > limit) return;
+            if (!first) out += ',';
+            first = false;
+            showInto(out, item, limit);
+        }
+        out += ']';
+    } else if (value.is_object()) {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, item] : value.items()) {
+            if (out.size() > limit) return;
+            if (!first) out += ',';
+            first = false;
+            showInto(out, Json(key), limit);
+            out += ':';
+            showInto(out, item, limit);
+        }
+        out += '}';
+    } else {
+        out += value.dump();
+    }
+}
+
+std::string cut(std::string text) {
+    if (text.size() > LongestShown) text = text.substr(0, LongestShown - 3) + "...";
     return text;
 }
+
+std::string shown(const Json& value) {
+    std::string text;
+    showInto(text, value, LongestShown);
+    return cut(std::move(text));
+}
+
+/// Where nesting first goes deeper than MostNesting ("line 3, column 7"), or "".
+std::string tooDeep(std::string_view text) {
+    int depth = 0, line = 1, column = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        ++column;
+        if (c == '\n') {
+            ++line;
+            column = 0;
+        }
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MostNesting) return "line " + std::to_string(line) + ", column " + std::to_string(column);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return {};
+}
+
+/// Builds the JSON value of a level file as the library's parser reads it, and
+/// follows where it is: the field being read, as faults name it ("route[3].speed"),
+/// and the keys each open object has had, so that a key given twice (the library
+/// would keep the last) is a fault.
+class LevelJsonReader : public nlohmann::json_sax<Json> {
+public:
+    explicit LevelJsonReader(Json& root) : root_(root) {}
+
+    bool null() override { return put(nullptr); }
+    bool boolean(bool value) override { return put(value); }
+    bool number_integer(number_integer_t value) override { return put(value); }
+    bool number_unsigned(number_unsigned_t value) override { return put(value); }
+    bool number_float(number_float_t value, const string_t&) override { return put(value); }
+    bool string(string_t& value) override { return put(std::move(value)); }
+    bool binary(binary_t& value) override { return put(Json::binary(std::move(value))); }
+    bool start_object(std::size_t) override { return open(Json::object()); }
+    bool start_array(std::size_t) override { return open(Json::array()); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& key) override {
+        Level& level = open_.back();
+        level.key = key;
+        if (!level.keys.insert(key).second) twice.push_back(where());
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        errorId = e.id;
+        error = e.what();
+        return false;
+    }
+
+    /// The field of the value being read now.
+    std::string where() const {
+        std::string path;
+        for (std::size_t i = 0; i < open_.size(); ++i) {
+            const Level& level = open_[i];
+            if (level.value->is_array()) {
+                // An open element was counted when it began; the one being read is not yet.
+                const std::size_t index = i + 1 < open_.size() ? level.value->size() - 1 : level.value->size();
+                // Built with append(): GCC 12 gives a false -Wrestrict on "literal" + std::string here.
+                path.append("[").append(std::to_string(index)).append("]");
+            } else {
+                if (!path.empty()) path += '.';
+                path += level.key;
+            }
+        }
+        return path.empty() ? "(top level)" : path;
+    }
+
+    std::vector<std::string> twice;  ///< the fields given a second time, in file order
+    int errorId = 0;                 ///< the library's fault: 101 and on the text's, 406 a number too large
+    std::string error;
+
+private:
+    struct Level {
+        Json* value;
+        std::string key;  // objects: the key last read
+        std::unordered_set<std::string> keys;
+    };
+
+    /// Places a value where the parser is: the root, the next element, or the key just read.
+    Json& place(Json&& value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return root_;
+        }
+        Level& level = open_.back();
+        if (level.value->is_array()) {
+            level.value->push_back(std::move(value));
+            return level.value->back();
+        }
+        Json& slot = (*level.value)[level.key];
+        slot = std::move(value);  // a key given twice keeps the last, as the library does
+        return slot;
+    }
+    bool put(Json&& value) {
+        place(std::move(value));
+        return true;
+    }
+    /// A list or object begins. Only the innermost open value grows, so the places
+    /// of those around it stay where they are until it closes.
+    bool open(Json&& value) {
+        Json& placed = place(std::move(value));
+        open_.push_back({&placed, {}, {}});
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    std::vector<Level> open_;
+};
 
 std::string number(double v) {
     std::ostringstream out;
@@ -184,6 +356,11 @@ public:
             fault(at(key), "wanted a list of at least two points [x, z], got " + shown(*v));
             return {};
         }
+        if (v->size() > MostPoints) {
+            fault(at(key), "wanted a list of at most " + std::to_string(MostPoints) + " points, got " +
+                               std::to_string(v->size()));
+            return {};
+        }
         std::vector<glm::vec3> out;
         for (std::size_t i = 0; i < v->size(); ++i)
             out.push_back(pointOf((*v)[i], at(key) + "[" + std::to_string(i) + "]", {}));
@@ -227,13 +404,18 @@ public:
         return glm::vec3(channel(0), channel(1), channel(2));
     }
 
-    /// Each element of a list, as an object with the given keys.
+    /// Each element of a list of at most `most`, as an object with the given keys.
     template <class F>
-    void each(const char* key, std::vector<std::string_view> keys, F&& read) {
+    void each(const char* key, std::size_t most, std::vector<std::string_view> keys, F&& read) {
         const Json* v = find(key, false, "a list");
         if (!v) return;
         if (!v->is_array()) {
             fault(at(key), "wanted a list [...], got " + shown(*v));
+            return;
+        }
+        if (v->size() > most) {
+            fault(at(key),
+                  "wanted a list of at most " + std::to_string(most) + " entries, got " + std::to_string(v->size()));
             return;
         }
         for (std::size_t i = 0; i < v->size(); ++i) {
@@ -312,7 +494,7 @@ void readLevel(Fields& top, LevelFile& level) {
         top.fault("start", "a town file has no start; the start belongs to each level file");
     }
 
-    top.each("ground", {"at", "size", "height", "yaw", "surface"}, [&](Fields& f) {
+    top.each("ground", 100, {"at", "size", "height", "yaw", "surface"}, [&](Fields& f) {
         GroundPiece g;
         const glm::vec3 at = f.point("at", true);
         g.at = glm::vec2(at.x, at.z);
@@ -322,7 +504,7 @@ void readLevel(Fields& top, LevelFile& level) {
         g.surface = f.choice("surface", Surface::Grass, surfaces, true);
         level.ground.push_back(g);
     });
-    top.each("roads", {"points", "width", "surface", "lines"}, [&](Fields& f) {
+    top.each("roads", 100, {"points", "width", "surface", "lines"}, [&](Fields& f) {
         Road r;
         r.points = f.points("points");
         r.width = f.real("width", r.width, 2.0, 40.0);
@@ -330,14 +512,14 @@ void readLevel(Fields& top, LevelFile& level) {
         r.lines = f.flag("lines", true);
         level.roads.push_back(std::move(r));
     });
-    top.each("kerbs", {"points", "height", "width"}, [&](Fields& f) {
+    top.each("kerbs", 200, {"points", "height", "width"}, [&](Fields& f) {
         Kerb k;
         k.points = f.points("points");
         k.height = f.real("height", k.height, 0.05, 0.5);
         k.width = f.real("width", k.width, 0.1, 2.0);
         level.kerbs.push_back(std::move(k));
     });
-    top.each("barriers", {"points", "kind", "height", "tag"}, [&](Fields& f) {
+    top.each("barriers", 200, {"points", "kind", "height", "tag"}, [&](Fields& f) {
         BarrierLine b;
         b.points = f.points("points");
         b.kind = f.choice("kind", BarrierKind::Rail, barrierKinds);
@@ -345,7 +527,7 @@ void readLevel(Fields& top, LevelFile& level) {
         if (f.find("tag", false, "")) b.tag = f.name("tag", rules ? rules->tags : noNames, "tag");
         level.barriers.push_back(std::move(b));
     });
-    top.each("props", {"kind", "at", "yaw", "size", "colour", "tag", "reversePark", "car"}, [&](Fields& f) {
+    top.each("props", 1000, {"kind", "at", "yaw", "size", "colour", "tag", "reversePark", "car"}, [&](Fields& f) {
         Prop p;
         p.kind = f.choice("kind", PropKind::Tree, propKinds, true);
         p.at = f.point("at", true);
@@ -359,7 +541,7 @@ void readLevel(Fields& top, LevelFile& level) {
             f.fault(f.at("reversePark"), "only a \"parkedCar\" can be a reverse-parking car");
         level.props.push_back(p);
     });
-    top.each("markings", {"kind", "at", "yaw", "size"}, [&](Fields& f) {
+    top.each("markings", 500, {"kind", "at", "yaw", "size"}, [&](Fields& f) {
         Marking m;
         m.kind = f.choice("kind", MarkingKind::Bay, markingKinds, true);
         m.at = f.point("at", true);
@@ -367,7 +549,7 @@ void readLevel(Fields& top, LevelFile& level) {
         m.size = f.sizes<2>("size", m.size);
         level.markings.push_back(m);
     });
-    top.each("volumes", {"tag", "at", "size", "yaw", "solid"}, [&](Fields& f) {
+    top.each("volumes", 200, {"tag", "at", "size", "yaw", "solid"}, [&](Fields& f) {
         Volume v;
         v.tag = f.name("tag", rules ? rules->tags : noNames, "tag");
         v.at = f.point("at", true);
@@ -376,16 +558,16 @@ void readLevel(Fields& top, LevelFile& level) {
         v.solid = f.flag("solid", false);
         level.volumes.push_back(std::move(v));
     });
-    top.each("markers", {"name", "at", "yaw"}, [&](Fields& f) {
+    top.each("markers", 100, {"name", "at", "yaw"}, [&](Fields& f) {
         Marker m;
         m.name = f.name("name", rules ? rules->markers : noNames, "marker name");
         m.at = f.point("at", true);
         m.yaw = f.yaw();
         level.markers.push_back(std::move(m));
     });
-    top.each("paths", {"name", "points", "speed", "loop"},
+    top.each("paths", 50, {"name", "points", "speed", "loop"},
              [&](Fields& f) { level.paths.push_back(readPath(f, rules, true)); });
-    top.each("population", {"points", "speed", "loop"},
+    top.each("population", 50, {"points", "speed", "loop"},
              [&](Fields& f) { level.population.push_back(readPath(f, rules, false)); });
     auto place = [](Fields& f) {
         Marker m;
@@ -393,9 +575,9 @@ void readLevel(Fields& top, LevelFile& level) {
         m.yaw = f.yaw();
         return m;
     };
-    top.each("arrows", {"at", "yaw"}, [&](Fields& f) { level.arrows.push_back(place(f)); });
-    top.each("streetLights", {"at", "yaw"}, [&](Fields& f) { level.streetLights.push_back(place(f)); });
-    top.each("ramps", {"at", "yaw", "roll", "size"}, [&](Fields& f) {
+    top.each("arrows", 100, {"at", "yaw"}, [&](Fields& f) { level.arrows.push_back(place(f)); });
+    top.each("streetLights", 200, {"at", "yaw"}, [&](Fields& f) { level.streetLights.push_back(place(f)); });
+    top.each("ramps", 100, {"at", "yaw", "roll", "size"}, [&](Fields& f) {
         Ramp r;
         r.at = f.point("at", true);
         r.yaw = f.yaw();
@@ -408,7 +590,7 @@ void readLevel(Fields& top, LevelFile& level) {
     // Scene 2 lights its towns alone: a light there would silently do nothing.
     if (level.mode == "parking" && top.find("light", false, ""))
         top.fault("light", "only drift and stunt levels have a light of their own; wanted no light");
-    top.each("route", {"at", "speed", "indicator", "wait", "until", "reverse", "drift", "boost"}, [&](Fields& f) {
+    top.each("route", 500, {"at", "speed", "indicator", "wait", "until", "reverse", "drift", "boost"}, [&](Fields& f) {
         RouteWaypoint w;
         w.at = f.point("at", true);
         w.speed = f.real("speed", w.speed, 0.0, 250.0, true);  // stunt runs go past 120
@@ -447,23 +629,47 @@ std::size_t LevelFile::volumesTagged(std::string_view tag) const {
 
 LevelLoad LevelLoader::parse(std::string_view text, const std::string& label) {
     LevelLoad result;
+    if (const std::string where = tooDeep(text); !where.empty()) {
+        result.errors.push_back(label + ": " + where + ": wanted lists and objects nested at most " +
+                                std::to_string(MostNesting) + " deep, got deeper");
+        return result;
+    }
     Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the bracketed id.
+    LevelJsonReader reader(json);
+    if (!Json::sax_parse(text, &reader)) {
+        std::string what = reader.error;
+        if (reader.errorId == 406) {
+            // A number past a double's range, such as 1e400: "... number overflow parsing '1e400'".
+            const std::size_t open = what.find('\''), close = what.rfind('\'');
+            const std::string number = open < close ? what.substr(open + 1, close - open - 1) : std::string("?");
+            result.errors.push_back(label + ": " + reader.where() +
+                                    ": wanted a number a double can hold (up to about 1.8e308), got " + cut(number));
+            return result;
+        }
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the bracketed id,
+        // and without the whole of a long token the parser quotes.
         if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+        if (what.size() > 200) what = what.substr(0, 197) + "...";
         result.errors.push_back(label + ": not valid JSON: " + what);
         return result;
     }
+    for (const std::string& field : reader.twice)
+        result.errors.push_back(label + ": " + field +
+                                ": given twice; wanted each key once (the last would silently win)");
     LevelFile level;
     level.file = label;
-    Fields top(result.errors, label, json, "",
-               {"format", "kind",     "mode",         "name",     "town",    "start",   "ground", "roads",
-                "kerbs",  "barriers", "props",        "markings", "volumes", "markers", "paths",  "population",
-                "route",  "arrows",   "streetLights", "ramps",    "clock",   "light"});
-    if (top.isObject()) readLevel(top, level);
+    try {
+        Fields top(result.errors, label, json, "",
+                   {"format", "kind",     "mode",         "name",     "town",    "start",   "ground", "roads",
+                    "kerbs",  "barriers", "props",        "markings", "volumes", "markers", "paths",  "population",
+                    "route",  "arrows",   "streetLights", "ramps",    "clock",   "light"});
+        if (top.isObject()) readLevel(top, level);
+    } catch (const Json::exception& e) {
+        // Each field is checked before it is read, so this is a fault of the loader; still one line, not a crash.
+        std::string what = e.what();
+        if (what.size() > 200) what = what.substr(0, 197) + "...";
+        result.errors.push_back(label + ": (top level): wanted a level the loader can read, got " + what);
+    }
     if (result.errors.empty()) result.level = std::move(level);
     return result;
 }

@@ -1,12 +1,18 @@
 #include "replay/ReplayFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "state/SceneNumbers.h"
@@ -16,8 +22,7 @@ namespace blinker {
 namespace {
 
 constexpr std::size_t LongestText = 200;
-constexpr std::uint64_t MostFrames = 60ull * 60 * 60 * 24 * 7;          // a week at 60 frames a second
-constexpr std::uint64_t MostStepInputs = 50ull * 60 * 60 * 24 * 7 * 8;  // eight cars for that week
+constexpr std::uint64_t MostFrames = ReplayFile::MostFrames;
 
 class Writer {
 public:
@@ -98,8 +103,8 @@ public:
         return static_cast<std::int64_t>(v);
     }
     /// A count of items each at least `smallest` bytes long: no more than the file can hold.
-    std::size_t count(std::string_view field, std::size_t smallest) {
-        return static_cast<std::size_t>(ranged(field, 0, static_cast<std::int64_t>(left() / smallest)));
+    std::size_t count(std::string_view field, std::size_t smallest, std::size_t most = SIZE_MAX) {
+        return static_cast<std::size_t>(ranged(field, 0, static_cast<std::int64_t>(std::min(most, left() / smallest))));
     }
     std::uint32_t u32(std::string_view field) {
         std::uint32_t v = 0;
@@ -169,19 +174,50 @@ void writeFrames(Writer& w, const std::vector<double>& frames) {
     }
 }
 
-void readFrames(Reader& r, std::vector<double>& frames) {
+std::string seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", s);
+    return text;
+}
+
+/// Reads the frame times of a run with physics steps of `step` seconds; what they
+/// add up to is checked against the game's limits before each run is laid out.
+/// Returns how many physics steps the frames can take at most.
+std::uint64_t readFrames(Reader& r, std::vector<double>& frames, double step) {
     const std::size_t runs = r.count("the frame time runs", 5);
+    double time = 0;  // the frames' seconds so far
     for (std::size_t i = 0; i < runs && !r.failed(); ++i) {
-        const std::uint64_t head = r.ranged("a frame time run", 2, static_cast<std::int64_t>(MostFrames << 1 | 1));
-        const double f = (head & 1) ? r.f32("a frame time (s)", 0.0f, 3600.0f) : r.f64("a frame time (s)", 0.0, 3600.0);
+        const std::uint64_t head = r.varint("a frame time run");
         const std::uint64_t n = head >> 1;
-        if (r.failed()) return;
-        if (frames.size() + n > MostFrames) {
-            r.fail("the frame times hold more than " + std::to_string(MostFrames) + " frames");
-            return;
+        if (!r.failed() && (n == 0 || n > MostFrames - frames.size())) {
+            r.fail("a frame time run of " + std::to_string(n) + " frames, wanted 1 to " +
+                   std::to_string(MostFrames - frames.size()) + " (at most " + std::to_string(MostFrames) + " in all)");
+            return 0;
+        }
+        const double most = ReplayFile::MostFrameTime;
+        const double f = (head & 1) ? r.f32("a frame time (s)", 0.0f, static_cast<float>(most))
+                                    : r.f64("a frame time (s)", 0.0, most);
+        if (r.failed()) return 0;
+        if (f / step > ReplayFile::MostStepsPerFrame) {
+            r.fail("a frame of " + seconds(f) + " s takes " + std::to_string(static_cast<int>(std::ceil(f / step))) +
+                   " physics steps of " + seconds(step) + " s, wanted at most " +
+                   std::to_string(ReplayFile::MostStepsPerFrame));
+            return 0;
+        }
+        time += static_cast<double>(n) * f;
+        if (time > ReplayFile::MostGameTime) {
+            r.fail("the frames take more than " + seconds(ReplayFile::MostGameTime) + " s of game time");
+            return 0;
+        }
+        if (time / step > static_cast<double>(ReplayFile::MostSteps)) {
+            r.fail("the frames take more than " + std::to_string(ReplayFile::MostSteps) + " physics steps of " +
+                   seconds(step) + " s");
+            return 0;
         }
         frames.insert(frames.end(), n, f);
     }
+    // A step is taken once the frames' time has reached it (less a micro-second), none beyond.
+    return static_cast<std::uint64_t>((time + 1e-3) / step) + 1;
 }
 
 // Car inputs: each entry is (count << 4 | changed channels) and the changed
@@ -221,22 +257,25 @@ void writeInputs(Writer& w, const std::vector<DriverInput>& inputs) {
     }
 }
 
-void readInputs(Reader& r, std::vector<DriverInput>& inputs) {
+/// Reads the car inputs: no more than the cars can ask for in `steps` physics steps.
+void readInputs(Reader& r, std::vector<DriverInput>& inputs, std::uint64_t steps) {
     static const char* const names[Channels] = {"a steer input", "a throttle input", "a brake input",
                                                 "a handbrake input"};
+    const std::uint64_t most = ReplayFile::MostCars * steps;
     const std::size_t entries = r.count("the car input entries", 1);
     std::array<float, Channels> value{};
     for (std::size_t i = 0; i < entries && !r.failed(); ++i) {
-        const std::uint64_t head =
-            r.ranged("a car input entry", 16, static_cast<std::int64_t>(MostStepInputs << 4 | 15));
-        for (int c = 0; c < Channels; ++c)
-            if (head & (1u << c)) value[c] = r.f32(names[c], c == 0 ? -1.0f : 0.0f, 1.0f);
+        const std::uint64_t head = r.varint("a car input entry");
         const std::uint64_t n = head >> 4;
-        if (r.failed()) return;
-        if (inputs.size() + n > MostStepInputs) {
-            r.fail("the car inputs hold more than " + std::to_string(MostStepInputs) + " steps");
+        if (!r.failed() && (n == 0 || n > most - inputs.size())) {
+            r.fail("a car input entry of " + std::to_string(n) + " steps, wanted 1 to " +
+                   std::to_string(most - inputs.size()) + " (at most " + std::to_string(ReplayFile::MostCars) +
+                   " cars for each of the " + std::to_string(steps) + " physics steps the frames can take)");
             return;
         }
+        for (int c = 0; c < Channels; ++c)
+            if (head & (1u << c)) value[c] = r.f32(names[c], c == 0 ? -1.0f : 0.0f, 1.0f);
+        if (r.failed()) return;
         inputs.insert(inputs.end(), n, DriverInput{value[0], value[1], value[2], value[3]});
     }
 }
@@ -309,28 +348,28 @@ std::optional<ReplayRecord> ReplayFile::decode(std::string_view bytes, std::stri
     ReplayRecord record;
     record.source = r.text("the source");
     record.firstScene = static_cast<int>(r.ranged("the first scene", SplashSceneNumber, TestGroundSceneNumber));
-    const std::size_t ints = r.count("the store's integer count", 2);
+    const std::size_t ints = r.count("the store's integer count", 2, ReplayFile::MostStoreEntries);
     for (std::size_t i = 0; i < ints && !r.failed(); ++i) {
         std::string key = r.text("a store key", false);
         record.storeInts.emplace_back(std::move(key), r.signedVarint("a store integer"));
     }
-    const std::size_t floats = r.count("the store's float count", 5);
+    const std::size_t floats = r.count("the store's float count", 5, ReplayFile::MostStoreEntries);
     for (std::size_t i = 0; i < floats && !r.failed(); ++i) {
         std::string key = r.text("a store key", false);
         record.storeFloats.emplace_back(std::move(key), r.f32("a store float", -1e30f, 1e30f));
     }
     record.adsShown = r.ranged("the adverts flag", 0, 1) == 1;
     record.systemMemoryMB = static_cast<int>(r.ranged("the device memory (MB)", 1, 1 << 24));
-    record.maxStepsPerFrame = static_cast<int>(r.ranged("the physics step cap", 0, 1000));
+    record.maxStepsPerFrame = static_cast<int>(r.ranged("the physics step cap", 0, ReplayFile::MostStepsPerFrame));
     record.fixedStep = r.f32("the physics step (s)", 0.001f, 0.5f);
-    readFrames(r, record.frames);
-    readInputs(r, record.inputs);
+    const std::uint64_t steps = readFrames(r, record.frames, record.fixedStep);
+    readInputs(r, record.inputs, steps);
     const std::size_t calls = r.count("the call count", 14);
     for (std::size_t i = 0; i < calls && !r.failed(); ++i) {
         ReplayCall call;
         call.frame = static_cast<std::uint32_t>(r.ranged("a call's frame", 0, MostFrames));
         call.phase = static_cast<ReplayPhase>(r.ranged("a call's phase", 0, 2));
-        call.step = static_cast<std::uint32_t>(r.ranged("a call's step", 0, 1'000'000));
+        call.step = static_cast<std::uint32_t>(r.ranged("a call's step", 0, ReplayFile::MostStepsPerFrame));
         call.className = r.text("a call's class", false);
         call.instance = static_cast<std::uint32_t>(r.ranged("a call's instance", 0, 1'000'000));
         call.method = r.text("a call's method", false);
@@ -366,7 +405,7 @@ std::optional<ReplayRecord> ReplayFile::decode(std::string_view bytes, std::stri
     if (!r.failed() && std::find(std::begin(Outcomes), std::end(Outcomes), record.outcome) == std::end(Outcomes))
         r.fail("the outcome is \"" + record.outcome + "\", wanted \"won\", \"failed\" or \"unfinished\"");
     record.poseHash = r.u64("the pose hash");
-    record.gameTime = r.f64("the game time (s)", 0.0, 1e9);
+    record.gameTime = r.f64("the game time (s)", 0.0, ReplayFile::MostGameTime);
     r.expectEnd();
     if (r.failed()) {
         error = r.error();
@@ -378,6 +417,16 @@ std::optional<ReplayRecord> ReplayFile::decode(std::string_view bytes, std::stri
 bool ReplayFile::write(const std::filesystem::path& file, const ReplayRecord& record, std::string& error) {
     std::filesystem::path temporary = file;
     temporary += ".part";
+    // Only a regular file is replaced: the rename below would put the replay in place of a
+    // device or a FIFO, and writing the temporary file would block on a FIFO.
+    for (const std::filesystem::path& path : {file, temporary}) {
+        std::error_code ec;
+        const auto type = std::filesystem::status(path, ec).type();
+        if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular) {
+            error = path.string() + ": cannot write the replay there (wanted a regular file or a new path)";
+            return false;
+        }
+    }
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         const std::string bytes = encode(record);
@@ -401,15 +450,57 @@ bool ReplayFile::write(const std::filesystem::path& file, const ReplayRecord& re
 }
 
 std::optional<ReplayRecord> ReplayFile::read(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // Opened without waiting (a FIFO would wait for a writer), then held to a regular file.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = file.string() + ": cannot open the replay";
         return std::nullopt;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const char* what = S_ISDIR(info.st_mode)    ? "a folder"
+                           : S_ISCHR(info.st_mode)  ? "a character device"
+                           : S_ISBLK(info.st_mode)  ? "a block device"
+                           : S_ISFIFO(info.st_mode) ? "a FIFO"
+                           : S_ISSOCK(info.st_mode) ? "a socket"
+                                                    : "not a regular file";
+        error = file.string() + ": " + what + ", wanted a replay file";
+        return std::nullopt;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > MostFileBytes) {
+        error = file.string() + ": " + std::to_string(info.st_size) + " bytes, wanted a replay of at most " +
+                std::to_string(MostFileBytes);
+        return std::nullopt;
+    }
+    // Read to the end, though never past the limit should the file grow meanwhile.
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() > MostFileBytes) break;
+            bytes.resize(std::min<std::size_t>(bytes.size() + 4096, MostFileBytes + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = file.string() + ": cannot read the replay (" + std::strerror(errno) + ")";
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    if (bytes.size() > MostFileBytes) {
+        error = file.string() + ": more than " + std::to_string(MostFileBytes) + " bytes, wanted a replay of at most " +
+                std::to_string(MostFileBytes);
+        return std::nullopt;
+    }
     std::string why;
-    auto record = decode(bytes.str(), why);
+    auto record = decode(bytes, why);
     if (!record) error = file.string() + ": " + why;
     return record;
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -101,6 +102,24 @@ TEST(LevelFiles, EachFaultNamesFileFieldAndWhatWasWanted) {
          "t.json: light: only drift and stunt levels have a light of their own; wanted no light"},
         {"a bad colour", [](Json& j) { j["props"][0]["colour"] = "red"; },
          "t.json: props[0].colour: wanted a colour \"#rrggbb\", got \"red\""},
+        {"a huge value, shown cut", [](Json& j) { j["roads"][0]["width"] = Json(std::vector<int>(100'000, 7)); },
+         "t.json: roads[0].width: wanted a number from 2 to 40, got [7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,..."},
+        // Every list has a most (docs/LEVELS.md): the game's files stay far under it.
+        {"more props than a level may have",
+         [](Json& j) {
+             for (int i = 0; i < 1000; ++i) j["props"].push_back(Json::parse(R"({"kind": "cone", "at": [1, 1]})"));
+         },
+         "t.json: props: wanted a list of at most 1000 entries, got 1001"},
+        {"more points than a road may have",
+         [](Json& j) {
+             for (int i = 0; i < 999; ++i) j["roads"][0]["points"].push_back(Json::array({0, i}));
+         },
+         "t.json: roads[0].points: wanted a list of at most 1000 points, got 1001"},
+        {"more waypoints than a route may have",
+         [](Json& j) {
+             while (j["route"].size() <= 500) j["route"].push_back(j["route"][0]);
+         },
+         "t.json: route: wanted a list of at most 500 entries, got 501"},
     };
     for (const Case& c : cases) {
         Json json = validLevel();
@@ -109,6 +128,61 @@ TEST(LevelFiles, EachFaultNamesFileFieldAndWhatWasWanted) {
         EXPECT_FALSE(load.level.has_value()) << c.intent;
         EXPECT_EQ(load.firstError(), c.error) << c.intent;
     }
+}
+
+/// `text` with its first `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST(LevelFiles, FaultsOfTheTextNameTheFieldToo) {
+    const std::string valid = validLevel().dump();  // keys in order, no spaces: "speed":20
+    const std::string deep =
+        replaced(valid, "\"name\":\"t\"", "\"name\":" + std::string(70'000, '[') + std::string(70'000, ']'));
+    // The top object is the first level, so the 16th bracket after "name" is the 17th.
+    const std::size_t seventeenth = deep.find('[', deep.find("\"name\"")) + 16;
+    struct Case {
+        const char* intent;
+        std::string text;
+        std::string error;  // the first, whole
+    };
+    const Case cases[] = {
+        {"a number past a double's range", replaced(valid, "\"speed\":20", "\"speed\":1e400"),
+         "t.json: route[0].speed: wanted a number a double can hold (up to about 1.8e308), got 1e400"},
+        {"one in a point", replaced(valid, "\"at\":[5,5]", "\"at\":[5,-1e400]"),
+         "t.json: props[0].at[1]: wanted a number a double can hold (up to about 1.8e308), got -1e400"},
+        {"one of four hundred digits, shown cut", replaced(valid, "\"speed\":3", "\"speed\":1" + std::string(400, '0')),
+         "t.json: route[1].speed: wanted a number a double can hold (up to about 1.8e308), got 1" +
+             std::string(44, '0') + "..."},
+        {"a key given twice", replaced(valid, "\"mode\":\"parking\"", "\"mode\":\"parking\",\"mode\":\"parking\""),
+         "t.json: mode: given twice; wanted each key once (the last would silently win)"},
+        {"a key given twice in a list's object",
+         replaced(valid, "\"kind\":\"tree\"", "\"kind\":\"tree\",\"kind\":\"bush\""),
+         "t.json: props[0].kind: given twice; wanted each key once (the last would silently win)"},
+        {"nesting seventy thousand deep", deep,
+         "t.json: line 1, column " + std::to_string(seventeenth) +
+             ": wanted lists and objects nested at most 16 deep, got deeper"},
+        {"nesting one level too deep",
+         replaced(valid, "\"name\":\"t\"", "\"name\":" + std::string(16, '[') + std::string(16, ']')),
+         "t.json: line 1, column " + std::to_string(seventeenth) +
+             ": wanted lists and objects nested at most 16 deep, got deeper"},
+        {"a bad token of a megabyte, quoted cut",
+         replaced(valid, "\"name\":\"t\"", "\"name\":\"" + std::string(1 << 20, 'x') + "\\q\""), ""},
+    };
+    for (const Case& c : cases) {
+        const LevelLoad load = LevelLoader::parse(c.text, "t.json");
+        EXPECT_FALSE(load.level.has_value()) << c.intent;
+        if (!c.error.empty()) {
+            EXPECT_EQ(load.firstError(), c.error) << c.intent;
+        }
+        EXPECT_LE(load.firstError().size(), 300u) << c.intent;
+    }
+    // Sixteen deep is still read (and refused only for what the field wants).
+    const LevelLoad sixteen = LevelLoader::parse(
+        replaced(valid, "\"name\":\"t\"", "\"name\":" + std::string(15, '[') + std::string(15, ']')), "t.json");
+    EXPECT_EQ(sixteen.firstError(), "t.json: name: wanted a text, got [[[[[[[[[[[[[[[]]]]]]]]]]]]]]]");
 }
 
 TEST(LevelFiles, TextThatIsNotJsonSaysWhere) {
@@ -212,6 +286,33 @@ TEST_F(ParkingCopy, TheCheckerPrintsEveryFaultAndExitsOne) {
 
     std::ostringstream good;
     EXPECT_EQ(runApp({"--check-levels", (OwnLevels).string()}, good, err), 0) << good.str();
+}
+
+TEST_F(ParkingCopy, TheCheckerRefusesWhatWouldCrashOrStallTheGame) {
+    auto text = [this](const std::string& name) {
+        std::ifstream in(dir_ / name);
+        std::ostringstream t;
+        t << in.rdbuf();
+        return t.str();
+    };
+    auto put = [this](const std::string& name, const std::string& t) { std::ofstream(dir_ / name) << t; };
+    // A speed of 1e400, a key given twice, nesting 70,000 deep and 200,000 cones.
+    Json cones = read("04.json");
+    for (int i = 0; i < 200'000; ++i) cones["props"].push_back(Json::parse(R"({"kind": "cone", "at": [1, 1]})"));
+    write("04.json", cones);
+    put("03.json", replaced(text("03.json"), "\"speed\": ", "\"speed\": 1e400, \"wait\": "));
+    put("05.json", replaced(text("05.json"), "\"mode\": \"parking\"", "\"mode\": \"parking\", \"mode\": \"parking\""));
+    put("06.json", replaced(text("06.json"), "\"name\": ",
+                            "\"name\": " + std::string(70'000, '[') + std::string(70'000, ']') + ", \"town\": "));
+
+    std::ostringstream out, err;
+    EXPECT_EQ(runApp({"--check-levels", dir_.string()}, out, err), 1);
+    for (const std::string fault :
+         {"03.json: route[0].speed: wanted a number a double can hold (up to about 1.8e308), got 1e400",
+          "04.json: props: wanted a list of at most 1000 entries, got 200", "05.json: mode: given twice",
+          ": wanted lists and objects nested at most 16 deep, got deeper", "12 files checked, 4 faults"})
+        EXPECT_NE(out.str().find(fault), std::string::npos) << fault << " in\n" << out.str();
+    EXPECT_LT(out.str().size(), 2000u) << out.str();
 }
 
 }  // namespace

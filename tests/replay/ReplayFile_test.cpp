@@ -3,6 +3,7 @@
 #include "replay/ReplayFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -116,6 +117,30 @@ TEST(ReplayFile, RefusesValuesOutOfRange) {
          "a store write before frame 99"},
         {"a name too long to be one", [](ReplayRecord& r) { r.source.assign(500, 'x'); },
          "the source is 500, wanted 0 to 200"},
+        // What no run of the game comes near: each would take minutes or gigabytes to play.
+        {"an hour-long frame", [](ReplayRecord& r) { r.frames[4] = 3600.0; },
+         "a frame time (s) is 3600.000000, wanted a number from 0.000000 to 1.000000"},
+        {"a frame of more physics steps than a frame takes", [](ReplayRecord& r) { r.fixedStep = 0.001f; },
+         "a frame of 0.1 s takes 100 physics steps of 0.001 s, wanted at most 64"},
+        {"a physics step cap of a thousand", [](ReplayRecord& r) { r.maxStepsPerFrame = 1000; },
+         "the physics step cap is 1000, wanted 0 to 64"},
+        {"a call past the steps of a frame", [](ReplayRecord& r) { r.calls[1].step = 100; },
+         "a call's step is 100, wanted 0 to 64"},
+        {"more game time than six hours", [](ReplayRecord& r) { r.frames.assign(216'001, 0.1); },
+         "the frames take more than 21600 s of game time"},
+        {"more frames than six hours at 240 a second",
+         [](ReplayRecord& r) { r.frames.assign(ReplayFile::MostFrames + 1, 0.0); },
+         "a frame time run of 5184001 frames, wanted 1 to 5184000 (at most 5184000 in all)"},
+        {"more car inputs than the frames have steps", [](ReplayRecord& r) { r.inputs.assign(100, {}); },
+         "a car input entry of 100 steps, wanted 1 to 44 (at most 4 cars for each of the 11 physics steps the frames "
+         "can take)"},
+        {"a game time of years", [](ReplayRecord& r) { r.gameTime = 1e8; },
+         "the game time (s) is 100000000.000000, wanted"},
+        {"a store of more entries than the game has keys",
+         [](ReplayRecord& r) {
+             for (int i = 0; i < 1001; ++i) r.storeInts.emplace_back("Key" + std::to_string(i), i);
+         },
+         "the store's integer count is 1005, wanted 0 to 1000"},
     };
     for (const Case& c : cases) {
         ReplayRecord r = sampleRecord();
@@ -123,6 +148,65 @@ TEST(ReplayFile, RefusesValuesOutOfRange) {
         std::string error;
         EXPECT_FALSE(ReplayFile::decode(ReplayFile::encode(r), error)) << c.intent;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.intent << ": " << error;
+    }
+}
+
+/// A replay laid out by hand (see ReplayFile.cpp): one run of `frames` frames of
+/// `frameTime` s and one car input entry held for `steps` steps, claims no small
+/// record could make without holding them.
+std::string handMade(std::uint64_t frames, float frameTime, std::uint64_t steps) {
+    std::string b(ReplayFile::Magic);
+    auto varint = [&b](std::uint64_t v) {
+        for (; v >= 0x80; v >>= 7) b.push_back(static_cast<char>(v | 0x80));
+        b.push_back(static_cast<char>(v));
+    };
+    auto raw = [&b](const auto& value) {  // little-endian, as the machines the game runs on
+        b.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    b.push_back(static_cast<char>(ReplayFile::Version));
+    varint(0);       // no source text
+    varint(2);       // the first scene
+    varint(0);       // no store integers
+    varint(0);       // nor floats
+    b.push_back(1);  // adverts shown
+    varint(8192);    // device memory
+    varint(0);       // no step cap
+    raw(0.02f);      // the physics step
+    varint(1);       // one run of frames
+    varint(frames << 1 | 1);
+    raw(frameTime);
+    varint(1);  // one car input entry, no channel changed
+    varint(steps << 4);
+    varint(0);  // no calls
+    varint(0);  // no store writes
+    varint(10);
+    b += "unfinished";
+    raw(std::uint64_t{0});  // the pose hash
+    raw(0.0);               // the game time
+    return b;
+}
+
+TEST(ReplayFile, AFewBytesCannotClaimAHugeRun) {
+    struct Case {
+        const char* intent;
+        std::string bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"one input held for 241,917,665 steps", handMade(1, 0.1f, 241'917'665),
+         "a car input entry of 241917665 steps, wanted 1 to 24 (at most 4 cars for each of the 6 physics steps the "
+         "frames can take)"},
+        {"a week of frames", handMade(36'288'000, 1.0f / 60, 1),
+         "a frame time run of 36288000 frames, wanted 1 to 5184000 (at most 5184000 in all)"},
+        {"ten frames of an hour each", handMade(10, 3600.0f, 1),
+         "a frame time (s) is 3600.000000, wanted a number from 0.000000 to 1.000000"},
+    };
+    std::string error;
+    ASSERT_TRUE(ReplayFile::decode(handMade(3, 0.1f, 15), error)) << "the layout is wrong: " << error;
+    for (const Case& c : cases) {
+        EXPECT_LT(c.bytes.size(), 80u);
+        EXPECT_FALSE(ReplayFile::decode(c.bytes, error)) << c.intent;
+        EXPECT_EQ(error, c.error) << c.intent;
     }
 }
 
@@ -142,6 +226,23 @@ TEST(ReplayFile, ReadNamesTheFileInItsError) {
     EXPECT_FALSE(ReplayFile::read(dir / "missing.replay", error));
     EXPECT_EQ(error, (dir / "missing.replay").string() + ": cannot open the replay");
     std::filesystem::remove_all(dir);
+}
+
+TEST(ReplayFile, WriteReplacesOnlyARegularFile) {
+    namespace fs = std::filesystem;
+    const auto dir = fs::temp_directory_path() / ("blinker-replay-write-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string error;
+    ASSERT_TRUE(ReplayFile::write(dir / "old.replay", ReplayRecord{}, error)) << error;
+    EXPECT_TRUE(ReplayFile::write(dir / "old.replay", sampleRecord(), error)) << error;  // a file is replaced
+    // What turned into a FIFO while the run played is left as it is.
+    ASSERT_EQ(::mkfifo((dir / "run.replay").c_str(), 0600), 0);
+    EXPECT_FALSE(ReplayFile::write(dir / "run.replay", sampleRecord(), error));
+    EXPECT_EQ(error,
+              (dir / "run.replay").string() + ": cannot write the replay there (wanted a regular file or a new path)");
+    EXPECT_EQ(fs::symlink_status(dir / "run.replay").type(), fs::file_type::fifo);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -57,15 +57,17 @@ std::string slurp(const fs::path& file) {
     return text.str();
 }
 
-/// The environment of this process with some variables replaced.
-std::vector<std::string> environmentWith(const std::map<std::string, std::string>& overrides) {
+/// The environment of this process with some variables replaced, and those
+/// given as nullopt left out.
+std::vector<std::string> environmentWith(const std::map<std::string, std::optional<std::string>>& overrides) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         const std::string key = entry.substr(0, entry.find('='));
         if (!overrides.count(key)) env.push_back(entry);
     }
-    for (const auto& [key, value] : overrides) env.push_back(key + "=" + value);
+    for (const auto& [key, value] : overrides)
+        if (value) env.push_back(key + "=" + *value);
     return env;
 }
 
@@ -82,8 +84,10 @@ struct Exit {
     std::string err;
 };
 
-/// Runs the game binary to its end with the given arguments and environment.
-Exit runBlinker(std::vector<std::string> args, const std::map<std::string, std::string>& env = {}) {
+/// Runs the game binary to its end with the given arguments and environment;
+/// after `seconds` it is killed (code -1).
+Exit runBlinker(std::vector<std::string> args, const std::map<std::string, std::optional<std::string>>& env = {},
+                int seconds = 0) {
     TempDir capture;
     const std::string outFile = (capture.path / "out").string();
     const std::string errFile = (capture.path / "err").string();
@@ -100,6 +104,7 @@ Exit runBlinker(std::vector<std::string> args, const std::map<std::string, std::
         dup2(out, 1);
         dup2(err, 2);
         dup2(in, 0);
+        if (seconds > 0) alarm(static_cast<unsigned>(seconds));  // SIGALRM ends a run that would not stop
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -177,10 +182,65 @@ TEST(ScenarioCli, RefusesWhatItDoesNotUnderstand) {
         {{"--play", "stunt:-1"}, "--play wants parking:N, drift:N or stunt:N with N from 0 to 9, got \"stunt:-1\""},
         {{"--play", "drifts:1"}, "--play wants parking:N, drift:N or stunt:N with N from 0 to 9, got \"drifts:1\""},
         {{"--play"}, "--play wants MODE:N"},
+        // A number is written plainly: digits only, no sign, space or leading zero.
+        {{"--play", "stunt:09"}, "--play wants parking:N, drift:N or stunt:N with N from 0 to 9, got \"stunt:09\""},
+        {{"--play", "stunt:+9"}, "--play wants parking:N, drift:N or stunt:N with N from 0 to 9, got \"stunt:+9\""},
+        {{"--play", "stunt: 9"}, "--play wants parking:N, drift:N or stunt:N with N from 0 to 9, got \"stunt: 9\""},
+        {{"--autoplay", "drift:03"},
+         "--autoplay wants MODE:N, MODE:all or all (MODE parking, drift or stunt; N 0 to 9), got \"drift:03\""},
+        {{"--car", "+2"}, "--car wants a car number from 0 to 5, got \"+2\""},
+        {{"--car", " 2"}, "--car wants a car number from 0 to 5, got \" 2\""},
+        {{"--preset", "01"}, "--preset wants a preset number from 0 to 4, got \"01\""},
+        {{"--window", "1280X720"}, "--window wants WxH, such as 1280x720, got \"1280X720\""},
+        {{"--window", "01280x720"}, "--window wants WxH, such as 1280x720, got \"01280x720\""},
+        {{"--screenshot", "a.jpg"}, "--screenshot wants FILE.png (the picture is a PNG), got \"a.jpg\""},
+        {{"--screenshot", "shot"}, "--screenshot wants FILE.png (the picture is a PNG), got \"shot\""},
+        // Options that each work alone but not together.
+        {{"--play", "parking:1", "--play", "drift:2"}, "--play wants one level, got a second: \"drift:2\""},
+        {{"--play", "parking:1", "--testdrive"},
+         "--play wants no --testdrive beside it (each chooses what to drive), got both"},
+        {{"--autoplay", "all", "--play", "stunt:3"},
+         "--play wants no --autoplay beside it (each chooses what to play), got both"},
+        {{"--play", "drift:0", "--scenario", "a.json"},
+         "--play wants no --scenario beside it (scenarios choose their own levels), got both"},
+        {{"--car", "2"}, "--car wants --testdrive or --play beside it (it picks the car they drive), got neither"},
+        {{"--autoplay", "all", "--car", "2"},
+         "--car wants --testdrive or --play beside it (it picks the car they drive), got neither"},
     };
     for (const Case& c : cases) {
         const CliParse parse = parseCommandLine(c.args);
         EXPECT_EQ(parse.error, c.error);
+    }
+}
+
+TEST(ScenarioCli, EveryCommandLineOfTheReadmeStillParses) {
+    const std::vector<std::string> lines[] = {
+        {},
+        {"--window", "1920x1080"},
+        {"--headless"},
+        {"--data-dir", "DIR"},
+        {"--no-ads"},
+        {"--assets", "DIR"},
+        {"--scenario", "a.json", "b.json"},
+        {"--testdrive", "--car", "2", "--preset", "2"},
+        {"--play", "parking:0", "--car", "1"},
+        {"--play", "drift:0"},
+        {"--play", "stunt:9"},
+        {"--autoplay", "all"},
+        {"--autoplay", "drift:3", "--window", "1280x720"},
+        {"--autoplay", "parking:all", "--record", "run.replay"},
+        {"--play", "parking:0", "--record", "run.replay"},
+        {"--replay", "run.replay"},
+        {"--replay", "run.replay", "--window", "1280x720"},
+        {"--check-levels"},
+        {"--check-levels", "DIR"},
+        {"--showcase"},
+        {"--showcase", "--screenshot", "shot.png", "--after", "2"},
+        {"--autoplay", "drift:3", "--window", "1280x720", "--screenshot", "SHOT.PNG", "--after", "5"},
+    };
+    for (const auto& args : lines) {
+        const CliParse parse = parseCommandLine(args);
+        EXPECT_TRUE(parse.ok()) << (args.empty() ? std::string("(none)") : args.front()) << ": " << parse.error;
     }
 }
 
@@ -302,6 +362,53 @@ TEST(ScenarioCli, TheGameStopsCleanlyOnIntOrTerm) {
         SettingsStore::OpenResult reopened = SettingsStore::open(dir.path / "settings.db");
         EXPECT_EQ(reopened.status, SettingsStore::OpenStatus::Ok) << reopened.message;
     }
+}
+
+TEST(ScenarioCli, WithNoDisplayAWindowIsRefusedAndHeadlessRunsGoOn) {
+    TempDir dir;
+    // No display at all, and no driver asked for by name; leak checks are off in
+    // the child, for the system's video libraries keep theirs to the end.
+    const std::map<std::string, std::optional<std::string>> noDisplay = {
+        {"DISPLAY", std::nullopt},          {"WAYLAND_DISPLAY", std::nullopt},
+        {"SDL_VIDEODRIVER", std::nullopt},  {"XDG_RUNTIME_DIR", dir.path.string()},
+        {"ASAN_OPTIONS", "detect_leaks=0"},
+    };
+    const std::string data = (dir.path / "data").string();
+    const std::string replay = (dir.path / "run.replay").string();
+    const std::string scenario =
+        dir.write("menu.json", R"({"steps": [{"load": 0}, {"expect": {"scene.current": 0}}]})");
+    const std::string window =
+        "blinker: cannot open a window: there is no display to show it on (check DISPLAY or WAYLAND_DISPLAY)";
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err;  // its last line (its only one on a refusal); "" for any
+    };
+    const Case cases[] = {
+        // The headless paths need no display.
+        {{"--autoplay", "parking:0", "--record", replay}, 0, ""},
+        {{"--replay", replay}, 0, ""},
+        {{"--check-levels"}, 0, ""},
+        {{"--scenario", scenario}, 0, "1 passed, 0 failed"},
+        // A window with no one to see it is refused at once, naming the way without one.
+        {{"--data-dir", data}, 1, window + "; --headless runs the game without a window"},
+        {{"--play", "parking:0"}, 1, window + "; --headless runs the game without a window"},
+        {{"--showcase", "--screenshot", (dir.path / "shot.png").string()},
+         1,
+         window + "; --headless runs the game without a window"},
+        {{"--autoplay", "parking:0", "--window", "1280x720"}, 1, window + "; leave out --window to play headless"},
+        {{"--replay", replay, "--window", "1280x720"}, 1, window + "; leave out --window to replay headless"},
+    };
+    for (const Case& c : cases) {
+        const Exit run = runBlinker(c.args, noDisplay, 60);
+        EXPECT_EQ(run.code, c.code) << c.args.front() << ": " << run.err;
+        if (c.code == 1) {
+            EXPECT_EQ(run.err, c.err + "\n") << "one line";
+        } else if (!c.err.empty()) {
+            EXPECT_TRUE(run.err.ends_with(c.err + "\n")) << c.args.front() << ": " << run.err;
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir.path / "shot.png"));
 }
 
 TEST(ScenarioCli, PlayAndCheckLevelsTakeTheirValues) {

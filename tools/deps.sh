@@ -6,6 +6,7 @@ BLINKER_PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev xvfb xauth libgl1-mesa-dri
+  librsvg2-bin dpkg-dev lintian desktop-file-utils appstream
   clang-format
 )
 

@@ -23,6 +23,7 @@
 #include "app/ScenarioRunner.h"
 #include "app/UiNames.h"
 #include "app/VehicleNames.h"
+#include "app/Version.h"
 #include "cars/CarCatalogue.h"
 #include "demo/DemoMode.h"
 #include "levels/LevelChecker.h"
@@ -300,6 +301,10 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (parse.options.help) {
         out << usageText();
+        return 0;
+    }
+    if (parse.options.version) {
+        out << "blinker " << gameVersion() << "\n";
         return 0;
     }
     // What a run writes at its end is checked before it starts: a device or a FIFO is never replaced.

@@ -192,6 +192,11 @@ const OptionInfo options[] = {
          o.help = true;
          return std::string();
      }},
+    {"--version", "", "print the game's version and exit",
+     [](CliOptions& o, const std::vector<std::string>&) {
+         o.version = true;
+         return std::string();
+     }},
 };
 
 const OptionInfo* findOption(std::string_view name) {

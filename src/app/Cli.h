@@ -20,6 +20,7 @@ struct AutoplayChoice {
 
 struct CliOptions {
     bool help = false;
+    bool version = false;  ///< --version: print the version and exit
     bool headless = false;
     std::optional<WindowSize> window;
     std::optional<std::string> screenshot;

@@ -12,6 +12,7 @@
 #include "platform/vehicle/FollowCamera.h"
 #include "platform/vehicle/controls/DriverControls.h"
 #include "scenes/DrawnPart.h"
+#include "scenes/Speedometer.h"
 
 namespace blinker {
 
@@ -42,7 +43,7 @@ CarLookParts buildPlayerCarBody(Scene& scene, GameObject& car, int index, const 
 }
 
 /// The follow camera on `car` (seeing `farClip` m) and the driving controls for
-/// its controller; the brake pedal calls `lamps`' BrakeLightssOn / BrakeLightssOff.
+/// its controller, with the speedometer; the brake pedal calls `lamps`' BrakeLightssOn / BrakeLightssOff.
 DrivingView buildDrivingView(Scene& scene, GameObject& car, float farClip, Component& lamps) {
     GameObject& rig = buildFollowCamera(scene, &car, farClip);
     GameObject* mount = rig.findChild("DrvMainCamera");
@@ -51,6 +52,7 @@ DrivingView buildDrivingView(Scene& scene, GameObject& car, float farClip, Compo
     DriverControls& controls = *canvas.getComponent<DriverControls>();
     controls.brakePedal().onPress.add(scene, lamps, "BrakeLightssOn");
     controls.brakePedal().onRelease.add(scene, lamps, "BrakeLightssOff");
+    buildSpeedometer(canvas, *car.getComponent<CarController>());
     return {rig, lens, canvas, controls};
 }
 

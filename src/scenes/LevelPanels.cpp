@@ -19,13 +19,14 @@ Button& button(Scene& scene, Component& controller, GameObject& card, const char
 }  // namespace
 
 LevelPanels buildLevelPanels(Scene& scene, GameObject& canvas, Component& controller, const LevelPanelsLook& look) {
-    GameObject& pauseCard = modalCard(canvas, "PausePanel", 620, "Paused", palette::white);
+    GameObject& pauseCard = modalCard(canvas, "PausePanel", look.pauseHeight, "Paused", palette::white);
     Button& resume = button(scene, controller, pauseCard, "Resume", UiLayout::at(anchors::top, {0, 170}, {520, 120}),
                             "RESUME", ButtonStyle::Go, "ResumeBtn");
     button(scene, controller, pauseCard, "Retry", UiLayout::at(anchors::top, {0, 320}, {520, 120}), "RETRY",
            ButtonStyle::Secondary, "RetryLevel");
     button(scene, controller, pauseCard, "Home", UiLayout::at(anchors::top, {0, 470}, {520, 120}), "HOME",
            ButtonStyle::Secondary, "HomeFn");
+    if (look.pauseRows) look.pauseRows(pauseCard);
     focusKeys(pauseCard, "Resume", controller, "ResumeBtn");
 
     GameObject& winCard = modalCard(canvas, "WinPanel", look.winHeight, "Level complete!", palette::coin);

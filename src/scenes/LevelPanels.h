@@ -31,6 +31,9 @@ struct LevelPanelsLook {
     float failRetryY;
     float failHomeY;
     const char* loadingTip;
+    float pauseHeight = 620;
+    /// More of the pause card under its buttons (from y 610), when a scene has some.
+    std::function<void(GameObject& pauseCard)> pauseRows = {};
 };
 
 struct LevelPanels {

@@ -8,6 +8,8 @@
 #include "platform/ui/UiLayout.h"
 #include "scenes/BlinkingMark.h"
 #include "scenes/LevelPanels.h"
+#include "scenes/Minimap.h"
+#include "scenes/NoticeLog.h"
 #include "scenes/PanelKit.h"
 
 namespace blinker {
@@ -47,6 +49,37 @@ void bind(Scene& scene, Button& button, ParkingController& gm, const char* metho
     button.onClick.add(scene, gm, method);
 }
 
+/// The copy that keeps the last notice of a place on screen a little longer, built
+/// before the place's own notices so that they draw over it while they show.
+int heldPlace(NoticeLog& log, GameObject& hud, const char* name, const UiLayout& box, float textMargin, bool border) {
+    Panel& frame = makePanel(hud, name, box, palette::secondary);
+    frame.raycastTarget = false;
+    if (border) {
+        frame.borderWidth = 4;
+        frame.borderColor = palette::primary;
+    }
+    Text& text =
+        hudLabel(frame.gameObject(), "Text", UiLayout::fill(textMargin, 8, textMargin, 8), "", metrics::labelFont);
+    return log.addPlace(frame.gameObject(), frame, text);
+}
+
+/// The minimap on the right, left of the right indicator and over the pedals (clear of
+/// the notices, the gear buttons and the throttle at desktop and phone widths), with the
+/// guide's hint along its foot; the scene gives it the roads and the guide.
+Minimap& minimapPanel(GameObject& hud, Text*& hint) {
+    GameObject& group = makeUiObject(hud, "MinimapPanel", UiLayout::at(anchors::right, {-235, 8}, {260, 300}));
+    Panel& back = makePanel(group, "Back", UiLayout::fill(), rgb(0x0E1A33, 0.92f));
+    back.raycastTarget = false;
+    back.shadow = false;
+    GameObject& map = makeUiObject(group, "Map", UiLayout::fill(0, 0, 0, 44));
+    Minimap& minimap = map.addComponent<Minimap>();
+    // On the panel's own dark ground: plain type, without the outline the HUD's loose labels need.
+    Text& line = makeText(group, "GuideHint", UiLayout::fill(8, 256, 8, 4), "", 25.0f, true);
+    line.wrap = false;
+    hint = &line;
+    return minimap;
+}
+
 /// The desktop key that clicks a button (DrivingKeyShortcuts), in its top-right corner.
 void keyCap(Button& button, const char* key) {
     Text& cap = makeText(button.gameObject(), "Key", UiLayout::fill(10, 6, 14, 6), key, metrics::smallFont, true);
@@ -60,6 +93,8 @@ void keyCap(Button& button, const char* key) {
 ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObject& drvCanvas) {
     ParkingUiParts parts;
     GameObject& hud = makeCanvas(scene, "HudCanvas", 0);
+    NoticeLog& log = hud.addComponent<NoticeLog>();
+    parts.notices = &log;
 
     // Touch icons, top left: one goes at each counted touch.
     for (int i = 0; i < 3; ++i) {
@@ -77,31 +112,45 @@ ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObjec
     // The top band, from the top down: rule notices, touch notices with the coin notices at their right, the
     // parking bar, and under it the win or fail notice; none covers another at desktop or phone width.
     const UiLayout ruleBox = UiLayout::at(anchors::top, {0, 36}, {920, 130});
+    const int rulePlace = heldPlace(log, hud, "RuleNoticeHeld", ruleBox, 0, true);
     Panel& ruleFrame = makePanel(hud, "RuleNoticeFrame", ruleBox, palette::secondary.withAlpha(0.94f));
     ruleFrame.raycastTarget = false;
     ruleFrame.borderWidth = 4;
     ruleFrame.borderColor = palette::primary;
     ruleFrame.gameObject().setActive(false);
     gm.ruleNotices.push_back(&ruleFrame.gameObject());
-    for (int i = 1; i < 8; ++i)
-        gm.ruleNotices.push_back(&overlayText(hud, ("RuleNotice" + std::to_string(i)).c_str(), ruleBox, RuleTexts[i]));
+    for (int i = 1; i < 8; ++i) {
+        GameObject& text = overlayText(hud, ("RuleNotice" + std::to_string(i)).c_str(), ruleBox, RuleTexts[i]);
+        gm.ruleNotices.push_back(&text);
+        log.watch(text, RuleTexts[i], NoticeLog::Kind::Rule, rulePlace, palette::secondary.withAlpha(0.94f));
+    }
 
     // Touch notices, below the rule notices; the failure notice in the middle.
     const UiLayout touchBox = UiLayout::at(anchors::top, {0, 180}, {920, 110});
+    const int touchPlace = heldPlace(log, hud, "TouchNoticeHeld", touchBox, 0, false);
     Panel& touchFrame = makePanel(hud, "TouchNoticeFrame", touchBox, rgb(0xE07B20, 0.94f));
     touchFrame.raycastTarget = false;
     touchFrame.gameObject().setActive(false);
     gm.barrierNotices.push_back(&touchFrame.gameObject());
-    gm.barrierNotices.push_back(&overlayText(hud, "FirstTouchNotice", touchBox, "You touched it! Two touches left"));
+    const UiColor touchColour = rgb(0xE07B20, 0.94f);
+    const char* const touchTexts[3] = {"You touched it! Two touches left", "Careful! One more touch fails the level",
+                                       "Crash! Level failed"};
+    gm.barrierNotices.push_back(&overlayText(hud, "FirstTouchNotice", touchBox, touchTexts[0]));
+    gm.barrierNotices.push_back(&overlayText(hud, "SecondTouchNotice", touchBox, touchTexts[1]));
     gm.barrierNotices.push_back(
-        &overlayText(hud, "SecondTouchNotice", touchBox, "Careful! One more touch fails the level"));
-    gm.barrierNotices.push_back(&notice(hud, "FailNotice", UiLayout::at(anchors::top, {0, 450}, {920, 170}),
-                                        "Crash! Level failed", palette::fail));
+        &notice(hud, "FailNotice", UiLayout::at(anchors::top, {0, 450}, {920, 170}), touchTexts[2], palette::fail));
+    for (int i = 0; i < 3; ++i)
+        log.watch(*gm.barrierNotices[i + 1], touchTexts[i], i < 2 ? NoticeLog::Kind::Touch : NoticeLog::Kind::Fail,
+                  i < 2 ? touchPlace : NoticeLog::Unheld, i < 2 ? touchColour : palette::fail);
 
-    parts.coinGain = &notice(hud, "CoinGain", UiLayout::at(anchors::topRight, {-40, 180}, {440, 104}),
-                             "+ Coins: well done!", palette::go);
-    parts.coinLoss = &notice(hud, "CoinLoss", UiLayout::at(anchors::topRight, {-40, 180}, {440, 104}),
-                             "- Coins: rule broken", palette::fail);
+    const UiLayout coinBox = UiLayout::at(anchors::topRight, {-40, 180}, {440, 104});
+    const int coinPlace = heldPlace(log, hud, "CoinNoticeHeld", coinBox, 24, false);
+    parts.coinGain = &notice(hud, "CoinGain", coinBox, "+ Coins: well done!", palette::go);
+    parts.coinLoss = &notice(hud, "CoinLoss", coinBox, "- Coins: rule broken", palette::fail);
+    log.watch(*parts.coinGain, "+ Coins: well done!", NoticeLog::Kind::CoinGain, coinPlace, palette::go);
+    log.watch(*parts.coinLoss, "- Coins: rule broken", NoticeLog::Kind::CoinLoss, coinPlace, palette::fail);
+
+    parts.minimap = &minimapPanel(hud, parts.guideHint);
 
     // The parking bar: fills while the car stands in the spot. The car fills it, never a finger:
     // a clear shield over it takes the touches (a slider that refuses them would draw faded).
@@ -223,7 +272,28 @@ ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObjec
          .failBalanceY = 178,
          .failRetryY = 270,
          .failHomeY = 430,
-         .loadingTip = "Tip: slow down before a speed breaker, and stop on the line at a red light."});
+         .loadingTip = "Tip: slow down before a speed breaker, and stop on the line at a red light.",
+         .pauseHeight = 1000,
+         .pauseRows =
+             [&](GameObject& card) {
+                 // The level's notices so far, newest first, under the buttons.
+                 GameObject& list = makeUiObject(card, "NoticeList", UiLayout::at(anchors::top, {0, 615}, {900, 350}));
+                 Panel& back = makePanel(list, "Back", UiLayout::fill(), rgb(0x0B1426, 0.55f));
+                 back.raycastTarget = false;
+                 back.shadow = false;
+                 Text& title = hudLabel(list, "Title", UiLayout::at(anchors::top, {0, 8}, {860, 50}), "Notices",
+                                        metrics::bodyFont);
+                 title.color = palette::coin;
+                 for (int i = 0; i < 5; ++i) {
+                     Text& row = hudLabel(list, ("Row" + std::to_string(i)).c_str(),
+                                          UiLayout::at(anchors::top, {0, 64.0f + 55.0f * i}, {860, 52}), "",
+                                          metrics::smallFont, i == 0);
+                     row.align = TextAlign::Left;
+                     row.wrap = false;
+                     if (i > 0) row.color = palette::textMuted;
+                     log.rows.push_back(&row);
+                 }
+             }});
     gm.pausePanel = &level.pause;
     gm.winPanel = &level.win;
     gm.nextButton = &level.nextButton;

@@ -1,7 +1,9 @@
 #include "scenes/ParkingScene.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "car_controls/DrivingKeyShortcuts.h"
@@ -29,8 +31,11 @@
 #include "scenes/DrivingRig.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelFaultScreen.h"
+#include "scenes/Minimap.h"
+#include "scenes/NoticeLog.h"
 #include "scenes/ParkingMark.h"
 #include "scenes/ParkingPanels.h"
+#include "scenes/RouteGuide.h"
 #include "scenes/WalkSignal.h"
 #include "state/StoreKeys.h"
 
@@ -171,9 +176,21 @@ const Marking* bayHolding(const LevelFile& level, glm::vec3 point) {
     return nullptr;
 }
 
+/// A tall pale column of light over a bay, seen over the roofs from streets away.
+void buildBeacon(Scene& scene, GameObject& mark, glm::vec2 size) {
+    const float across = std::min(size.x, size.y);
+    MeshRenderer& column =
+        drawnPart(scene, &mark, "Beacon", meshes::cylinder(16), {0, 9.0f, 0}, {across, 18.0f, across},
+                  {1.0f, 0.7f, 0.15f}, TextureKind::None, glm::vec3(0.0f), {1.0f, 0.6f, 0.1f});
+    column.material().colour.w = 0.35f;
+    column.setCastShadows(false);
+}
+
 /// The glowing outline of each parking spot: on the bay that holds the spot (a frozen
 /// finish puts its box at the bay's far end), else a 2.5 x 5 m outline on the box itself.
-void buildParkingMarks(Scene& scene, const BuiltLevel& built, const LevelFile& level) {
+/// Returns the level's first mark.
+GameObject* buildParkingMarks(Scene& scene, const BuiltLevel& built, const LevelFile& level) {
+    GameObject* first = nullptr;
     for (GameObject* volume : built.volumes) {
         if (!volume->compareTag("FinalPoint")) continue;
         GameObject& mark = scene.create("ParkingMark", built.root);
@@ -199,7 +216,43 @@ void buildParkingMarks(Scene& scene, const BuiltLevel& built, const LevelFile& l
             paint.setCastShadows(false);
             glow.paint.push_back(&paint);
         }
+        buildBeacon(scene, mark, size);
+        if (!first) first = &mark;
     }
+    return first;
+}
+
+/// Roads of the town and the level, as the minimap draws them.
+void addRoads(Minimap& map, const LevelFile& file) {
+    for (const Road& road : file.roads)
+        for (std::size_t i = 1; i < road.points.size(); ++i)
+            map.roads.push_back(
+                {{road.points[i - 1].x, road.points[i - 1].z}, {road.points[i].x, road.points[i].z}, road.width});
+}
+
+/// The guidance of the level being played: the arrow over the road, the hint and the
+/// minimap, along the level's route to its bay; and what the notices' keeper reads on the car.
+void buildGuidance(Scene& scene, ParkingController& gm, const ParkingUiParts& ui, const DrivingRig& rig,
+                   const ParkingLevelSet& set, int level, const GameObject* bay) {
+    GameObject& guideObject = scene.create("Guide");
+    RouteGuide& guide = guideObject.addComponent<RouteGuide>();
+    guide.car = &rig.viewedCar;
+    guide.camera = rig.view.lens;
+    guide.hintText = ui.guideHint;
+    const std::optional<glm::vec2> goal =
+        bay ? std::optional<glm::vec2>(glm::vec2(bay->transform().position().x, bay->transform().position().z))
+            : std::nullopt;
+    guide.course = RouteCourse::fromRoute(set.level(level).route, goal);
+    for (GameObject* panel : {gm.winNotice.get(), gm.winPanel.get(), gm.failPanel.get()})
+        guide.hideWhile.push_back(panel);
+    buildGuideArrow(scene, guide);
+
+    Minimap& map = *ui.minimap;
+    addRoads(map, set.town(Facts::townOf(level)));
+    addRoads(map, set.level(level));
+    map.guide = &guide;
+
+    ui.notices->meeting = rig.viewedCar.getComponent<RuleMeeting>();
 }
 
 /// A painted start slot round where the car starts: a line across its nose and one down
@@ -302,10 +355,11 @@ void buildParkingScene(Scene& scene) {
         gm.townPopulations.push_back(&people);
     }
     std::array<BuiltLevel, Levels::LevelCount> built;
+    std::array<GameObject*, Levels::LevelCount> bays{};
     for (int i = 0; i < Levels::LevelCount; ++i) {
         GameObject& root = scene.create("ParkingLevel" + std::to_string(i));
         built[i] = builder.build(set.level(i), root);
-        buildParkingMarks(scene, built[i], set.level(i));
+        bays[i] = buildParkingMarks(scene, built[i], set.level(i));
         buildStartLine(scene, built[i]);
         for (BoxCollider* collider : built[i].reverseParkColliders) gm.reverseParkColliders.push_back(collider);
         root.setActive(false);
@@ -363,6 +417,7 @@ void buildParkingScene(Scene& scene) {
 
     // What the judges on every car share.
     for (const Ref<GameObject>& car : gm.cars) {
+        car->addComponent<RuleMeeting>();
         ParkingJudge& hit = *car->getComponent<ParkingJudge>();
         for (GameObject* icon : ui.healthIcons) hit.healthText.push_back(icon);
         hit.finishBar = ui.finishSlider;
@@ -377,6 +432,10 @@ void buildParkingScene(Scene& scene) {
 
     buildSounds(scene, gm);
     buildWinParticles(scene, gm, levelInRange ? &built[storedLevel] : nullptr);
+    if (levelInRange) {
+        const int level = static_cast<int>(storedLevel);
+        buildGuidance(scene, gm, ui, rig, set, level, bays[level]);
+    }
 
     bindKeys(scene, managerObject.addComponent<DrivingKeyShortcuts>(), gm, ui);
 

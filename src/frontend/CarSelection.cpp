@@ -90,7 +90,10 @@ void CarSelection::Update() {
 }
 
 void CarSelection::browse(int step) {
-    selectedCarIndex += step;
+    // Two clicks can land before the next frame hides the end's arrow: each browse
+    // stays within the cars itself, so the car shown is always the one indexed.
+    selectedCarIndex =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{selectedCarIndex} + step, 0, CarCount - 1));
     selectCar(selectedCarIndex);
     turboSound->play();
     for (Ref<GameObject>& smoke : smokeParticles) smoke->setActive(true);

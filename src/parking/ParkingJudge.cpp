@@ -56,7 +56,8 @@ void ParkingJudge::Start() {
     barrierTouches = 0;
 }
 
-float ParkingJudge::speed() { return std::max(speedBeforeStep_, car->speed()); }
+// A contact outside a physics step (a scenario's) has no step that stopped the car: its reading is how fast it came.
+float ParkingJudge::speed() { return time().inFixedStep() ? std::max(speedBeforeStep_, car->speed()) : car->speed(); }
 
 // Runs before the step whose contacts the handlers below hear about.
 void ParkingJudge::FixedUpdate() { speedBeforeStep_ = car->speed(); }

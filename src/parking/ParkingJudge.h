@@ -47,7 +47,8 @@ public:
 
 private:
     /// How fast the car met the object: the faster of the readings before and after
-    /// the contact step, since a head-on hit stops the car within that step.
+    /// the contact step, since a head-on hit stops the car within that step; for a
+    /// contact between steps, the reading now.
     float speed();
     void touch(bool byTrigger);
     void vibrate();

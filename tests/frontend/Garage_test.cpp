@@ -105,6 +105,55 @@ TEST(Garage, BrowsingHidesTheButtonThatWouldLeaveTheRangeAndChangesNothingStored
     for (int i = 0; i < CarSelection::CarCount; ++i) EXPECT_EQ(g.Car[i].Car->activeSelf(), i == 4);
 }
 
+// Two clicks on an end's arrow can both land before the next frame hides it, and
+// BUY can come in that same frame: the garage still shows, prices and sells only
+// the car at its end.
+TEST(Garage, TwoQuickClicksPastAnEndStayOnTheEndCarAndBuyOnlyIt) {
+    struct Case {
+        const char* name;
+        int from;
+        void (CarSelection::*browse)();
+        int end;
+    };
+    const Case cases[] = {
+        {"past the last car", CarSelection::CarCount - 2, &CarSelection::nextCar, CarSelection::CarCount - 1},
+        {"past the first car", 1, &CarSelection::previousCar, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        constexpr std::int64_t Coins = 1'000'000;
+        GarageGame game([&](SettingsStore& s) {
+            s.setInt(keys::Cars, c.from);
+            s.setInt(keys::Coins, Coins);
+        });
+        CarSelection& g = game.g();
+        game.frames(1);
+        Log::get().take();
+        (g.*c.browse)();
+        (g.*c.browse)();
+        g.purchaseCar();
+        const std::int64_t price = g.Car[c.end].CarPrice;
+        const bool boughtNow = c.end != 0;  // car 0 is owned from the first opening
+        for (int frame = 0; frame < 2; ++frame) {
+            SCOPED_TRACE(frame ? "a frame later" : "in the same frame");
+            EXPECT_EQ(g.selectedCarIndex, c.end);
+            for (int i = 0; i < CarSelection::CarCount; ++i) EXPECT_EQ(g.Car[i].Car->activeSelf(), i == c.end) << i;
+            EXPECT_EQ(g.CarPrice->text, "Ready");
+            EXPECT_FALSE(g.lockIcon->activeSelf());
+            EXPECT_TRUE(g.selectButton->gameObject().activeSelf());
+            EXPECT_FALSE(g.buyButton->gameObject().activeSelf());
+            EXPECT_EQ(game.store().getInt(keys::Coins), boughtNow ? Coins - price : Coins);
+            EXPECT_EQ(game.store().getInt(keys::carOwned(c.end)), 1);
+            EXPECT_EQ(game.store().getInt(keys::carOwned(c.end + (boughtNow ? 1 : -1))), 0) << "a car past the end";
+            game.frames(1);
+        }
+        g.showSelectedCar();
+        EXPECT_EQ(game.store().getInt(keys::Cars), c.end);
+        for (const std::string& line : Log::get().take())
+            EXPECT_EQ(line.find("set-up fault"), std::string::npos) << line;
+    }
+}
+
 TEST(Garage, ReopeningShowsTheStoredCarSlidingInAgainAndSelectStoresTheShownOne) {
     GarageGame game([](SettingsStore& s) {
         s.setInt(keys::Cars, 2);

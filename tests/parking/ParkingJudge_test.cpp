@@ -252,6 +252,57 @@ TEST_F(PlayerHitTest, ARealHeadOnHitCountsByTheSpeedItCameInAt) {
     }
 }
 
+// The town's own wall, at the speeds a player hits it with: a head-on crash
+// counts one touch, however hard, and a crawl into it none.
+TEST_F(PlayerHitTest, ACrashIntoTheTownWallCountsOneTouchHoweverHard) {
+    struct Case {
+        float kmh;
+        std::int64_t touches;
+    };
+    for (const Case& c : {Case{10, 0}, Case{25, 1}, Case{76, 1}, Case{120, 1}}) {
+        SCOPED_TRACE(c.kmh);
+        load(0);
+        // Level 0's town is walled in at z = -140: its nose 1.3 m short of it, facing it.
+        Transform& at = carObject().transform();
+        at.setPosition({-50.0f, at.position().y, -136.5f});
+        at.setEulerAngles({0.0f, 180.0f, 0.0f});
+        engine().frame(Frame);
+        car().setSpeed(c.kmh);
+        advance(2.0f);
+        EXPECT_LT(at.position().z, -137.0f) << "the car reached the wall";
+        EXPECT_GT(at.position().z, -140.0f) << "the car stayed inside the wall";
+        EXPECT_LT(car().speed(), 8.0f) << "the wall stopped the car";
+        EXPECT_EQ(hit().barrierTouches, c.touches);
+    }
+}
+
+// A contact that comes between physics steps (a scenario's or a test's) carries
+// the reading it came in at: the 15 km/h boundary holds for it however fast the
+// last step saw the car go.
+TEST_F(PlayerHitTest, AContactBetweenStepsGoesByItsOwnReadingNotTheLastSteps) {
+    struct Case {
+        const char* kind;  // "collide Barrier", "enter SpeedBreaker", "collide SpeedBreaker"
+        float kmh;
+        std::int64_t count;
+    };
+    for (const Case& c : {Case{"collide Barrier", 14.9f, 0}, Case{"collide Barrier", 15, 1},
+                          Case{"enter SpeedBreaker", 14.9f, 0}, Case{"enter SpeedBreaker", 15, 1},
+                          Case{"collide SpeedBreaker", 14.9f, 0}, Case{"collide SpeedBreaker", 15, 1}}) {
+        SCOPED_TRACE(std::string(c.kind) + " at " + std::to_string(c.kmh));
+        load(0);
+        car().setSpeed(40);
+        frames(2);
+        ASSERT_GT(car().speed(), 30.0f) << "the last step saw the car drive";
+        const std::string kind = c.kind;
+        const std::string tag = kind.substr(kind.find(' ') + 1);
+        if (kind.starts_with("collide"))
+            collide(tag, c.kmh);
+        else
+            enter(tag, c.kmh);
+        EXPECT_EQ(hit().barrierTouches, c.count);
+    }
+}
+
 }  // namespace
 }  // namespace blinker
 

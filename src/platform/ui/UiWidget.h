@@ -25,6 +25,8 @@ public:
     /// Calls every handler with the event's value (a slider's value, a drag's delta).
     void invoke(double value = 0.0) const;
     std::size_t size() const { return bindings_.size(); }
+    /// The handlers, in the order they are called (a test tool reads what a button would call).
+    const std::vector<Binding>& bindings() const { return bindings_; }
     bool empty() const { return bindings_.empty(); }
     void clear() { bindings_.clear(); }
 

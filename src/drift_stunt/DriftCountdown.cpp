@@ -102,6 +102,7 @@ void DriftCountdown::hideCountdown() {
     lastBeepSound->setActive(false);
     gp.chosenController()->stopEngine();
     invoke(&DriftCountdown::showFailPanel, 3.5f);
+    gp.showFailReason(FailReason::TimeUp);
 }
 
 void DriftCountdown::showFailPanel() {

@@ -1,6 +1,7 @@
 #include "drift_stunt/DriftStuntController.h"
 
 #include <string>
+#include <utility>
 
 #include "drift_stunt/CheckpointReturn.h"
 #include "drift_stunt/DriftJudge.h"
@@ -137,7 +138,8 @@ void DriftStuntController::reflect(Reflect<DriftStuntController, ClassInfo>& r) 
         .field("DriftRewardTextCoinsHide", &DriftStuntController::driftRewardTexts)
         .field("EngineStartSound", &DriftStuntController::engineStartSound)
         .field("WinLevelCelebration", &DriftStuntController::celebrationSound)
-        .field("DoubleRewardbutton", &DriftStuntController::doubleRewardButton);
+        .field("DoubleRewardbutton", &DriftStuntController::doubleRewardButton)
+        .field("FailReason", &DriftStuntController::failReasonText);
     reflectLevelFlow(r);
     r.method("Enginestart", &DriftStuntController::engineStartPressed)
         .method("EngineStarts", &DriftStuntController::playEngineStartSound)
@@ -149,7 +151,8 @@ void DriftStuntController::reflect(Reflect<DriftStuntController, ClassInfo>& r) 
         .method("IndicatorsRight", &DriftStuntController::rightIndicatorOn)
         .method("IndicatorsRightFalse", &DriftStuntController::rightIndicatorOff)
         .method("Reagain", &DriftStuntController::returnToCheckpoint)
-        .method("Canvason", &DriftStuntController::showDrivingControlsAgain);
+        .method("Canvason", &DriftStuntController::showDrivingControlsAgain)
+        .method("SkipOpening", &DriftStuntController::skipOpening);
 }
 
 bool DriftStuntController::driftMode() const { return driftModeIn(store()); }
@@ -163,6 +166,8 @@ Ref<CarController> DriftStuntController::chosenController() {
 Ref<Rigidbody> DriftStuntController::chosenBody() {
     return partOf<Rigidbody>(chosenCar(), "GamePlay2.DriftCars (rigid body of the selected car)");
 }
+
+void DriftStuntController::showFailReason(FailReason reason) { failReasonText->text = failReasonLine(reason); }
 
 void DriftStuntController::Awake() {
     SettingsStore& s = store();
@@ -197,6 +202,9 @@ void DriftStuntController::Start() {
         driftScorePanel->setActive(false);
         if (car == 0) partOf<Rigidbody>(*cars[0], "GamePlay2.DriftCars[0] (rigid body)")->setMass(1400.0f);
     }
+    playing_ = levelPlayed();
+    const auto retried = std::exchange(engine().service<LevelRetry>().retrying, std::nullopt);
+    openingHolds_ = retried == playing_ ? RetryOpening : FullOpening;
     placeOnLevel(s.getInt(drift ? keys::DriftLevels : keys::StuntLevels));
 
     const bool highMemory = engine().device().systemMemoryMB >= HighMemoryMB;
@@ -209,7 +217,9 @@ void DriftStuntController::placeOnLevel(std::int64_t level) {
     if (level < 0 || level > 9) return;  // the car stays where the scene put it; no opening
     const bool drift = driftMode();
     placeOn(chosenCar(), *(drift ? driftStartMarkers : stuntStartMarkers)[level]);
-    startSequence(PlayCutScene());
+    openingStep_ = 0;
+    openingSkip->setActive(true);
+    opening_ = startSequence(PlayCutScene(openingHolds_));
     if (level == 9) {
         nextButton->setActive(false);
         finalButton->setActive(true);
@@ -223,45 +233,93 @@ void DriftStuntController::placeOnLevel(std::int64_t level) {
     }
 }
 
-Sequence DriftStuntController::PlayCutScene() {
-    setAll(openingShot1, true);
-    if (const auto throttle = openingThrottle(store().getInt(keys::Cars))) chosenController()->setThrottle(*throttle);
-    co_await wait(1.5f);
-    chosenController()->setThrottle(0.0f);
-    fadeIn->setActive(true);
-    co_await wait(1.0f);
-    setAll(openingShot1, false);
-    setAll(openingShot2, true);
-    fadeIn->setActive(false);
-    fadeOut->setActive(true);
-    co_await wait(2.0f);
-    fadeOut->setActive(false);
-    co_await wait(2.0f);
-    fadeIn->setActive(true);
-    co_await wait(1.0f);
-    setAll(openingShot2, false);
-    chosenController()->setHandbrake(1.0f);
-    chaseCameraRig->setActive(true);
-    co_await wait(0.5f);
-    fadeIn->setActive(false);
-    fadeOut->setActive(true);
+Sequence DriftStuntController::PlayCutScene(OpeningHolds holds) {
+    while (openingPlays()) {
+        const int step = openingStep_;
+        const float hold = step < static_cast<int>(holds.size()) ? holds[step] : 0.0f;
+        runNextOpeningStep(hold);
+        if (hold > 0.0f) co_await wait(hold);
+    }
+}
+
+void DriftStuntController::runNextOpeningStep(float easeSeconds) {
     Tweens& tweens = Tweens::of(*scene());
-    tweens.rotate(*chaseCamera, Space::Local, {27.905f, -103.113f, 17.767f}, 0.0f, Ease::InOutSine);
-    tweens.move(*chaseCamera, Space::Local, {14.68f, 6.91f, 16.73f}, 0.0f, Ease::InOutSine);
-    co_await wait(2.0f);
-    tweens.rotate(*chaseCamera, Space::Local, {0, 0, 0}, 2.0f, Ease::InOutSine);
-    tweens.move(*chaseCamera, Space::Local, {0, 0, 0}, 2.0f, Ease::InOutSine);
-    co_await wait(2.0f);
-    partOf<Animator>(*fadeUp, "GamePlay2.FadeUp (its animator)")->setEnabled(true);
-    partOf<Animator>(*fadeDown, "GamePlay2.FadeDown (its animator)")->setEnabled(true);
-    chosenController()->stopEngine();
-    co_await wait(1.5f);
-    openingFade->setActive(false);
-    co_await wait(0.5f);
-    engineStartButton->setActive(true);
+    switch (openingStep_++) {
+        case 0:
+            setAll(openingShot1, true);
+            if (const auto throttle = openingThrottle(store().getInt(keys::Cars)))
+                chosenController()->setThrottle(*throttle);
+            break;
+        case 1:
+            chosenController()->setThrottle(0.0f);
+            fadeIn->setActive(true);
+            break;
+        case 2:
+            setAll(openingShot1, false);
+            setAll(openingShot2, true);
+            fadeIn->setActive(false);
+            fadeOut->setActive(true);
+            break;
+        case 3:
+            fadeOut->setActive(false);
+            break;
+        case 4:
+            fadeIn->setActive(true);
+            break;
+        case 5:
+            setAll(openingShot2, false);
+            chosenController()->setHandbrake(1.0f);
+            chaseCameraRig->setActive(true);
+            break;
+        case 6:
+            fadeIn->setActive(false);
+            fadeOut->setActive(true);
+            tweens.rotate(*chaseCamera, Space::Local, {27.905f, -103.113f, 17.767f}, 0.0f, Ease::InOutSine);
+            tweens.move(*chaseCamera, Space::Local, {14.68f, 6.91f, 16.73f}, 0.0f, Ease::InOutSine);
+            break;
+        case 7:
+            easeChaseCameraHome(easeSeconds);
+            break;
+        case 8:
+            partOf<Animator>(*fadeUp, "GamePlay2.FadeUp (its animator)")->setEnabled(true);
+            partOf<Animator>(*fadeDown, "GamePlay2.FadeDown (its animator)")->setEnabled(true);
+            chosenController()->stopEngine();
+            break;
+        case 9:
+            openingFade->setActive(false);
+            break;
+        default:
+            engineStartButton->setActive(true);
+            openingSkip->setActive(false);
+            break;
+    }
+}
+
+void DriftStuntController::easeChaseCameraHome(float seconds) {
+    Tweens& tweens = Tweens::of(*scene());
+    tweens.rotate(*chaseCamera, Space::Local, {0, 0, 0}, seconds, Ease::InOutSine);
+    tweens.move(*chaseCamera, Space::Local, {0, 0, 0}, seconds, Ease::InOutSine);
+}
+
+void DriftStuntController::skipOpening() {
+    if (!openingPlays()) return;
+    const bool easing = openingStep_ > 7;  // step 7's ease back may still be under way
+    stopSequence(opening_);
+    while (openingPlays()) runNextOpeningStep(0.0f);
+    if (easing) easeChaseCameraHome(0.0f);
+}
+
+std::pair<bool, std::int64_t> DriftStuntController::levelPlayed() const {
+    return {driftMode(), store().getInt(playedLevelKey(store()))};
 }
 
 void DriftStuntController::Update() { flow_.followStoredScheme(); }
+
+void DriftStuntController::loadLevelScene() {
+    // The same level again is a retry: the reloaded scene plays the short opening.
+    if (playing_ && levelPlayed() == *playing_) engine().service<LevelRetry>().retrying = playing_;
+    LevelController::loadLevelScene();
+}
 
 void DriftStuntController::engineStartPressed() {
     signals_.engineStartPressed();

@@ -1,5 +1,6 @@
 #include "levels/DriftStuntLevelSet.h"
 
+#include "levels/LevelCard.h"
 #include "levels/LevelFacts.h"
 #include "levels/LevelLoader.h"
 #include "levels/ParkingLevelSet.h"
@@ -80,6 +81,7 @@ DriftStuntLevelSet DriftStuntLevelSet::load(const std::filesystem::path& dir, Dr
             if (!level.marker("TargetCar" + std::to_string(car)))
                 fault("markers", "needs a \"TargetCar" + std::to_string(car) + "\" marker: car " +
                                      std::to_string(car - 1) + "'s finish mark");
+        checkCardTexts(level, set.errors_);
         mode == DriftStuntMode::Drift ? set.checkDrift(i) : set.checkStunt(i);
     }
     return set;

@@ -134,6 +134,7 @@ struct LevelFile {
     LevelKind kind = LevelKind::Level;
     std::string mode;  ///< "parking", "drift", "stunt"
     std::string name;
+    std::string goal;  ///< levels: what the driver is asked to do, in one line (the card at the level's start)
     std::string town;  ///< parking: "Track1" or "Track2"
     std::optional<StartPlace> start;
     std::vector<GroundPiece> ground;

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "levels/LevelCard.h"
 #include "levels/LevelRules.h"
 #include "platform/core/Engine.h"
 #include "platform/data/DataFiles.h"
@@ -480,6 +481,10 @@ void readLevel(Fields& top, LevelFile& level) {
     const LevelRules* rules = LevelRules::forMode(level.mode);
     const std::vector<std::string_view> noNames;
     level.name = top.text("name");
+    if (top.find("goal", false, "")) {
+        level.goal = top.text("goal");
+        if (const std::string fault = goalFault(level.goal); !fault.empty()) top.fault("goal", fault);
+    }
     level.town = top.name("town", {"Track1", "Track2"}, "town", false);
 
     if (level.kind == LevelKind::Level) {
@@ -660,9 +665,9 @@ LevelLoad LevelLoader::parse(std::string_view text, const std::string& label) {
     level.file = label;
     try {
         Fields top(result.errors, label, json, "",
-                   {"format", "kind",     "mode",         "name",     "town",    "start",   "ground", "roads",
-                    "kerbs",  "barriers", "props",        "markings", "volumes", "markers", "paths",  "population",
-                    "route",  "arrows",   "streetLights", "ramps",    "clock",   "light"});
+                   {"format",     "kind",  "mode",     "name",         "goal",     "town",    "start",   "ground",
+                    "roads",      "kerbs", "barriers", "props",        "markings", "volumes", "markers", "paths",
+                    "population", "route", "arrows",   "streetLights", "ramps",    "clock",   "light"});
         if (top.isObject()) readLevel(top, level);
     } catch (const Json::exception& e) {
         // Each field is checked before it is read, so this is a fault of the loader; still one line, not a crash.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "levels/LevelCard.h"
 #include "levels/LevelLoader.h"
 
 namespace blinker {
@@ -57,6 +58,7 @@ void ParkingLevelSet::checkNeeds() {
             fault(level, "town", "level " + n + " is in \"" + town + "\", got \"" + level.town + "\"");
         if (level.volumesTagged("FinalPoint") == 0)
             fault(level, "volumes", "level " + n + " needs a \"FinalPoint\" volume: the parking spot that wins it");
+        checkCardTexts(level, errors_);
     }
     using Facts = ParkingLevelFacts;
     for (int k = 0; k < 3; ++k) {

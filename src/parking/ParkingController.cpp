@@ -110,7 +110,8 @@ void ParkingController::reflect(Reflect<ParkingController, ClassInfo>& r) {
         .field("RightIndiHighLight", &ParkingController::rightIndicatorHighlight)
         .field("DHightlight", &ParkingController::driveHighlight)
         .field("RHighlight", &ParkingController::reverseHighlight)
-        .field("DoubleRewardbutton", &ParkingController::doubleRewardButton);
+        .field("DoubleRewardbutton", &ParkingController::doubleRewardButton)
+        .field("FailReason", &ParkingController::failReasonText);
     reflectLevelFlow(r);
     r.method("EngineStartFn", &ParkingController::engineStartPressed)
         .method("SeatBelts", &ParkingController::seatBeltPressed)
@@ -139,6 +140,8 @@ Ref<CarController> ParkingController::chosenController() {
 Ref<Rigidbody> ParkingController::chosenBody() {
     return partOf<Rigidbody>(chosenCar(), "GameManager.Cars (rigid body of the chosen car)");
 }
+
+void ParkingController::showFailReason(FailReason reason) { failReasonText->text = failReasonLine(reason); }
 
 void ParkingController::Start() {
     SettingsStore& s = store();

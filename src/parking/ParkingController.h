@@ -15,6 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/UiWidgets.h"
+#include "state/FailReason.h"
 #include "state/LevelFlow.h"
 
 namespace blinker {
@@ -84,6 +85,7 @@ public:
     Ref<GameObject> driveHighlight;
     Ref<GameObject> reverseHighlight;
     Ref<GameObject> doubleRewardButton;
+    Ref<Text> failReasonText;  ///< the fail panel's line saying why
 
     void Start() override;
     void Update() override;
@@ -107,6 +109,9 @@ public:
     void highlightReverse();
     void brakeLightsOn();
     void brakeLightsOff();
+
+    /// What the judges call on their fail paths: the fail panel says why.
+    void showFailReason(FailReason reason);
 
     /// The chosen car (the element of `Cars` at the stored "Cars") and its parts;
     /// an index outside the list is a set-up fault and reaches a stand-in.

@@ -108,6 +108,7 @@ void ParkingJudge::touch(bool byTrigger) {
         return;
     }
     invoke(&ParkingJudge::failLevel, 2.0f);
+    gm.showFailReason(FailReason::BarrierTouches);
     vibrate();
     notices[3]->setActive(true);
     if (byTrigger) show(notices, {}, {1, 0, 2});
@@ -141,6 +142,7 @@ void ParkingJudge::OnCollisionEnter(const Collision& collision) {
         if (auto* mover = other.getComponent<PathMover>()) mover->setEnabled(false);
         if (auto* animator = other.getComponent<Animator>()) animator->setEnabled(false);
         invoke(&ParkingJudge::failLevel, 3.0f);
+        gm.showFailReason(FailReason::PedestrianHit);
         vibrate();
         gm.barrierNotices[3]->setActive(true);
         gm.drivingControls->setActive(false);

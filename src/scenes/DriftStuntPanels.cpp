@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "drift_stunt/BackToTrack.h"
 #include "drift_stunt/DriftCountdown.h"
 #include "drift_stunt/DriftStuntController.h"
 #include "platform/animation/Animator.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/UiLayout.h"
 #include "scenes/CinemaBar.h"
 #include "scenes/LevelPanels.h"
+#include "scenes/OpeningSkip.h"
 #include "scenes/PanelKit.h"
 #include "scenes/ScreenFade.h"
 #include "state/StoreKeys.h"
@@ -89,6 +91,31 @@ void buildTimer(Scene& scene, DriftStuntController& gp, GameObject& hud) {
 
 }  // namespace
 
+GameObject& buildBackToTrackUi(Scene& scene, BackToTrack& back, GameObject& drvCanvas) {
+    GameObject* inCar = drvCanvas.findChild("InCarButtons");
+    Button& button =
+        makeButton(inCar ? *inCar : drvCanvas, "BackToTrackButton",
+                   UiLayout::at(anchors::topRight, {-170, 36}, {420, 112}), "BACK TO TRACK", ButtonStyle::Secondary);
+    button.onClick.add(scene, back, "ReturnToTrack");
+    // The desktop key that clicks it, in its top-right corner, as on parking's buttons.
+    Text& key = makeText(button.gameObject(), "Key", UiLayout::fill(10, 6, 14, 6), "R", metrics::smallFont, true);
+    key.align = TextAlign::Right;
+    key.verticalAlign = TextVerticalAlign::Top;
+    key.color = palette::white.withAlpha(0.75f);
+
+    // Over the HUD, under the panels.
+    GameObject& canvas = makeCanvas(scene, "BackToTrackCanvas", 12);
+    Panel& notice =
+        makePanel(canvas, "OffTrackNotice", UiLayout::at(anchors::top, {0, 410}, {1000, 84}), rgb(0xE07B20, 0.94f));
+    notice.raycastTarget = false;
+    back.noticeText = &hudLabel(notice.gameObject(), "Text", UiLayout::fill(24, 8, 24, 8), "", metrics::labelFont);
+    notice.gameObject().setActive(false);
+    back.notice = &notice.gameObject();
+    back.fadeToBlack = &fade(canvas, "TrackFadeIn", 0.0f, 1.0f, 0.25f);
+    back.fadeFromBlack = &fade(canvas, "TrackFadeOut", 1.0f, 0.0f, 0.6f);
+    return button.gameObject();
+}
+
 DriftStuntUiParts buildDriftStuntPanels(Scene& scene, DriftStuntController& gp, GameObject& drvCanvas) {
     DriftStuntUiParts parts;
     GameObject& hud = makeCanvas(scene, "HudCanvas", 0);
@@ -163,8 +190,9 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, DriftStuntController& gp, 
     gp.checkpointReturnButton = &back.gameObject();
     // The level's hint under the timer, hidden at the finish.
     const bool drift = gp.store().getInt(keys::Modes) == 1;
-    Text& hint = hudLabel(hudGroup, "Beep", UiLayout::at(anchors::top, {0, 160}, {1000, 50}),
-                          drift ? "Follow the yellow arrows - drift for points" : "Hit the boost, take the jump",
+    Text& hint = hudLabel(hudGroup, "Beep", UiLayout::at(anchors::top, {0, 160}, {1400, 50}),
+                          drift ? "Follow the yellow arrows, drift for points - lost? R: back to the track"
+                                : "Hit the boost, take the jump",
                           metrics::bodyFont);
     hint.raycastTarget = false;
     gp.beep = &hint.gameObject();
@@ -216,6 +244,17 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, DriftStuntController& gp, 
     gp.fadeOut = &fade(fades, "FadeOut", 1.0f, 0.0f, 0.9f);
     gp.openingFade = &fades;
 
+    // Over the opening: a tap anywhere or a key skips it (the controller shows the area while it plays).
+    GameObject& skipCanvas = makeCanvas(scene, "OpeningSkip", 11);
+    DragArea& skipArea = makeDragArea(skipCanvas, "SkipArea", UiLayout::fill());
+    skipArea.onBeginDrag.add(scene, gp, "SkipOpening");
+    skipArea.gameObject().addComponent<OpeningSkip>().skip.add(scene, gp, "SkipOpening");
+    Text& skipHint = hudLabel(skipCanvas, "SkipHint", UiLayout::at(anchors::bottomRight, {-50, -50}, {760, 60}),
+                              "Tap or press Enter to skip", metrics::bodyFont, false);
+    skipHint.align = TextAlign::Right;
+    skipCanvas.setActive(false);
+    gp.openingSkip = &skipCanvas;
+
     // Panels, above everything.
     GameObject& panels = makeCanvas(scene, "PanelCanvas", 20);
     // A stunt level hides the drift row: the other rows move up into its place.
@@ -236,10 +275,11 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, DriftStuntController& gp, 
                           .doubleReward = UiLayout::at(anchors::top, {0, 600}, {440, 110}),
                           .winRetry = UiLayout::at(anchors::top, {-350, 600}, {200, 110}),
                           .winHome = UiLayout::at(anchors::top, {350, 600}, {200, 110}),
-                          .failCaptionY = 130,
-                          .failBalanceY = 180,
-                          .failRetryY = 285,
-                          .failHomeY = 440,
+                          .failReasonY = 120,
+                          .failCaptionY = 190,
+                          .failBalanceY = 240,
+                          .failRetryY = 345,
+                          .failHomeY = 500,
                           .loadingTip = "Tip: counter-steer and hold the throttle to keep a drift going."});
     parts.resumeButton = &level.resumeButton;
     gp.pausePanel = &level.pause;
@@ -250,6 +290,7 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, DriftStuntController& gp, 
     gp.balanceText = &level.balance;
     gp.failPanel = &level.fail;
     gp.failBalanceText = &level.failBalance;
+    gp.failReasonText = &level.failReason;
     gp.loadingPanel = &level.loading;
     return parts;
 }

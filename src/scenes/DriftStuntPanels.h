@@ -11,6 +11,7 @@
 
 namespace blinker {
 
+class BackToTrack;
 class DriftStuntController;
 class Scene;
 class DriftCountdown;
@@ -31,5 +32,10 @@ struct DriftStuntUiParts {
 /// Fills every interface field of `gp` and the timer on its TimerCanvas; the
 /// in-car buttons go under `drvCanvas`.
 DriftStuntUiParts buildDriftStuntPanels(Scene& scene, DriftStuntController& gp, GameObject& drvCanvas);
+
+/// Drift's back-to-track: its button among the in-car buttons (shown with the
+/// driving controls), its off-the-track notice and its fades; fills `back`'s
+/// fields and returns the button, for the R key.
+GameObject& buildBackToTrackUi(Scene& scene, BackToTrack& back, GameObject& drvCanvas);
 
 }  // namespace blinker

@@ -6,6 +6,7 @@
 #include "car_controls/DrivingKeyShortcuts.h"
 #include "car_controls/IndicatorLamp.h"
 #include "cars/CarCatalogue.h"
+#include "drift_stunt/BackToTrack.h"
 #include "drift_stunt/DriftJudge.h"
 #include "drift_stunt/DriftStuntController.h"
 #include "drift_stunt/StuntJudge.h"
@@ -27,6 +28,7 @@
 #include "scenes/LevelFaultScreen.h"
 #include "scenes/LevelLighting.h"
 #include "scenes/ShowWith.h"
+#include "scenes/TitleCard.h"
 #include "state/StoreKeys.h"
 
 namespace blinker {
@@ -216,6 +218,7 @@ void buildDriftStuntScene(Scene& scene) {
     const GameObject* start = levelInRange ? content.built[storedLevel].start : nullptr;
     applyLevelLighting(scene, level ? level->light : LevelLight::Day, sun,
                        levelInRange ? content.built[storedLevel].root : nullptr);
+    if (level) buildTitleCard(scene, levelCardText(*level, static_cast<int>(storedLevel)));
     gp.openingShot1.push_back(&openingCamera(scene, "Camera1", level, start, viewed, false));
     gp.openingShot2.push_back(&openingCamera(scene, "Camera2", level, start, viewed, true));
 
@@ -260,9 +263,16 @@ void buildDriftStuntScene(Scene& scene) {
     keysForButtons.leftOff = gp.leftIndicatorButtons[1];
     keysForButtons.rightOn = gp.rightIndicatorButtons[0];
     keysForButtons.rightOff = gp.rightIndicatorButtons[1];
-    // R (parking's reverse/drive key) clicks the checkpoint-return button: both its slots point at it.
-    keysForButtons.drive = gp.checkpointReturnButton;
-    keysForButtons.reverse = gp.checkpointReturnButton;
+    // R (parking's reverse/drive key) clicks the checkpoint-return button, in drift the back-to-track one:
+    // both its slots point at it.
+    GameObject* rButton = gp.checkpointReturnButton.get();
+    if (drift && levelInRange) {
+        BackToTrack& back = controllerObject.addComponent<BackToTrack>();
+        back.course.emplace(driftSet.level(static_cast<int>(storedLevel)));
+        rButton = &buildBackToTrackUi(scene, back, drvCanvas);
+    }
+    keysForButtons.drive = rButton;
+    keysForButtons.reverse = rButton;
     keysForButtons.pauseButton = ui.pauseButton;
     keysForButtons.pausePanel = gp.pausePanel;
     keysForButtons.resumeButton = ui.resumeButton;

@@ -9,6 +9,8 @@ namespace blinker {
 
 namespace {
 
+constexpr float FailCardHeight = 660;
+
 Button& button(Scene& scene, Component& controller, GameObject& card, const char* name, const UiLayout& layout,
                const char* text, ButtonStyle style, const char* handler) {
     Button& b = makeButton(card, name, layout, text, style);
@@ -43,7 +45,9 @@ LevelPanels buildLevelPanels(Scene& scene, GameObject& canvas, Component& contro
     button(scene, controller, winCard, "Home", look.winHome, "HOME", ButtonStyle::Secondary, "HomeFn");
     focusKeys(winCard, "Next", controller, "HomeFn");
 
-    GameObject& failCard = modalCard(canvas, "FailPanel", 600, "Level failed", palette::fail);
+    GameObject& failCard = modalCard(canvas, "FailPanel", FailCardHeight, "Level failed", palette::fail);
+    Text& failReason = hudLabel(failCard, "Reason", UiLayout::at(anchors::top, {0, look.failReasonY}, {900, 60}), "",
+                                metrics::headingFont);
     // The caption over the balance, each centred across the card: a long balance never runs into the word.
     hudLabel(failCard, "CoinsCaption", UiLayout::at(anchors::top, {0, look.failCaptionY}, {900, 50}), "Your coins",
              metrics::bodyFont, false);
@@ -64,6 +68,7 @@ LevelPanels buildLevelPanels(Scene& scene, GameObject& canvas, Component& contro
             .doubleRewardButton = twice.gameObject(),
             .balance = balance,
             .fail = *failCard.parent(),
+            .failReason = failReason,
             .failBalance = failBalance,
             .loading = buildLoadingPanel(canvas, look.loadingTip)};
 }

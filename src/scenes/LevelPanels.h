@@ -26,6 +26,7 @@ struct LevelPanelsLook {
     UiLayout doubleReward;
     UiLayout winRetry;
     UiLayout winHome;
+    float failReasonY;  ///< why the level was lost, under the card's title
     float failCaptionY;
     float failBalanceY;
     float failRetryY;
@@ -45,6 +46,7 @@ struct LevelPanels {
     GameObject& doubleRewardButton;
     Text& balance;     ///< the win card's "Coins" row
     GameObject& fail;  ///< "FailPanel"
+    Text& failReason;  ///< empty until a judge names the cause
     Text& failBalance;
     GameObject& loading;
 };

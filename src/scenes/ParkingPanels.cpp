@@ -268,10 +268,11 @@ ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObjec
          .doubleReward = UiLayout::at(anchors::top, {0, 665}, {400, 110}),
          .winRetry = UiLayout::at(anchors::topLeft, {40, 665}, {235, 110}),
          .winHome = UiLayout::at(anchors::topRight, {-40, 665}, {235, 110}),
-         .failCaptionY = 125,
-         .failBalanceY = 178,
-         .failRetryY = 270,
-         .failHomeY = 430,
+         .failReasonY = 120,
+         .failCaptionY = 185,
+         .failBalanceY = 238,
+         .failRetryY = 330,
+         .failHomeY = 490,
          .loadingTip = "Tip: slow down before a speed breaker, and stop on the line at a red light.",
          .pauseHeight = 1000,
          .pauseRows =
@@ -302,6 +303,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObjec
     gm.balanceText = &level.balance;
     gm.failPanel = &level.fail;
     gm.failBalanceText = &level.failBalance;
+    gm.failReasonText = &level.failReason;
     gm.loadingPanel = &level.loading;
     return parts;
 }

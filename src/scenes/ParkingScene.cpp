@@ -36,6 +36,7 @@
 #include "scenes/ParkingMark.h"
 #include "scenes/ParkingPanels.h"
 #include "scenes/RouteGuide.h"
+#include "scenes/TitleCard.h"
 #include "scenes/WalkSignal.h"
 #include "state/StoreKeys.h"
 
@@ -435,6 +436,7 @@ void buildParkingScene(Scene& scene) {
     if (levelInRange) {
         const int level = static_cast<int>(storedLevel);
         buildGuidance(scene, gm, ui, rig, set, level, bays[level]);
+        buildTitleCard(scene, levelCardText(set.level(level), level));
     }
 
     bindKeys(scene, managerObject.addComponent<DrivingKeyShortcuts>(), gm, ui);

@@ -84,6 +84,7 @@ TEST_F(TimerTest, TheWarningShowsByLevelAndTheBeepStartsOnce) {
 
 TEST_F(TimerTest, RunningOutStopsTheCarOnceAndShowsTheFailPanelThreeAndAHalfSecondsLater) {
     loadDriving(Drift, 9);
+    EXPECT_EQ(gp().failReasonText->text, "");
     AdService::instance().takeCalls();
     advance(10.0f);
     frames(1);  // the frame that clamps to 0, then the time-out's call
@@ -102,6 +103,7 @@ TEST_F(TimerTest, RunningOutStopsTheCarOnceAndShowsTheFailPanelThreeAndAHalfSeco
     EXPECT_FALSE(gp().failPanel->activeSelf());
     advance(0.15f);
     EXPECT_TRUE(gp().failPanel->activeSelf());
+    EXPECT_EQ(gp().failReasonText->text, "Time is up") << "the fail panel says why";
     EXPECT_FALSE(timer().timesUpPanel->activeSelf());
     EXPECT_FALSE(gp().music->mute()) << "the music comes back with the fail panel";
     EXPECT_EQ(AdService::instance().takeCalls(), std::vector<std::string>{"showInterstitial"});

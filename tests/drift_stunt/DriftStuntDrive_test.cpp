@@ -7,6 +7,7 @@
 
 #include "DriftStuntSceneSupport.h"
 #include "autopilot/Autopilot.h"
+#include "drift_stunt/BackToTrack.h"
 #include "levels/DriftStuntLevelSet.h"
 
 namespace blinker {
@@ -36,14 +37,22 @@ TEST_P(EveryLevel, ItsOwnRouteWinsItWithTimeToSpare) {
     ASSERT_GE(set.level(level).route.size(), 2u);
     load(mode, level, 0);
     startAutopilot(engine(), 180.0);
-    float least = 1e9f;  // the countdown's lowest point
+    float least = 1e9f;       // the countdown's lowest point
+    float longestOff = 0.0f;  // drift: the longest the car was off the course at a stretch (s)
+    const BackToTrack* back = engine().scene()->findComponent<BackToTrack>();
+    EXPECT_EQ(back != nullptr, mode == Drift) << "drift levels have their way back to the course";
     auto racing = [&] { return mode == Drift ? drift().finishArmed : stunt().finishArmed; };
     while (engine().service<Autopilot>().active() && racing()) {
         frames(1);
         // The countdown shows a frame before its Start: read it once it runs.
         if (gp().countdownPanel->activeSelf() && DriftCountdown::instance) least = std::min(least, timer().timeValue);
+        if (back) longestOff = std::max(longestOff, back->offCourseFor);
     }
     EXPECT_FALSE(racing()) << "the finish was reached";
+    if (back) {
+        EXPECT_EQ(back->returns, 0) << "the route keeps to the course: nothing puts the car back";
+        EXPECT_LT(longestOff, back->patience - 1.0f) << "a drift across a corner's grass is no way off the course";
+    }
     if (DriftStuntLevelSet::clockOf(level) > 0 && mode == Drift) {
         EXPECT_GT(least, 3.0f) << "seconds to spare";
     }

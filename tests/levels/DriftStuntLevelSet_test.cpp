@@ -134,6 +134,10 @@ TEST(DriftStuntLevelSet, EachMissedNeedNamesTheFileAndField) {
          "volumes: level 4 wants at least 5 \"CHeckpointsPass\" volumes, got 0"},
         {"no finish", DriftStuntMode::Stunt, "00.json", without("FinalPoint"),
          "volumes: level 0 needs a \"FinalPoint\" volume: its finish"},
+        {"no goal for the start card", DriftStuntMode::Drift, "03.json", [](Json& j) { j.erase("goal"); },
+         "goal: missing; wanted one line saying what the level asks, for its card"},
+        {"no name for the start card", DriftStuntMode::Stunt, "07.json", [](Json& j) { j.erase("name"); },
+         "name: missing; wanted the level's name for its card"},
     };
     const fs::path dir = fs::temp_directory_path() / ("blinker-drift-stunt-" + std::to_string(::getpid()));
     for (const Case& c : cases) {

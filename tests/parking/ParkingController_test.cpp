@@ -12,6 +12,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/vehicle/VehicleSettings.h"
+#include "scenes/TitleCard.h"
 
 namespace blinker {
 namespace {
@@ -176,6 +177,30 @@ TEST_F(GameManagerTest, SceneChangesWaitThreeSecondsBehindTheirPanel) {
             EXPECT_EQ(store().getInt(keys::ParkingRuleLevels), c.levelAfter);
         }
     }
+}
+
+TEST_F(GameManagerTest, FromTheFailPanelsRetryTheCarDrivesAgainAfterTheThreeSecondChangeWithTheCardUp) {
+    load(2);
+    collide("ZebraCrossing", 5);
+    advance(3.1f);
+    ASSERT_TRUE(gm().failPanel->activeSelf());
+    const ParkingController* failed = &gm();
+    gm().retryPressed();
+    const double pressed = engine().time().time();
+    while ((!ParkingController::instance || ParkingController::instance.get() == failed ||
+            !gm().engineStartButton->activeInHierarchy()) &&
+           engine().time().time() - pressed < 20.0)
+        frames(1);
+    gm().engineStartPressed();
+    gm().seatBeltPressed();
+    EXPECT_TRUE(gm().drivingControls->activeSelf());
+    EXPECT_LT(engine().time().time() - pressed, 3.1) << "the scene change's 3 s, then the engine-start button at once";
+    const TitleCard* card = engine().scene()->findComponent<TitleCard>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->gameObject().activeInHierarchy());
+    EXPECT_EQ(card->title->text, "Parking 3 \u00B7 Zebra crossing");
+    EXPECT_EQ(card->goal->text, "Indicate left and give way at the zebra crossing");
+    EXPECT_EQ(gm().failReasonText->text, "") << "a new attempt says nothing of the last";
 }
 
 TEST_F(GameManagerTest, TheDoubledRewardDoublesTheWholeBalanceOnceAndNeverWraps) {

@@ -142,6 +142,44 @@ TEST_F(PlayerHitTest, HittingAPedestrianFailsAtAnySpeed) {
     EXPECT_TRUE(gm().shoutSound->mute());
 }
 
+TEST_F(PlayerHitTest, TheFailPanelSaysWhyTheLevelWasLost) {
+    struct Case {
+        const char* intent;
+        int level;
+        std::vector<std::pair<const char*, float>> collisions;  // (tag, km/h); "barrier" enters the trigger
+        const char* reason;                                     // on the fail panel once it shows; "" no fail
+    };
+    const Case cases[] = {
+        {"three barrier collisions", 0, {{"Barrier", 20}, {"Barrier", 20}, {"Barrier", 20}}, "Three barrier touches"},
+        {"three scrapes of a barrier trigger",
+         0,
+         {{"barrier", 1}, {"barrier", 1}, {"barrier", 1}},
+         "Three barrier touches"},
+        {"two fast breakers count toward the three",
+         0,
+         {{"SpeedBreaker", 20}, {"SpeedBreaker", 20}, {"Barrier", 20}},
+         "Three barrier touches"},
+        {"a pedestrian at walking pace", 2, {{"ZebraCrossing", 1}}, "You hit a pedestrian"},
+        {"two touches do not fail, and say nothing", 0, {{"Barrier", 20}, {"Barrier", 20}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.intent);
+        load(c.level);
+        EXPECT_EQ(gm().failReasonText->text, "");
+        for (const auto& [tag, kmh] : c.collisions) {
+            if (std::string(tag) == "barrier")
+                enter(tag, kmh);
+            else
+                collide(tag, kmh);
+        }
+        advance(3.1f);
+        EXPECT_EQ(gm().failPanel->activeSelf(), *c.reason != 0);
+        EXPECT_EQ(gm().failReasonText->text, c.reason);
+        EXPECT_TRUE(gm().failReasonText->gameObject().activeSelf());
+        EXPECT_EQ(gm().failReasonText->gameObject().parent(), gm().failPanel->findChild("Card"));
+    }
+}
+
 TEST_F(PlayerHitTest, TheBarFillsInTwoSecondsInTheSpotAndDrainsOutsideIt) {
     load(0);
     stay("FinalPoint", 1.0f);

@@ -49,6 +49,7 @@ void DrivingKeyShortcuts::Update() {
         if (!click(rightOn)) click(rightOff);
     }
     if (input->keyPressed(Key::R) && click(reversing_ ? drive : reverse)) reversing_ = !reversing_;
+    if (input->keyPressed(Key::C) || input->padPressed(PadButton::Y)) click(cameraView);
 }
 
 }  // namespace blinker

@@ -3,6 +3,7 @@
 // handlers the button is bound to, and only while that button is showing.
 //   Enter: engine start, then seat belt.   R: reverse / drive.
 //   1: left indicator, 2: right indicator (on, then off).   Escape / pad Start: pause, resume.
+//   C / pad Y: the camera view.
 // While a panel with key focus is up (see UiFocus.h) the keys are its own; pad Start still resumes.
 #pragma once
 
@@ -21,6 +22,7 @@ public:
     Ref<GameObject> leftOn, leftOff, rightOn, rightOff;
     Ref<GameObject> drive, reverse;
     Ref<GameObject> pauseButton, pausePanel, resumeButton;
+    Ref<GameObject> cameraView;
 
     void Update() override;
 

@@ -12,6 +12,7 @@
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiLayout.h"
 #include "scenes/CinemaBar.h"
+#include "scenes/InCarButtons.h"
 #include "scenes/LevelPanels.h"
 #include "scenes/OpeningSkip.h"
 #include "scenes/PanelKit.h"
@@ -127,6 +128,7 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, DriftStuntController& gp, 
     Button& pause = makeIconButton(hudGroup, "PauseButton", UiLayout::at(anchors::topRight, {-40, 36}, {112, 112}),
                                    ImageShape::Pause);
     pause.onClick.add(scene, gp, "PasuedBtn");
+    makeKeyCap(pause.gameObject(), "Esc");
     parts.pauseButton = &pause.gameObject();
     // Drift points of the level, top left; it shows 0 until the first drift.
     Panel& score =
@@ -178,14 +180,17 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, DriftStuntController& gp, 
     Button& engine = button(scene, gp, hud, "EngineStartButton", UiLayout::at(anchors::bottom, {0, -110}, {560, 150}),
                             "START ENGINE", ButtonStyle::Go, "Enginestart");
     engine.onClick.add(scene, gp, "EngineStarts");
+    makeKeyCap(engine.gameObject(), "Enter");
     engine.gameObject().setActive(false);
     gp.engineStartButton = &engine.gameObject();
     Button& belt = button(scene, gp, hud, "SeatBeltButton", UiLayout::at(anchors::bottom, {0, -110}, {560, 150}),
                           "FASTEN SEAT BELT", ButtonStyle::Primary, "Seatbelt");
+    makeKeyCap(belt.gameObject(), "Enter");
     belt.gameObject().setActive(false);
     gp.seatBeltButton = &belt.gameObject();
     Button& back = button(scene, gp, hud, "ReagainButton", UiLayout::at(anchors::topRight, {-170, 36}, {380, 112}),
                           "CHECKPOINT", ButtonStyle::Secondary, "Reagain");
+    makeKeyCap(back.gameObject(), "R");
     back.gameObject().setActive(false);
     gp.checkpointReturnButton = &back.gameObject();
     // The level's hint under the timer, hidden at the finish.
@@ -201,10 +206,9 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, DriftStuntController& gp, 
     GameObject& inCar = makeUiObject(drvCanvas, "InCarButtons", UiLayout::fill());
     auto indicator = [&](const char* name, glm::vec2 anchor, glm::vec2 at, float arrow, bool on,
                          const char* handler) -> GameObject& {
-        Button& b = makeIconButton(inCar, name, UiLayout::at(anchor, at, {190, 130}), ImageShape::Arrow,
-                                   on ? ButtonStyle::Primary : ButtonStyle::Secondary);
-        if (GameObject* icon = b.gameObject().findChild("Icon"))
-            if (UiImage* image = icon->getComponent<UiImage>()) image->rotation = arrow;
+        const bool leftSide = arrow != 0.0f;
+        Button& b =
+            makeIndicatorButton(inCar, name, UiLayout::at(anchor, at, {190, 130}), leftSide, on, leftSide ? "1" : "2");
         b.onClick.add(scene, gp, handler);
         b.gameObject().setActive(!on);
         return b.gameObject();
@@ -218,10 +222,7 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, DriftStuntController& gp, 
     gp.rightIndicatorButtons.push_back(
         &indicator("RightIndicatorOff", anchors::right, {-40, -90}, 0, true, "IndicatorsRightFalse"));
     auto mark = [&](const char* name, float x, float arrow) -> GameObject& {
-        UiImage& image =
-            makeImage(inCar, name, UiLayout::at(anchors::top, {x, 40}, {150, 120}), ImageShape::Arrow, palette::go);
-        image.rotation = arrow;
-        image.raycastTarget = false;
+        UiImage& image = makeIndicatorMark(inCar, name, UiLayout::at(anchors::top, {x, 40}, {150, 120}), arrow != 0.0f);
         image.gameObject().setActive(false);
         return image.gameObject();
     };
@@ -235,6 +236,10 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, DriftStuntController& gp, 
                            "Wheel", ButtonStyle::Secondary, "SteeringControl");
     wheel.gameObject().setActive(false);
     gp.wheelSchemeButton = &wheel.gameObject();
+    makeCameraViewButton(scene, inCar, UiLayout::at(anchors::topLeft, {40, 280}, {260, 96}), *gp.chaseCameraRig);
+    makeFirstDriveHint(drvCanvas, drift ? 1 : 2,
+                       drift ? "1 / 2 indicators     C camera view     Esc pause"
+                             : "1 / 2 indicators     R checkpoint     C camera view     Esc pause");
 
     // The opening's overlays: wide-screen bars that slide away, and the fades between shots.
     GameObject& fades = makeCanvas(scene, "FadeGameobject", 10);

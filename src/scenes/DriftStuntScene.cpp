@@ -276,6 +276,7 @@ void buildDriftStuntScene(Scene& scene) {
     keysForButtons.pauseButton = ui.pauseButton;
     keysForButtons.pausePanel = gp.pausePanel;
     keysForButtons.resumeButton = ui.resumeButton;
+    keysForButtons.cameraView = drvCanvas.findChild("InCarButtons")->findChild("CameraViewButton");
 
     // Scenarios and the judges' "selected car" are the element of DriftCars at the stored index.
     resolvePlayerFromStore(scene, gp, &DriftStuntController::cars);

@@ -16,7 +16,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/vehicle/VehicleEngine.h"
 #include "scenes/MenuLook.h"
+#include "scenes/PriceTagLabel.h"
 #include "scenes/SmokePuff.h"
 
 namespace blinker {
@@ -68,10 +70,12 @@ GameObject& buildCard(GameObject& holder, const CarDefinition& car) {
     Text& kind = makeText(card, "Kind", UiLayout::fill(32.0f, 78.0f, 32.0f, 180.0f), car.kind, metrics::smallFont);
     kind.align = TextAlign::Left;
     kind.color = palette::textMuted;
-    const float torquePerTonne = car.settings.engine.maxTorque / std::max(car.settings.mass / 1000.0f, 0.1f);
+    // Power as a driver reads it off a brochure; the bar still shows it against the car's weight.
+    const float kw = VehicleEngine(car.settings.engine).peakPowerKw();
+    const float kwPerTonne = kw / std::max(car.settings.mass / 1000.0f, 0.1f);
     char speed[32], power[32], weight[32];
     std::snprintf(speed, sizeof speed, "%.0f km/h", car.settings.maxSpeedKmh);
-    std::snprintf(power, sizeof power, "%.0f Nm/t", torquePerTonne);
+    std::snprintf(power, sizeof power, "%.0f kW", kw);
     std::snprintf(weight, sizeof weight, "%.0f kg", car.settings.mass);
     const struct {
         const char* label;
@@ -79,7 +83,7 @@ GameObject& buildCard(GameObject& holder, const CarDefinition& car) {
         float fill;
     } stats[] = {
         {"SPEED", speed, car.settings.maxSpeedKmh / 280.0f},
-        {"POWER", power, torquePerTonne / 450.0f},
+        {"POWER", power, kwPerTonne / 300.0f},
         {"WEIGHT", weight, car.settings.mass / 2600.0f},
     };
     float y = 132.0f;
@@ -173,6 +177,13 @@ Garage buildGarage(Scene& scene, GameObject& canvas, MenuManager& menu, const Ca
     Text& price = makeText(pricePill.gameObject(), "Price", UiLayout::fill(80.0f, 0.0f, 80.0f, 0.0f), "",
                            metrics::headingFont, true);
     price.color = palette::coin;
+    // The pill shows the price in words a player knows: "Owned" where the car's own text says "Ready".
+    Text& shownPrice = makeText(pricePill.gameObject(), "PriceShown", UiLayout::fill(80.0f, 0.0f, 80.0f, 0.0f), "",
+                                metrics::headingFont, true);
+    shownPrice.color = palette::coin;
+    PriceTagLabel& priceLabel = pricePill.gameObject().addComponent<PriceTagLabel>();
+    priceLabel.source = &price;
+    priceLabel.shown = &shownPrice;
 
     Panel& notice = makePanel(panel, "NotEnoughCash", UiLayout::at(anchors::center, {0.0f, -300.0f}, {820.0f, 130.0f}),
                               palette::fail);

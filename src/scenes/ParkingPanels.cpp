@@ -7,6 +7,7 @@
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiLayout.h"
 #include "scenes/BlinkingMark.h"
+#include "scenes/InCarButtons.h"
 #include "scenes/LevelPanels.h"
 #include "scenes/Minimap.h"
 #include "scenes/NoticeLog.h"
@@ -81,12 +82,7 @@ Minimap& minimapPanel(GameObject& hud, Text*& hint) {
 }
 
 /// The desktop key that clicks a button (DrivingKeyShortcuts), in its top-right corner.
-void keyCap(Button& button, const char* key) {
-    Text& cap = makeText(button.gameObject(), "Key", UiLayout::fill(10, 6, 14, 6), key, metrics::smallFont, true);
-    cap.align = TextAlign::Right;
-    cap.verticalAlign = TextVerticalAlign::Top;
-    cap.color = palette::white.withAlpha(0.75f);
-}
+void keyCap(Button& button, const char* key) { makeKeyCap(button.gameObject(), key); }
 
 }  // namespace
 
@@ -184,14 +180,11 @@ ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObjec
     GameObject& inCar = makeUiObject(drvCanvas, "InCarButtons", UiLayout::fill());
     auto indicator = [&](const char* name, glm::vec2 anchor, glm::vec2 at, float arrow, bool on,
                          const char* flagHandler, const char* visualHandler) -> GameObject& {
-        Button& b = makeIconButton(inCar, name, UiLayout::at(anchor, at, {190, 130}), ImageShape::Arrow,
-                                   on ? ButtonStyle::Primary : ButtonStyle::Secondary);
-        if (UiImage* icon =
-                b.gameObject().findChild("Icon") ? b.gameObject().findChild("Icon")->getComponent<UiImage>() : nullptr)
-            icon->rotation = arrow;
+        const bool leftSide = arrow != 0.0f;
+        Button& b =
+            makeIndicatorButton(inCar, name, UiLayout::at(anchor, at, {190, 130}), leftSide, on, leftSide ? "1" : "2");
         bind(scene, b, gm, flagHandler);
         if (visualHandler) bind(scene, b, gm, visualHandler);
-        keyCap(b, anchor == anchors::left ? "1" : "2");
         b.gameObject().setActive(!on);
         return b.gameObject();
     };
@@ -204,10 +197,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObjec
     gm.rightIndicatorButtons.push_back(
         &indicator("RightIndicatorOff", anchors::right, {-40, -90}, 0, true, "IndicatorsRightFalse", nullptr));
     auto mark = [&](const char* name, float x, float arrow) -> GameObject& {
-        UiImage& image =
-            makeImage(inCar, name, UiLayout::at(anchors::top, {x, 40}, {150, 120}), ImageShape::Arrow, palette::go);
-        image.rotation = arrow;
-        image.raycastTarget = false;
+        UiImage& image = makeIndicatorMark(inCar, name, UiLayout::at(anchors::top, {x, 40}, {150, 120}), arrow != 0.0f);
         image.gameObject().addComponent<BlinkingMark>();
         image.gameObject().setActive(false);
         return image.gameObject();
@@ -230,7 +220,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObjec
     };
     GameObject* dMark = nullptr;
     GameObject* rMark = nullptr;
-    parts.gearDrive = &gear("DriveButton", "D", -48, "DHighLight", nullptr, dMark);
+    parts.gearDrive = &gear("DriveButton", "D", -48, "DHighLight", "R", dMark);
     parts.gearReverse = &gear("ReverseButton", "R", -200, "RHightLight", "R", rMark);  // the R key toggles the two
     gm.driveHighlight = dMark;
     gm.reverseHighlight = rMark;
@@ -244,6 +234,8 @@ ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObjec
     bind(scene, wheel, gm, "SteeringControl");
     wheel.gameObject().setActive(false);
     gm.wheelSchemeButton = &wheel.gameObject();
+    makeCameraViewButton(scene, inCar, UiLayout::at(anchors::topLeft, {40, 260}, {260, 96}), *gm.chaseCameraRig);
+    makeFirstDriveHint(drvCanvas, 0, "1 / 2 indicators     R reverse     C camera view     Esc pause");
 
     // Panels, above everything.
     GameObject& panels = makeCanvas(scene, "PanelCanvas", 20);

@@ -318,6 +318,7 @@ void bindKeys(Scene& scene, DrivingKeyShortcuts& keys, ParkingController& gm, co
     keys.pausePanel = gm.pausePanel;
     GameObject* pauseCard = gm.pausePanel->findChild("Card");
     keys.resumeButton = pauseCard ? pauseCard->findChild("Resume") : nullptr;
+    keys.cameraView = gm.drivingControls->findChild("InCarButtons")->findChild("CameraViewButton");
 }
 
 }  // namespace

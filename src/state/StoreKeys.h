@@ -20,6 +20,8 @@ inline constexpr std::string_view UnlockDrift = "UnlockDrift";
 inline constexpr std::string_view UnlockStunt = "UnlockStunt";
 inline constexpr std::string_view Controlers = "Controlers";
 inline constexpr std::string_view ArrowControl = "ArrowControl";
+/// The modes whose first drive has shown the key hint: bit 1 << mode (0 parking, 1 drift, 2 stunt).
+inline constexpr std::string_view DrivingHintsShown = "DrivingHintsShown";
 
 // Floats, always read with DefaultVolume as the default.
 inline constexpr std::string_view SoundVolume = "SoundVolume";

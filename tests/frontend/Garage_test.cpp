@@ -289,3 +289,32 @@ TEST(Garage, AStoredCarOutsideTheListShowsNoCarAndTheIndexComesBackInRange) {
     g.selectCar(g.selectedCarIndex);
     EXPECT_TRUE(g.Car[5].Car->activeSelf());
 }
+
+TEST(Garage, ThePricePillAndTheCardsUseWordsAPlayerKnows) {
+    GarageGame game;
+    CarSelection& g = game.g();
+    GameObject& pill = *g.CarPrice->gameObject().parent();
+    const Text& shown = *pill.findChild("PriceShown")->getComponent<Text>();
+    // Car 0 is owned from the first opening: its own text says "Ready", the pill "Owned".
+    EXPECT_EQ(g.CarPrice->text, "Ready");
+    EXPECT_EQ(shown.text, "Owned");
+    EXPECT_EQ(g.CarPrice->color.a, 0.0f) << "only one of the two is drawn";
+    g.nextCar();
+    game.frames(1);
+    EXPECT_EQ(shown.text, std::to_string(g.Car[1].CarPrice)) << "a price shows as it is";
+    // Every card gives power in kW, a figure between a small hatch's and a sports car's.
+    for (std::size_t i = 0; i < g.Car.size(); ++i) {
+        SCOPED_TRACE(i);
+        GameObject& card = *g.Car[static_cast<std::int64_t>(i)].CarProperties;
+        std::vector<std::string> values;
+        for (const auto& child : card.children())
+            if (child->name() == "Value") values.push_back(child->getComponent<Text>()->text);
+        ASSERT_EQ(values.size(), 3u);
+        const std::string& power = values[1];
+        EXPECT_NE(power.find(" kW"), std::string::npos) << power;
+        EXPECT_EQ(power.find("Nm"), std::string::npos) << power;
+        const int kw = std::stoi(power);
+        EXPECT_GT(kw, 40);
+        EXPECT_LT(kw, 600);
+    }
+}

@@ -14,6 +14,7 @@
 #include "VehicleTestSupport.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/vehicle/controls/SeatedDriver.h"
 
 using namespace blinker;
 
@@ -352,9 +353,11 @@ TEST(DriverControlsKeys, HeldKeysAndTheDpadRampTheSteeringInAndLetItGoQuickly) {
     };
     // what, press, the other side, side, km/h, full lock between fullBy and fullIn seconds
     const std::vector<Case> cases = {
-        {"Right key parking", key(Key::Right, true), key(Key::Left, true), 1, 0, 0.45f, 0.75f},
-        {"A key parking", key(Key::A, true), key(Key::D, true), -1, 10, 0.45f, 0.75f},
-        {"d-pad left", pad(PadButton::DpadLeft, true), pad(PadButton::DpadRight, true), -1, 0, 0.45f, 0.75f},
+        // Under 20 km/h a held key takes at least 0.8 s to full lock: room to steer a car into a bay.
+        {"Right key parking", key(Key::Right, true), key(Key::Left, true), 1, 0, 0.8f, 0.95f},
+        {"A key parking", key(Key::A, true), key(Key::D, true), -1, 10, 0.8f, 0.95f},
+        {"d-pad left", pad(PadButton::DpadLeft, true), pad(PadButton::DpadRight, true), -1, 0, 0.8f, 0.95f},
+        {"D key at 19 km/h", key(Key::D, true), key(Key::A, true), 1, 19, 0.8f, 0.95f},
         {"Right key at 90 km/h", key(Key::Right, true), key(Key::Left, true), 1, 90, 0.8f, 1.1f},
     };
     for (const Case& c : cases) {
@@ -702,4 +705,178 @@ TEST(DriverControlsCars, AnotherCarTakesOverAndTheOldOneIsLetGo) {
     w.frames(3);
     EXPECT_EQ(w.car->driverInput().throttle, 0.0f) << "the old car is let go";
     EXPECT_EQ(other.driverInput().throttle, 1.0f) << "the new one drives";
+}
+
+TEST(DriverControlsKeys, TheSteeringRampBySpeedAndHoldTime) {
+    struct Row {
+        float kmh;
+        float held;   // s the key is held
+        float steer;  // what the keys send then
+    };
+    // km/h, seconds held, steering sent: at least 0.8 s to full lock under 20 km/h, a little longer at speed.
+    const std::vector<Row> table = {
+        {0, 0.20f, 0.235f},  {0, 0.50f, 0.588f},  {0, 0.78f, 0.918f},   {0, 0.90f, 1.0f},
+        {12, 0.50f, 0.588f}, {19, 0.78f, 0.918f}, {55, 0.50f, 0.556f},  {55, 0.90f, 1.0f},
+        {90, 0.50f, 0.526f}, {90, 0.90f, 0.947f}, {150, 0.90f, 0.947f}, {150, 0.96f, 1.0f},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(std::to_string(r.kmh) + " km/h, " + std::to_string(r.held) + " s");
+        ControlsWorld w;
+        w.car->holdSpeedReading(r.kmh);
+        w.frame([](Input& in) { in.keyDown(Key::Right); });
+        w.frames(static_cast<int>(std::lround(r.held / vehicletest::Frame)) - 1);
+        EXPECT_NEAR(w.sent().steer, r.steer, 0.025f);
+        EXPECT_NEAR(w.controls->inputSource().keySteering(), r.steer, 0.025f);
+    }
+    // From full lock the wheel comes back four times as fast as it went out: 0.2 s at any speed.
+    for (const float kmh : {0.0f, 90.0f}) {
+        ControlsWorld w;
+        w.car->holdSpeedReading(kmh);
+        w.frame([](Input& in) { in.keyDown(Key::Left); });
+        w.frames(60);
+        ASSERT_EQ(w.sent().steer, -1.0f);
+        w.frame([](Input& in) { in.keyUp(Key::Left); });
+        w.frames(4);
+        EXPECT_NEAR(w.sent().steer, -0.5f, 0.025f) << kmh << " km/h: half way back in 0.1 s";
+        w.frames(5);
+        EXPECT_EQ(w.sent().steer, 0.0f) << kmh << " km/h: centred in 0.2 s";
+    }
+}
+
+namespace {
+
+struct Coast {
+    float decel;          // m/s² over the first 2 s off the throttle, from 40 km/h
+    float distance;       // m rolled until the car stands
+    bool lamps;           // the brake lamps lit at any time while it rolled
+    DriverInput rolling;  // what was sent while it rolled
+    Gear gearAtRest;
+};
+
+/// Up to 40 km/h on the throttle by keys or by the pedal, then off every control until the car stands.
+Coast coastFrom40(bool keys) {
+    ControlsWorld w;
+    if (keys)
+        w.frame([](Input& in) { in.keyDown(Key::W); });
+    else
+        w.down(1, w.at("DrvThrottle"));
+    for (int i = 0; i < 400 && w.car->forwardSpeed() < 40.0f; ++i) w.frame();
+    if (keys)
+        w.frame([](Input& in) { in.keyUp(Key::W); });
+    else
+        w.up(1, w.at("DrvThrottle"));
+    Coast c{};
+    const float from = w.car->forwardSpeed();
+    const glm::vec3 start = w.car->transform().position();
+    for (int i = 0; i < 100; ++i) {
+        w.frame();
+        c.lamps = c.lamps || w.car->brakeLampsOn();
+    }
+    c.rolling = w.sent();
+    c.decel = (from - w.car->forwardSpeed()) / 3.6f / 2.0f;
+    for (int i = 0; i < 5000 && w.car->speed() > 0.5f; ++i) {
+        w.frame();
+        c.lamps = c.lamps || w.car->brakeLampsOn();
+    }
+    w.frames(150);  // standing a while: still in drive, not backing away
+    c.distance = glm::length(w.car->transform().position() - start);
+    c.gearAtRest = w.car->gear();
+    return c;
+}
+
+}  // namespace
+
+TEST(DriverControlsKeys, OffThePedalsAKeyDriversCarSlowsAndAFingerDriversRollsOn) {
+    const Coast keys = coastFrom40(true);
+    const Coast touch = coastFrom40(false);
+    EXPECT_GT(keys.decel, 1.2f) << "letting go of the key slows the car noticeably";
+    EXPECT_GT(keys.decel, 3.0f * touch.decel);
+    EXPECT_LT(keys.distance, 50.0f) << "from 40 km/h it stands within a few car lengths";
+    EXPECT_GT(touch.distance, 2.0f * keys.distance) << "the touch pedal's roll is as it was";
+    EXPECT_GT(keys.rolling.brake, 0.0f);
+    EXPECT_LT(keys.rolling.brake, 0.1f) << "a drag, not the brake pedal";
+    EXPECT_EQ(touch.rolling.brake, 0.0f) << "fingers get no drag: the touch scheme is untouched";
+    EXPECT_FALSE(keys.lamps) << "rolling drag lights no brake lamps";
+    EXPECT_EQ(keys.gearAtRest, Gear::Drive) << "nor backs the car up once it stands";
+}
+
+TEST(DriverControlsKeys, ATouchHandsTheFeelBackAndTheDragEndsAtOnce) {
+    ControlsWorld w;
+    w.frame([](Input& in) { in.keyDown(Key::Up); });
+    w.frames(100);
+    w.frame([](Input& in) { in.keyUp(Key::Up); });
+    w.frames(2);
+    EXPECT_TRUE(w.controls->inputSource().keysDriving());
+    EXPECT_GT(w.sent().brake, 0.0f);
+    // A tap on the open road: the player reaches for the screen.
+    w.down(1, {960.0f, 300.0f});
+    w.up(1, {960.0f, 300.0f});
+    EXPECT_FALSE(w.controls->inputSource().keysDriving());
+    EXPECT_EQ(w.sent().brake, 0.0f);
+    // The keys take over again at their next press; a finger on a pedal hands it back.
+    w.frame([](Input& in) { in.keyDown(Key::Left); });
+    EXPECT_TRUE(w.controls->inputSource().keysDriving());
+    w.frame([](Input& in) { in.keyUp(Key::Left); });
+    w.down(2, w.at("DrvBrake"));
+    EXPECT_FALSE(w.controls->inputSource().keysDriving());
+    w.up(2, w.at("DrvBrake"));
+}
+
+TEST(DriverControlsFade, KeyDrivingFadesTheWheelAndPedalsAndTheFirstTouchBringsThemBack) {
+    for (const ControlScheme scheme : {ControlScheme::Buttons, ControlScheme::Wheel}) {
+        SCOPED_TRACE(std::string(controlSchemeName(scheme)));
+        ControlsWorld w(scheme);
+        auto alphas = [&] {
+            std::vector<float> out;
+            for (const Ref<UiGroupFade>& f : w.controls->fades) out.push_back(f ? f->alpha : -1.0f);
+            return out;
+        };
+        const std::vector<float> shown(5, 1.0f), gone(5, 0.0f);
+        EXPECT_EQ(alphas(), shown);
+
+        // Touch driving never fades them, however long.
+        w.down(1, w.at("DrvThrottle"));
+        w.frames(250);
+        w.up(1, w.at("DrvThrottle"));
+        w.frames(200);
+        EXPECT_EQ(alphas(), shown);
+
+        // Keys: still there after 2.5 s, gone once 3 s and the 0.6 s fade have passed.
+        w.frame([](Input& in) { in.keyDown(Key::Down); });
+        w.frames(125);
+        EXPECT_EQ(w.controls->shownAlpha(), 1.0f);
+        w.frame([](Input& in) { in.keyUp(Key::Down); });
+        w.frames(30);
+        EXPECT_GT(w.controls->shownAlpha(), 0.0f);
+        EXPECT_LT(w.controls->shownAlpha(), 1.0f) << "fading";
+        w.frames(30);
+        EXPECT_EQ(alphas(), gone);
+        // Faded, they still drive: the first touch on a pedal brings all back at once and works.
+        w.down(2, w.at("DrvThrottle"));
+        EXPECT_EQ(alphas(), shown);
+        w.frames(2);
+        EXPECT_EQ(w.sent().throttle, 1.0f);
+        w.up(2, w.at("DrvThrottle"));
+
+        // A click anywhere does the same.
+        w.frame([](Input& in) { in.keyDown(Key::D); });
+        w.frames(200);
+        EXPECT_EQ(alphas(), gone);
+        w.frame([&](Input& in) { in.mouseDown({960.0f, 200.0f}); });
+        EXPECT_EQ(alphas(), shown);
+        w.frame([&](Input& in) {
+            in.mouseUp({960.0f, 200.0f});
+            in.keyUp(Key::D);
+        });
+    }
+}
+
+TEST(DriverControlsFade, ASeatedDriverKeepsTheControlsInView) {
+    ControlsWorld w;
+    w.engine.service<SeatedDriver>().fill = [](CarController&) { return DriverInput{0.0f, 1.0f, 0.0f, 0.0f}; };
+    w.frame([](Input& in) { in.keyDown(Key::Up); });
+    w.frames(300);
+    EXPECT_EQ(w.controls->shownAlpha(), 1.0f) << "the autopilot or a replay is shown on them";
+    EXPECT_EQ(w.sent().brake, 0.0f) << "and gets no drag: it drives as it always did";
+    w.engine.service<SeatedDriver>().fill = nullptr;
 }

@@ -47,6 +47,7 @@ enum class Key : std::uint8_t {
     R,
     Tab,
     Shift,
+    C,
     Digit0,
     Digit1,
     Digit2,

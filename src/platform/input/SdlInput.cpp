@@ -44,6 +44,8 @@ std::optional<Key> keyOf(SDL_Scancode code) {
             return Key::F11;
         case SDL_SCANCODE_R:
             return Key::R;
+        case SDL_SCANCODE_C:
+            return Key::C;
         case SDL_SCANCODE_TAB:
             return Key::Tab;
         case SDL_SCANCODE_LSHIFT:

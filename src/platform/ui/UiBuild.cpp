@@ -120,6 +120,22 @@ Slider& makeSlider(GameObject& parent, std::string name, const UiLayout& layout,
     return slider;
 }
 
+Text& makeKeyCap(GameObject& control, std::string key) {
+    // As wide as its text: a key cap, not a banner.
+    std::size_t glyphs = 0;
+    for (unsigned char c : key) glyphs += (c & 0xC0) != 0x80 ? 1 : 0;
+    const float width = 22.0f + 17.0f * static_cast<float>(std::max<std::size_t>(glyphs, 1));
+    Panel& cap = makePanel(control, "Key", UiLayout::at(anchors::topRight, {-8.0f, 8.0f}, {width, 40.0f}),
+                           UiColor{0.04f, 0.08f, 0.15f, 0.62f});
+    cap.cornerRadius = 9.0f;
+    cap.shadow = false;
+    cap.raycastTarget = false;
+    Text& text = makeText(cap.gameObject(), "Text", UiLayout::fill(), std::move(key), metrics::smallFont * 0.85f, true);
+    text.color = palette::white;
+    text.raycastTarget = false;
+    return text;
+}
+
 DragArea& makeDragArea(GameObject& parent, std::string name, const UiLayout& layout) {
     GameObject* object = child(parent, std::move(name), layout);
     return object ? object->addComponent<DragArea>() : refSink<DragArea>();

@@ -37,6 +37,10 @@ Button& makeButton(GameObject& parent, std::string name, const UiLayout& layout,
 Button& makeIconButton(GameObject& parent, std::string name, const UiLayout& layout, ImageShape icon,
                        ButtonStyle style = ButtonStyle::Secondary);
 Slider& makeSlider(GameObject& parent, std::string name, const UiLayout& layout, float min, float max, float value);
+/// A small key cap in the top-right corner of `control` (a child "Key"): the
+/// key or pad button that does what the control does, for desktop players.
+/// It takes no touches. Returns its text.
+Text& makeKeyCap(GameObject& control, std::string key);
 /// An invisible touch area (steering, camera look).
 DragArea& makeDragArea(GameObject& parent, std::string name, const UiLayout& layout);
 

@@ -482,9 +482,11 @@ void UiSystem::paint(UiPainter& painter, int width, int height) {
             for (auto w = first; w != last; ++w)
                 if (!(*w)->isControl()) (*w)->decorate(decoration);
             const bool changesChildren = decoration.childAlpha != 1.0f || decoration.childOffset != glm::vec2(0.0f);
-            if (decoration.scale != 1.0f || changesChildren) {
+            const bool fades = decoration.alpha != 1.0f;
+            if (decoration.scale != 1.0f || changesChildren || fades) {
                 saved.push_back({node.end, painter.state()});
                 painter.scaleAbout(node.box.center(), decoration.scale);
+                if (fades) painter.multiplyAlpha(decoration.alpha);
             }
             for (auto w = first; w != last; ++w) (*w)->paint(painter, node.box, decoration);
             if (changesChildren) {

@@ -48,6 +48,7 @@ struct UiDecoration {
     std::optional<UiColor> color;  ///< replaces the object's graphic colour
     float scale = 1.0f;            ///< of the object and its children, about the box centre
     float childAlpha = 1.0f;       ///< children (labels, icons) fade with a disabled control
+    float alpha = 1.0f;            ///< the object itself and everything under it (a faded group)
     float press = 0.0f;            ///< 0 up, 1 pushed in (raised buttons sink their face)
     glm::vec2 childOffset{0.0f};   ///< children move with a sunken face
     bool focused = false;          ///< keys and pads act on this control: it shows a ring

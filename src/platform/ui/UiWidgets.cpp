@@ -141,6 +141,12 @@ DriverActionScope::DriverActionScope(Engine& engine) : tap_(engine.service<UiCal
 
 DriverActionScope::~DriverActionScope() { --tap_.drivers_; }
 
+// ---- UiGroupFade ----
+
+void UiGroupFade::decorate(UiDecoration& decoration) const {
+    decoration.alpha *= std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : 1.0f;
+}
+
 // ---- Panel ----
 
 void Panel::decorate(UiDecoration& decoration) const {
@@ -282,6 +288,10 @@ void UiImage::paint(UiPainter& painter, const UiBox& box, const UiDecoration& de
             painter.polyline(pts, false, 0.26f * u, c);
             break;
         }
+        case ImageShape::TurnSignal:
+            designPolygon(painter, square, {{-0.8f, -0.3f}, {0.1f, -0.3f}, {0.1f, 0.3f}, {-0.8f, 0.3f}}, c);
+            designPolygon(painter, square, {{0.05f, -0.8f}, {0.95f, 0.0f}, {0.05f, 0.8f}}, c);
+            break;
         case ImageShape::Cross:
             painter.line(square(-0.6f, -0.6f), square(0.6f, 0.6f), 0.26f * u, c);
             painter.line(square(-0.6f, 0.6f), square(0.6f, -0.6f), 0.26f * u, c);

@@ -87,6 +87,7 @@ enum class ImageShape : std::uint8_t {
     Pause,
     Check,
     Cross,
+    TurnSignal,  ///< the dashboard's indicator lamp, a broad arrow pointing right; turn it with `rotation`
 };
 
 enum class FillMethod : std::uint8_t { Horizontal, Vertical, Radial };
@@ -245,6 +246,20 @@ private:
     glm::vec2 lastDelta_{0.0f};
     glm::vec2 totalDelta_{0.0f};
     glm::vec2 position_{0.0f};
+};
+
+/// Fades its object and everything under it together (a set of controls that
+/// steps back while nobody uses them). It draws nothing itself, and touches
+/// still reach what it fades.
+class UiGroupFade : public Behaviour<UiGroupFade>, public UiWidget {
+public:
+    static constexpr const char* typeName = "CanvasGroup";
+
+    float alpha = 1.0f;  ///< [0, 1]
+
+    void decorate(UiDecoration& decoration) const override;
+
+    static void reflect(Reflect<UiGroupFade, ClassInfo>& r) { r.field("alpha", &UiGroupFade::alpha); }
 };
 
 }  // namespace blinker

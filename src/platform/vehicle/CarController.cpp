@@ -28,9 +28,9 @@ constexpr float RpmPerRadPerSecond = 60.0f / (2.0f * glm::pi<float>());
 constexpr float DriftMinSpeed = 10.0f / KmhPerMs;
 constexpr float MaxDownAcceleration = 2.0f * 9.81f;
 constexpr float Gravity = 9.81f;
-constexpr float ReverseDrive = 0.6f;
-constexpr float RollRateLimit =
-    0.8f;  // rad/s of body roll a car on its wheels may reach  // share of the engine's drive that reverse gets
+constexpr float ReverseDrive = 0.6f;   // share of the engine's drive that reverse gets
+constexpr float RollRateLimit = 0.8f;  // rad/s of body roll a car on its wheels may reach
+constexpr float LampPedal = 0.1f;      // the brake pressed past this lights the lamps
 
 btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -309,7 +309,7 @@ CarController::Drive CarController::updateDrivetrain(const VehiclePreset& preset
 
     // Reversing on the brake pedal: the brake drives and the throttle brakes.
     // With the engine stopped there is nothing to drive, so the brake brakes.
-    const bool swapped = transmission_.pedalsSwapped() && engine_.running();
+    const bool swapped = pedalsSwapped();
     drivePedal_ = swapped ? brake_ : throttle_;
     d.brakePedal = swapped ? throttle_ : brake_;
 
@@ -453,7 +453,7 @@ void CarController::guardRoll(const Chassis& c, btRigidBody& body) {
 void CarController::idle(float dt) {
     drifting_ = false;
     slipAngle_ = slipRate_ = frontSlide_ = 0.0f;
-    brakeLamps_ = brake_ > 0.05f;
+    brakeLamps_ = brake_ > LampPedal;
     engine_.update(engine_.drivetrainRpm(0.0f, throttle_, false), dt);
 }
 
@@ -530,7 +530,7 @@ void CarController::FixedUpdate() {
     updateSteering(preset, c, dt);
     const Drive drive = updateDrivetrain(preset, c, dt);
     driftHeld_ = heldDrift();
-    brakeLamps_ = drive.brakePedal > 0.05f;
+    brakeLamps_ = drive.brakePedal > LampPedal;
 
     // The differential sends each axle's torque to its wheels by the load they
     // carry, as a limited-slip one does: the unloaded inside wheel is not spun up.

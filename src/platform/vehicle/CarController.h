@@ -126,8 +126,11 @@ public:
     Gear gear() const { return transmission_.gear(); }
     /// 1..n in Drive, -1 reverse, 0 neutral.
     int gearIndex() const { return transmission_.gearIndex(); }
-    /// True while the foot brake acts (also the throttle, when it brakes a car reversing on the brake pedal).
+    /// True while the foot brake acts (also the throttle, when it brakes a car reversing on the brake pedal),
+    /// pressed past a tenth: a touch of drag is no braking the cars behind need to see.
     bool brakeLampsOn() const { return brakeLamps_; }
+    /// True while the car backs up on the brake pedal: the brake drives and the throttle brakes.
+    bool pedalsSwapped() const { return transmission_.pedalsSwapped() && engine_.running(); }
 
     // ---- for drawing -----------------------------------------------------
     const std::vector<Wheel>& wheels() const { return wheels_; }

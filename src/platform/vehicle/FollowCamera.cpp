@@ -10,6 +10,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/vehicle/CarController.h"
 
 namespace blinker {
 
@@ -30,6 +31,21 @@ glm::vec3 smoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec
     return target + (change + temp) * decay;
 }
 
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+    glm::vec3 v(velocity, 0.0f, 0.0f);
+    const float out = smoothDamp(glm::vec3(current, 0.0f, 0.0f), glm::vec3(target, 0.0f, 0.0f), v, smoothTime, dt).x;
+    velocity = v.x;
+    return out;
+}
+
+constexpr float Pi = 3.14159265358979f;
+
+/// The angle folded into [-pi, pi].
+float wrapAngle(float radians) { return std::remainder(radians, 2.0f * Pi); }
+
+/// Along the ground at heading `yaw` (rad, 0 along +z, turning towards +x).
+glm::vec3 along(float yaw) { return {std::sin(yaw), 0.0f, std::cos(yaw)}; }
+
 /// The car's heading on the ground: roll and pitch would only shake the picture.
 glm::vec3 flatForward(const glm::quat& rotation) {
     glm::vec3 f = rotation * glm::vec3(0, 0, 1);
@@ -38,12 +54,39 @@ glm::vec3 flatForward(const glm::quat& rotation) {
     return len > 1e-4f && std::isfinite(len) ? f / len : glm::vec3(0, 0, 1);
 }
 
+float headingOf(const glm::quat& rotation) {
+    const glm::vec3 f = flatForward(rotation);
+    return std::atan2(f.x, f.z);
+}
+
 }  // namespace
+
+const char* cameraViewName(CameraView view) {
+    switch (view) {
+        case CameraView::Chase:
+            return "chase";
+        case CameraView::Near:
+            return "near";
+        case CameraView::TopDown:
+            return "top";
+    }
+    return "chase";
+}
 
 void FollowCamera::reflect(Reflect<FollowCamera, ClassInfo>& r) {
     r.field("target", &FollowCamera::target).field("distance", &FollowCamera::distance);
     r.field("height", &FollowCamera::height).field("lookAhead", &FollowCamera::lookAhead);
+    // The camera button.
+    r.method("CycleView", &FollowCamera::cycleView);
 }
+
+void FollowCamera::setView(CameraView view) {
+    if (static_cast<int>(view) >= CameraViewCount) view = CameraView::Chase;
+    view_ = view;
+    if (view_ == CameraView::TopDown) lookingBack_ = false;
+}
+
+void FollowCamera::cycleView() { setView(static_cast<CameraView>((static_cast<int>(view_) + 1) % CameraViewCount)); }
 
 bool FollowCamera::readTarget(Pose& out) const {
     GameObject* car = target.get();
@@ -86,37 +129,84 @@ float FollowCamera::currentDistance() const {
     return glm::length(flat);
 }
 
-void FollowCamera::desired(const Pose& car, glm::vec3 velocity, glm::vec3& offset, glm::vec3& aim) const {
-    const glm::vec3 forward = flatForward(car.rotation);
-    float speed = glm::dot(velocity, forward);
+FollowCamera::Shape FollowCamera::shape(glm::vec3 velocity) const {
+    const float share = speedShare(velocity);
+    switch (view_) {
+        case CameraView::TopDown:
+            return {topBack, topHeight, 0.0f, topFieldOfView, 0.0f};
+        case CameraView::Near:
+            return {std::max(nearDistance + distanceGrowth * share, nearest()), nearHeight, nearLookHeight,
+                    nearFieldOfView + fieldOfViewGrowth * share, lookAhead * 0.7f};
+        case CameraView::Chase:
+            break;
+    }
+    return {std::max(distance + distanceGrowth * share, nearest()), height, lookHeight,
+            fieldOfView + fieldOfViewGrowth * share, lookAhead};
+}
+
+void FollowCamera::desired(float yaw, glm::vec3 velocity, const Shape& s, glm::vec3& offset, glm::vec3& aim) const {
+    const glm::vec3 direction = along(yaw);
+    // Looked along: ahead of a car going forwards, behind one backing up with the camera turned round.
+    float speed = glm::dot(velocity, direction);
     if (!std::isfinite(speed)) speed = 0.0f;
-    const float ahead = std::clamp(speed * lookAhead, 0.0f, std::max(0.0f, maxLookAhead));
-    const float back = std::max(distance + distanceGrowth * speedShare(velocity), nearest());
-    offset = -forward * back + glm::vec3(0, height, 0);
-    aim = glm::vec3(0, lookHeight, 0) + forward * ahead;
+    const float ahead = std::clamp(speed * s.lookAhead, 0.0f, std::max(0.0f, maxLookAhead));
+    offset = -direction * s.back + glm::vec3(0, s.height, 0);
+    // From above, the point looked at is a little ahead, so more of the road in front shows.
+    const float aheadOfTop = view_ == CameraView::TopDown ? 0.6f * topBack : 0.0f;
+    aim = glm::vec3(0, s.lookHeight, 0) + direction * (ahead + aheadOfTop);
+}
+
+void FollowCamera::watchDirection(const Pose& car, glm::vec3 velocity) {
+    if (view_ == CameraView::TopDown) {
+        lookingBack_ = false;
+        return;
+    }
+    float kmh = glm::dot(velocity, flatForward(car.rotation)) * 3.6f;
+    if (!std::isfinite(kmh)) kmh = 0.0f;
+    // Backing up means the reverse gear: a car spun round in a slide is not reversing.
+    bool reverseGear = true;
+    if (GameObject* object = target.get())
+        if (const CarController* controller = object->getComponent<CarController>())
+            reverseGear = controller->gear() == Gear::Reverse;
+    if (!lookingBack_ && reverseGear && kmh < -reverseLookSpeed)
+        lookingBack_ = true;
+    else if (lookingBack_ && (kmh > forwardLookSpeed || !reverseGear))
+        lookingBack_ = false;
 }
 
 void FollowCamera::place(const glm::vec3& carPosition) {
     eye_ = carPosition + offset_;
     transform().setPosition(eye_);
     const glm::vec3 look = aim_ - offset_;
-    if (glm::length(look) > 1e-4f) transform().setRotation(glm::quatLookAtLH(glm::normalize(look), glm::vec3(0, 1, 0)));
+    if (glm::length(look) <= 1e-4f) return;
+    const glm::vec3 forward = glm::normalize(look);
+    // Looking straight down, "up" on the screen is the way the camera faces.
+    glm::vec3 up(0, 1, 0);
+    if (glm::length(glm::cross(forward, up)) < 0.05f) up = along(yaw_);
+    transform().setRotation(glm::quatLookAtLH(forward, up));
 }
 
 void FollowCamera::snap() {
     Pose car;
     if (!readTarget(car)) return;
+    lookingBack_ = false;
+    yaw_ = headingOf(car.rotation);
+    const Shape s = shape(glm::vec3(0.0f));
+    back_ = s.back;
+    height_ = s.height;
+    fieldOfView_ = s.fieldOfView;
     glm::vec3 offset, aim;
-    desired(car, glm::vec3(0.0f), offset, aim);
+    desired(yaw_, glm::vec3(0.0f), s, offset, aim);
     offset_ = offset;
     aim_ = aim;
     follow_ = car.position;
-    offsetVelocity_ = aimVelocity_ = followVelocity_ = stepVelocity_ = glm::vec3(0.0f);
+    aimVelocity_ = followVelocity_ = stepVelocity_ = glm::vec3(0.0f);
+    yawVelocity_ = backVelocity_ = heightVelocity_ = fieldOfViewVelocity_ = 0.0f;
     previous_ = current_ = car;
     lastCarPosition_ = car.position;
     havePose_ = false;
     placed_ = true;
-    if (Camera* camera = lens.get()) camera->setFieldOfView(fieldOfView);
+    if (Camera* camera = lens.get()) camera->setFieldOfView(fieldOfView_);
     place(car.position);
 }
 
@@ -159,24 +249,29 @@ void FollowCamera::LateUpdate() {
     // the car: steady at any speed, smooth however the steps fall in the frames.
     follow_ = smoothDamp(follow_ + velocity * dt, car.position, followVelocity_, followTime, dt);
 
+    // The swing: round the car, the shortest way, onto its heading (or the
+    // heading turned round while it backs up). Distance, height and the view
+    // angle settle on their own springs, so a change of view glides.
+    watchDirection(car, velocity);
+    const float heading = headingOf(car.rotation) + (lookingBack_ ? Pi : 0.0f);
+    const float toward = yaw_ + wrapAngle(heading - yaw_);
+    yaw_ = wrapAngle(smoothDamp(yaw_, toward, yawVelocity_, swingTime, dt));
+    const Shape s = shape(velocity);
+    back_ = smoothDamp(back_, s.back, backVelocity_, positionTime, dt);
+    height_ = smoothDamp(height_, s.height, heightVelocity_, positionTime, dt);
+    fieldOfView_ = smoothDamp(fieldOfView_, s.fieldOfView, fieldOfViewVelocity_, positionTime, dt);
+    Shape now = s;
+    now.back = back_;
+    now.height = height_;
     glm::vec3 offset, aim;
-    desired(car, velocity, offset, aim);
-    offset_ = smoothDamp(offset_, offset, offsetVelocity_, positionTime, dt);
-    // Swinging round behind a car that turned on the spot, the spring would cut
-    // through the car: the camera keeps at least the car's length from it.
-    const glm::vec3 flat(offset_.x, 0.0f, offset_.z);
-    const float across = glm::length(flat);
-    const float least = nearest();
-    if (across < least) {
-        const glm::vec3 away = across > 1e-3f ? flat / across : -flatForward(car.rotation);
-        offset_ = away * least + glm::vec3(0.0f, offset_.y, 0.0f);
-    }
+    desired(yaw_, velocity, now, offset, aim);
+    offset_ = offset;
     aim_ = smoothDamp(aim_, aim, aimVelocity_, aimTime, dt);
-    if (!finite(offset_) || !finite(aim_)) {
+    if (!finite(offset_) || !finite(aim_) || !std::isfinite(yaw_) || !std::isfinite(fieldOfView_)) {
         placed_ = false;  // start again from the car next frame rather than draw nonsense
         return;
     }
-    if (Camera* camera = lens.get()) camera->setFieldOfView(fieldOfView + fieldOfViewGrowth * speedShare(velocity));
+    if (Camera* camera = lens.get()) camera->setFieldOfView(fieldOfView_);
     place(follow_);
 }
 

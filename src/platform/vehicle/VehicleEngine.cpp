@@ -61,6 +61,19 @@ EngineOutput VehicleEngine::output(float rpm, float throttle) const {
     return out;
 }
 
+float VehicleEngine::peakPowerKw() const {
+    // Sampled finely enough for a figure shown whole: the curve is straight between its points.
+    constexpr int Steps = 200;
+    float best = 0.0f;
+    for (int i = 0; i <= Steps; ++i) {
+        const float x = static_cast<float>(i) / Steps;
+        const float rpm = settings_.minRpm + x * (settings_.maxRpm - settings_.minRpm);
+        const float watts = settings_.maxTorque * curve(x) * rpm * (2.0f * 3.14159265f / 60.0f);
+        best = std::max(best, watts);
+    }
+    return best / 1000.0f;
+}
+
 float VehicleEngine::drivetrainRpm(float wheelRpm, float throttle, bool clutchEngaged) const {
     wheelRpm = std::fabs(finiteOr(wheelRpm, 0.0f));
     throttle = std::clamp(finiteOr(throttle, 0.0f), 0.0f, 1.0f);

@@ -52,6 +52,8 @@ public:
     float rpm() const { return rpm_; }
 
     const EngineSettings& settings() const { return settings_; }
+    /// The most power the settings' torque curve gives at full throttle, idle to the limiter (kW).
+    float peakPowerKw() const;
 
     struct State {
         bool running = false;

@@ -34,6 +34,10 @@ float saneTime(float seconds, float fallback) { return std::isfinite(seconds) ? 
 /// The larger in magnitude of two signed readings.
 float stronger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
 
+bool anyChannel(const DriverInput& in) {
+    return in.steer != 0.0f || in.throttle > 0.0f || in.brake > 0.0f || in.handbrake > 0.0f;
+}
+
 }  // namespace
 
 // ---- DriverControls ----
@@ -55,6 +59,10 @@ DriverInput DriverControls::touchInput() const {
 
 void DriverControls::OnEnable() {
     schemeApplied_ = false;
+    keysFor_ = 0.0f;
+    alpha_ = 1.0f;
+    for (const Ref<UiGroupFade>& fade : fades)
+        if (UiGroupFade* f = fade.get()) f->alpha = 1.0f;
     showScheme(engine().service<VehicleSettings>().scheme);
 }
 
@@ -71,8 +79,29 @@ void DriverControls::OnDisable() {
 
 void DriverControls::Update() {
     showScheme(engine().service<VehicleSettings>().scheme);
-    turnWheel(saneDelta(time().unscaledDeltaTime()));
+    const float dt = saneDelta(time().unscaledDeltaTime());
+    turnWheel(dt);
     lightControls();
+    fadeForKeys(dt);
+}
+
+void DriverControls::fadeForKeys(float dt) {
+    // Driven by keys or the pad a while, the wheel and the pedals step out of the
+    // way; a touch (the source hears it first) has them back at once. A seated
+    // driver is shown on them, so they stay.
+    const DriverInputSource* from = source.get();
+    const SeatedDriver* seat = engine().findService<SeatedDriver>();
+    const Input& input = engine().service<Input>();
+    const bool touched = input.pressedThisFrame() || input.held();
+    const bool keys = from && from->keysDriving() && !(seat && seat->fill) && !touched;
+    keysFor_ = keys ? keysFor_ + dt : 0.0f;
+    const float after = std::isfinite(fadeAfter) ? std::max(fadeAfter, 0.0f) : 3.0f;
+    if (keysFor_ < after)
+        alpha_ = 1.0f;
+    else
+        alpha_ = approach(alpha_, 0.0f, dt / saneTime(fadeTime, 0.6f));
+    for (const Ref<UiGroupFade>& fade : fades)
+        if (UiGroupFade* f = fade.get()) f->alpha = alpha_;
 }
 
 bool DriverControls::looksPressed(const Ref<Button>& control) const {
@@ -165,11 +194,12 @@ float DriverInputSource::digitalSteerHeld() const {
 }
 
 void DriverInputSource::rampKeySteer(float held, float kmh, float dt) {
-    const float fast = std::isfinite(keySteerFastSpeed) ? std::max(keySteerFastSpeed, 1.0f) : 90.0f;
-    const float atSpeed = std::isfinite(kmh) ? std::clamp(kmh / fast, 0.0f, 1.0f) : 0.0f;
-    const float slow = saneTime(keySteerTime, 0.6f);
+    const float slowUpTo = std::isfinite(keySteerSlowSpeed) ? std::max(keySteerSlowSpeed, 0.0f) : 20.0f;
+    const float fast = std::isfinite(keySteerFastSpeed) ? std::max(keySteerFastSpeed, slowUpTo + 1.0f) : 90.0f;
+    const float atSpeed = std::isfinite(kmh) ? std::clamp((kmh - slowUpTo) / (fast - slowUpTo), 0.0f, 1.0f) : 0.0f;
+    const float slow = saneTime(keySteerTime, 0.85f);
     const float outTime = slow + (saneTime(keySteerTimeAtSpeed, slow) - slow) * atSpeed;
-    const float backTime = saneTime(keyReturnTime, 0.25f);
+    const float backTime = saneTime(keyReturnTime, 0.2f);
     // Outwards at the building rate; towards the centre (let go, or turning over to the
     // other side) at the quick one, stopping there for the step.
     if (held != 0.0f && keySteer_ * held >= 0.0f)
@@ -212,13 +242,27 @@ void DriverInputSource::feed() {
     // move the focus, not the car.
     const bool keysToPanel = UiSystem::keysTaken(scene());
     DriverInput keys = keysToPanel ? DriverInput{} : keysAndPad();
+    const DriverInput fingers = shown ? touch->touchInput() : DriverInput{};
+    // Who drives: a finger on the controls hands the car back to the touch feel.
+    if (anyChannel(fingers))
+        keysDriving_ = false;
+    else if (anyChannel(keys))
+        keysDriving_ = true;
     rampKeySteer(keysToPanel ? 0.0f : digitalSteerHeld(), target->speed(), saneDelta(time().fixedDeltaTime()));
     keys.steer = stronger(keySteer_, keysToPanel ? 0.0f : engine().service<Input>().leftStick().x);
-    DriverInput in = shown ? touch->touchInput() : DriverInput{};
+    DriverInput in = fingers;
     in.steer = stronger(in.steer, keys.steer);
     in.throttle = std::max(in.throttle, keys.throttle);
     in.brake = std::max(in.brake, keys.brake);
     in.handbrake = std::max(in.handbrake, keys.handbrake);
+    if (keysDriving_ && in.throttle == 0.0f && in.brake == 0.0f && in.handbrake == 0.0f && !target->pedalsSwapped() &&
+        target->speed() > (std::isfinite(keyCoastFrom) ? keyCoastFrom : 0.5f)) {
+        // Off both pedals, a key driver's car slows as a real one would. The
+        // light pedal stays under the gearbox's and the lamps' thresholds. Backing
+        // up on the brake pedal (where the brake drives) the car rolls on its own
+        // drag: a slow, short roll.
+        in.brake = std::isfinite(keyCoastBrake) ? std::clamp(keyCoastBrake, 0.0f, 0.099f) : 0.0f;
+    }
     last_ = in.clamped();
     driving_ = true;
     target->setDriverInput(last_);
@@ -239,6 +283,11 @@ void DriverInputSource::plugIn() {
 
 void DriverInputSource::OnEnable() { plugIn(); }
 
+void DriverInputSource::Update() {
+    // A touch or click anywhere is a player reaching for the screen: the touch feel is back.
+    if (const Input* input = engine().findService<Input>(); input && input->pressedThisFrame()) keysDriving_ = false;
+}
+
 void DriverInputSource::FixedUpdate() {
     // A car set straight into the field is found here; it is fed from its next step.
     plugIn();
@@ -257,6 +306,7 @@ void DriverInputSource::OnDisable() {
 
 void DriverInputSource::release() {
     driving_ = false;
+    keysDriving_ = false;
     keySteer_ = 0.0f;
     last_ = DriverInput{};
     if (CarController* target = car.get()) target->setDriverInput(last_);
@@ -292,6 +342,8 @@ GameObject& buildDriverControls(Scene& scene, CarController& car) {
                                  ImageShape::Arrow, ButtonStyle::Secondary, 180.0f);
     Button& right = controlButton(arrows, "DrvRight", UiLayout::at(anchors::bottomLeft, {310, -48}, {230, 230}),
                                   ImageShape::Arrow, ButtonStyle::Secondary);
+    makeKeyCap(left.gameObject(), "\u2190 A");
+    makeKeyCap(right.gameObject(), "\u2192 D");
 
     DragArea& wheel = makeDragArea(canvas, "DrvWheel", UiLayout::at(anchors::bottomLeft, {40, -40}, {440, 440}));
     UiImage& disc = makeImage(wheel.gameObject(), "DrvWheelBack", UiLayout::fill(), ImageShape::Circle,
@@ -300,12 +352,15 @@ GameObject& buildDriverControls(Scene& scene, CarController& car) {
     UiImage& wheelImage = makeImage(wheel.gameObject(), "DrvWheelImage", UiLayout::fill(16.0f),
                                     ImageShape::SteeringWheel, palette::white.withAlpha(0.92f));
     wheelImage.raycastTarget = false;
+    makeKeyCap(wheel.gameObject(), "\u2190 \u2192 A D");
 
     // Right thumb: the pedals, the throttle tallest and outermost where the thumb rests.
     Button& throttle = controlButton(canvas, "DrvThrottle", UiLayout::at(anchors::bottomRight, {-48, -48}, {210, 330}),
                                      ImageShape::Pedal, ButtonStyle::Go);
     Button& brake = controlButton(canvas, "DrvBrake", UiLayout::at(anchors::bottomRight, {-290, -48}, {210, 270}),
                                   ImageShape::Pedal, ButtonStyle::Fail);
+    makeKeyCap(throttle.gameObject(), "\u2191 W");
+    makeKeyCap(brake.gameObject(), "\u2193 S");
 
     // Its own object: the parking scene hides it and the rest must not care.
     Button& handbrake = makeButton(canvas, "DrvHandBrake", UiLayout::at(anchors::bottomRight, {-532, -48}, {230, 200}),
@@ -313,6 +368,7 @@ GameObject& buildDriverControls(Scene& scene, CarController& car) {
     handbrake.normalColor = handbrake.normalColor.withAlpha(kControlAlpha);
     if (GameObject* label = handbrake.gameObject().findChild("Label"))
         if (Text* text = label->getComponent<Text>()) text->fontSize = metrics::bodyFont;
+    makeKeyCap(handbrake.gameObject(), "Space");
 
     GameObject& driver = scene.create("DrvInput");
     DriverInputSource& source = driver.addComponent<DriverInputSource>();
@@ -328,6 +384,10 @@ GameObject& buildDriverControls(Scene& scene, CarController& car) {
     controls.wheelImage = &wheelImage;
     controls.arrowsGroup = &arrows;
     controls.source = &source;
+    // Each fades on its own object, so hiding one (the parking scene's handbrake) leaves the rest.
+    GameObject* faded[5] = {&arrows, &wheel.gameObject(), &throttle.gameObject(), &brake.gameObject(),
+                            &handbrake.gameObject()};
+    for (std::size_t i = 0; i < controls.fades.size(); ++i) controls.fades[i] = &faded[i]->addComponent<UiGroupFade>();
     // Show the right set from the first frame, before any Update.
     const ControlScheme scheme =
         scene.engine() ? scene.engine()->service<VehicleSettings>().scheme : ControlScheme::Buttons;

@@ -24,6 +24,8 @@ class DriverInputSource;
 /// read every frame), two pedals and a handbrake button. Lives on DrvCanvas.
 /// They show what the car is asked from every source: the drawn wheel turns
 /// with the car's steering, and a control a key or the pad works looks pressed.
+/// A player who drives by keys or pad for a few seconds has the wheel and the
+/// pedals fade out of the way; the first touch or click brings them back at once.
 class DriverControls : public Behaviour<DriverControls> {
 public:
     static constexpr const char* typeName = "DriverControls";
@@ -37,6 +39,10 @@ public:
     /// How fast a released wheel springs back (1/s), and its slowest return (deg/s).
     float wheelReturnRate = 8.0f;
     float wheelMinReturnSpeed = 240.0f;
+    /// s of key or pad driving before the steering and the pedals fade out.
+    float fadeAfter = 3.0f;
+    /// s the fade out takes (they come back at once).
+    float fadeTime = 0.6f;
 
     Ref<Button> left;
     Ref<Button> right;
@@ -47,6 +53,8 @@ public:
     Ref<UiImage> wheelImage;
     Ref<GameObject> arrowsGroup;
     Ref<DriverInputSource> source;
+    /// What fades out: the arrows, the wheel, the two pedals and the handbrake.
+    std::array<Ref<UiGroupFade>, 5> fades;
 
     Button& leftButton() const { return *left; }
     Button& rightButton() const { return *right; }
@@ -67,6 +75,8 @@ public:
     bool looksPressed(const Ref<Button>& control) const;
     /// What the fingers ask for now; all zero while the canvas is hidden.
     DriverInput touchInput() const;
+    /// How much the steering and the pedals show [0, 1]: 0 once faded out for key driving.
+    float shownAlpha() const { return alpha_; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -84,6 +94,7 @@ private:
     void showScheme(ControlScheme scheme);
     void turnWheel(float dt);
     void lightControls();
+    void fadeForKeys(float dt);
 
     ControlScheme shown_ = ControlScheme::Buttons;
     float shownRotation_ = 0.0f;
@@ -98,6 +109,8 @@ private:
     float rotation_ = 0.0f;
     float grabRotation_ = 0.0f;
     bool wasDragging_ = false;
+    float keysFor_ = 0.0f;  // s the keys or the pad have driven since the last touch
+    float alpha_ = 1.0f;
 };
 
 /// Fills one DriverInput per physics step from the touch controls, the keyboard
@@ -105,9 +118,14 @@ private:
 /// The car asks for it at the start of its own step (CarController::setInputFeed),
 /// so a key pressed before a step moves the car in that step. A steering key or
 /// the d-pad is on or off, so its steering is ramped here: out to full lock over
-/// about half a second (longer at speed), back to the centre quicker, the way a
-/// driver turns a wheel. Touch arrows, the drawn wheel and the stick steer as they
-/// are; the car's preset eases every source once more on top.
+/// most of a second (a little longer at speed), back to the centre much quicker,
+/// the way a driver turns a wheel. Touch arrows, the drawn wheel and the stick
+/// steer as they are; the car's preset eases every source once more on top.
+/// A key or pad driver also gets the feel of a car off the pedals: with neither
+/// pressed, a light brake (under the lamps' threshold) stands for rolling drag
+/// and engine braking, so letting go of the throttle slows the car (backing up
+/// on the brake pedal, where the brake drives, it gets none). It is part
+/// of the input sent, so a recording holds it; fingers on the controls get none.
 class DriverInputSource : public Behaviour<DriverInputSource> {
 public:
     static constexpr const char* typeName = "DriverInputSource";
@@ -116,14 +134,20 @@ public:
     Ref<DriverControls> controls;
     /// Keys and pad drive even while the touch controls are hidden.
     bool keyboardWhileHidden = false;
-    /// s: a held steering key or d-pad from the centre to full lock, slow or standing.
-    float keySteerTime = 0.6f;
+    /// s: a held steering key or d-pad from the centre to full lock, up to keySteerSlowSpeed.
+    float keySteerTime = 0.85f;
     /// s: the same at keySteerFastSpeed and above, so a tap at speed is a small correction.
     float keySteerTimeAtSpeed = 0.95f;
-    /// km/h: from here on keySteerTimeAtSpeed holds (linear from standing).
+    /// km/h: up to here keySteerTime holds, the pace of parking and tight turns.
+    float keySteerSlowSpeed = 20.0f;
+    /// km/h: from here on keySteerTimeAtSpeed holds (linear from keySteerSlowSpeed).
     float keySteerFastSpeed = 90.0f;
     /// s: from full lock back to the centre, let go or on the way to the other side.
-    float keyReturnTime = 0.25f;
+    float keyReturnTime = 0.2f;
+    /// [0, 0.1): the brake a key or pad driver gets with neither pedal pressed (rolling drag).
+    float keyCoastBrake = 0.09f;
+    /// km/h: below this the coasting car is left alone (a standing car needs no drag).
+    float keyCoastFrom = 0.5f;
 
     /// Drives another car from the next step; the old one is let go first.
     void setCar(CarController& target);
@@ -136,17 +160,22 @@ public:
     float keySteering() const { return keySteer_; }
     /// True while this source is the one driving the car.
     bool driving() const { return driving_; }
+    /// True from the keys' or pad's first drive until a finger touches the
+    /// controls or the screen: the player drives by keys, and gets their feel.
+    bool keysDriving() const { return keysDriving_; }
 
     /// Fills the car's input for this step; the car calls it through its feed.
     void feed();
 
     void OnEnable() override;
     void FixedUpdate() override;
+    void Update() override;
     void OnDisable() override;
 
     static void reflect(Reflect<DriverInputSource, ClassInfo>& r) {
         r.field("keyboardWhileHidden", &DriverInputSource::keyboardWhileHidden)
             .field("keySteerTime", &DriverInputSource::keySteerTime)
+            .field("keyCoastBrake", &DriverInputSource::keyCoastBrake)
             .field("keySteerTimeAtSpeed", &DriverInputSource::keySteerTimeAtSpeed)
             .field("keyReturnTime", &DriverInputSource::keyReturnTime);
         r.field("car", &DriverInputSource::car).field("controls", &DriverInputSource::controls);
@@ -164,6 +193,7 @@ private:
     float keySteer_ = 0.0f;
     DriverInput last_;
     bool driving_ = false;
+    bool keysDriving_ = false;
 };
 
 /// Makes DrvCanvas with the controls for `car`, and the DrvInput object that

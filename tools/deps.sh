@@ -7,7 +7,7 @@ BLINKER_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev xvfb xauth libgl1-mesa-dri
   librsvg2-bin dpkg-dev lintian desktop-file-utils appstream
-  clang-format
+  clang-format clang libclang-rt-14-dev
 )
 
 blinker_install_deps() {

@@ -112,6 +112,19 @@ std::unique_ptr<GameView> openGameView(Engine& engine, bool headless, const std:
     return GameView::open(engine, window, error);
 }
 
+bool saveAtExit(Engine& engine, std::ostream& err) {
+    SettingsStore& store = engine.store();
+    store.retrySaving();
+    const std::optional<SettingsStore::SaveTrouble> trouble = store.saveTrouble();
+    if (!trouble) return true;
+    err << "blinker: progress could not be saved in " << store.path().string() << " (" << trouble->detail << "); "
+        << (trouble->unsaved == 0 ? std::string("nothing changed in this run")
+                                  : std::to_string(trouble->unsaved) + (trouble->unsaved == 1 ? " value" : " values") +
+                                        " of this run are lost")
+        << "\n";
+    return trouble->unsaved == 0;
+}
+
 void registerGameNames(Engine& engine, ScenarioNames& names) {
     // The engine's own names (store, scene, time, log, ads) come with ScenarioNames.
     // Each subsystem adds its names here.
@@ -193,7 +206,7 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
     }
     const bool privateStore = playing && !options.dataDir;
     SettingsStore::OpenResult opened =
-        privateStore ? SettingsStore::OpenResult{SettingsStore::inMemory(), SettingsStore::OpenStatus::Ok, {}}
+        privateStore ? SettingsStore::OpenResult{SettingsStore::inMemory(), SettingsStore::OpenStatus::Ok, {}, {}}
                      : SettingsStore::open(defaultStorePath(options.dataDir));
     switch (opened.status) {
         case SettingsStore::OpenStatus::Ok:
@@ -238,8 +251,11 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
                                                                     : SplashSceneNumber;
     const std::unique_ptr<ReplayRecorder> recorder =
         startRecording(engine, options, "play " + playChoice(options), firstScene);
-    // The run's end: the recording, when one is made, is written then.
-    const auto finish = [&](int exitCode) { return finishRecording(recorder.get(), options, err, exitCode); };
+    // The run's end: the recording, when one is made, is written then, and the store saved for the last time.
+    const auto finish = [&](int exitCode) {
+        saveAtExit(engine, err);
+        return finishRecording(recorder.get(), options, err, exitCode);
+    };
     // A first scene that cannot be built leaves the menu in its place (logged); only no scene at all stops here.
     if (!engine.scenes().loadNow(firstScene) && !engine.scene()) {
         err << "blinker: the first scene could not be loaded\n";

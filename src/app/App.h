@@ -46,6 +46,11 @@ bool checkDataFiles(Engine& engine, std::string& error);
 bool startGameEngine(Engine& engine, std::unique_ptr<SettingsStore> store, const CliOptions& options,
                      std::ostream& err);
 
+/// The end of a run of the game: a last try to save what the store could not,
+/// and when it still cannot, the player told once more on `err` why, and what
+/// is lost. False then.
+bool saveAtExit(Engine& engine, std::ostream& err);
+
 /// The whole program: parses the arguments (without the program name) and
 /// returns the exit code.
 int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -167,6 +167,11 @@ int runAutoplay(const CliOptions& options, std::ostream& out, std::ostream& err)
         return 1;
     }
 
+    // Every end of the run: the recording written, and progress that could not be saved is a failed run.
+    const auto finish = [&](int exitCode) {
+        const bool saved = saveAtExit(engine, err);
+        return finishRecording(recorder.get(), options, err, saved ? exitCode : 1);
+    };
     FrameLoop loop(engine, view.get());
     std::optional<double> shotAt;
     if (options.screenshot) {
@@ -188,19 +193,19 @@ int runAutoplay(const CliOptions& options, std::ostream& out, std::ostream& err)
                     return 1;
                 }
                 err << "blinker: saved " << *options.screenshot << "\n";
-                return finishRecording(recorder.get(), options, err, 0);
+                return finish(0);
             }
         }
         if (!running) {
             autopilot.stop();
-            return finishRecording(recorder.get(), options, err, 1);
+            return finish(1);
         }
         const AutopilotResult& result = *autopilot.result();
         out << autoplayLine(result) << "\n";
         out.flush();
         allWon = allWon && result.outcome == AutopilotOutcome::Won;
     }
-    return finishRecording(recorder.get(), options, err, allWon ? 0 : 1);
+    return finish(allWon ? 0 : 1);
 }
 
 }  // namespace blinker

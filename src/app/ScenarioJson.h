@@ -9,18 +9,15 @@
 #include <vector>
 
 #include "app/ScenarioNames.h"
+#include "platform/data/JsonText.h"
 
 namespace blinker::scenario {
 
 /// Compact JSON; a game text that is not valid UTF-8 prints with replacement characters.
 inline std::string compact(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-/// The same, cut to 60 characters.
-inline std::string shortJson(const Json& json) {
-    std::string text = compact(json);
-    if (text.size() > 60) text = text.substr(0, 57) + "...";
-    return text;
-}
+/// The same, cut to 60 characters (and only that much of a long value is ever printed).
+inline std::string shortJson(const Json& json) { return jsontext::shown(json, 60); }
 
 /// What kind of JSON value it is, as a message names it ("a text", "a list", ...).
 inline std::string kindOf(const Json& json) {

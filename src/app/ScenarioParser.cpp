@@ -3,11 +3,11 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <exception>
 #include <sstream>
 
 #include "app/ScenarioJson.h"
 #include "app/ScenarioScript.h"
+#include "platform/data/JsonText.h"
 
 namespace blinker::scenario {
 
@@ -248,60 +248,41 @@ private:
 /// is refused before it is parsed, with where it went too deep.
 constexpr int MaxNesting = 64;
 
-void checkNesting(std::string_view text) {
-    int depth = 0;
-    int line = 1;
-    int column = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        ++column;
-        if (c == '\n') {
-            ++line;
-            column = 0;
-        }
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > MaxNesting)
-                throw Fault{"too deeply nested: more than " + std::to_string(MaxNesting) + " levels at line " +
-                            std::to_string(line) + ", column " + std::to_string(column)};
-        } else if (c == ']' || c == '}') {
-            --depth;
+/// A field of the file as its faults name it: "step 3: \"advance\"" for a step's
+/// key, "\"store.int.Coins\"" for one outside the steps.
+std::string fieldName(const std::string& path) {
+    if (path.empty()) return "the top level";
+    if (path.starts_with("steps[")) {
+        const std::size_t close = path.find(']');
+        if (close != std::string::npos) {
+            const std::string step = "step " + std::to_string(std::stoll(path.substr(6, close - 6)) + 1) + ":";
+            return close + 2 < path.size() ? step + " \"" + path.substr(close + 2) + "\"" : step;
         }
     }
-}
-
-std::string parseErrorText(const std::exception& e) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the bracketed id.
-    std::string text = e.what();
-    if (!text.empty() && text.front() == '[') {
-        const std::size_t close = text.find("] ");
-        if (close != std::string::npos) text = text.substr(close + 2);
-    }
-    return "not valid JSON: " + text;
+    return "\"" + path + "\"";
 }
 
 }  // namespace
 
 Scenario parse(std::string_view text) {
-    checkNesting(text);
-    Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        throw Fault{parseErrorText(e)};
+    using ReadFault = jsontext::Read<Json>::Fault;
+    const jsontext::Read<Json> read = jsontext::read<Json>(text, MaxNesting);
+    switch (read.fault) {
+        case ReadFault::None:
+            break;
+        case ReadFault::TooDeep:
+            throw Fault{"too deeply nested: more than " + std::to_string(MaxNesting) + " levels at " + read.where};
+        case ReadFault::NumberTooLarge:
+            throw Fault{fieldName(read.where) + " wanted a number a double can hold (up to about 1.8e308), got " +
+                        jsontext::cut(read.what, 60)};
+        case ReadFault::NotJson:
+            // Without the whole of a long token the parser quotes.
+            throw Fault{"not valid JSON: " + jsontext::cut(read.what, 200)};
     }
-    return Parser().parse(root);
+    if (!read.twice.empty())
+        throw Fault{fieldName(read.twice.front()) +
+                    " is given twice: wanted each key once (the last would silently win)"};
+    return Parser().parse(read.value);
 }
 
 }  // namespace blinker::scenario

@@ -14,6 +14,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/SettingsStore.h"
+#include "scenes/LevelFaultScreen.h"
 
 namespace blinker::scenario {
 
@@ -322,6 +323,11 @@ private:
                     if (!engine_.scenes().loadNow(static_cast<int>(step.count)))
                         fail("scene " + std::to_string(step.count) +
                              " could not be built: " + engine_.scenes().buildError());
+                    // A level whose files have a fault shows the fault screen in its place, as the
+                    // game does; for the file it is a scene that could not be built all the same.
+                    if (const LevelFaultScreen* screen =
+                            engine_.scene() ? engine_.scene()->findComponent<LevelFaultScreen>() : nullptr)
+                        fail("scene " + std::to_string(step.count) + " could not be built: " + screen->fault);
                     frames(1);
                     break;
                 case Step::Kind::Advance:

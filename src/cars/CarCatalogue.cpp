@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/DataFiles.h"
+#include "platform/data/JsonText.h"
 
 namespace blinker {
 
@@ -16,11 +17,12 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string shown(const Json& value) {
-    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
-}
+/// Lists and objects inside each other: the file goes five deep. Deeper text is
+/// refused before it is parsed (reading JSON recurses per level).
+constexpr int MostNesting = 16;
+
+/// A value as a fault shows it: at most 40 characters, whatever its size.
+std::string shown(const Json& value) { return jsontext::shown(value, 40); }
 
 std::string number(double v) {
     std::ostringstream out;
@@ -29,15 +31,19 @@ std::string number(double v) {
 }
 
 /// Reads fields out of one JSON object, naming the first fault it meets by its path.
+/// A key of the object that was never read is a fault too, as in the level files
+/// (a misspelt key would otherwise leave its field at the default without a word).
 class Fields {
 public:
     Fields(const Json& object, std::string path, std::string& error)
         : object_(object), path_(std::move(path)), error_(error) {}
+    ~Fields() { refuseUnread(); }
 
     bool ok() const { return error_.empty(); }
 
     const Json* find(const char* key, const char* wanted) {
         if (!ok()) return nullptr;
+        read_.push_back(key);
         if (!object_.is_object()) {
             fail(path_, std::string("wanted an object, got ") + shown(object_));
             return nullptr;
@@ -152,9 +158,22 @@ public:
     }
 
 private:
+    void refuseUnread() {
+        if (!ok() || !object_.is_object() || read_.empty()) return;
+        for (const auto& [key, value] : object_.items()) {
+            if (std::find(read_.begin(), read_.end(), key) != read_.end()) continue;
+            std::string wanted;
+            for (std::size_t i = 0; i < read_.size(); ++i)
+                wanted += (i ? i + 1 == read_.size() ? " or \"" : ", \"" : "\"") + std::string(read_[i]) + "\"";
+            fail(at(key.c_str()), "unknown field; wanted one of " + wanted);
+            return;
+        }
+    }
+
     const Json& object_;
     std::string path_;
     std::string& error_;
+    std::vector<std::string_view> read_;  // the keys asked for, in order
 };
 
 void readEngine(Fields f, EngineSettings& e) {
@@ -285,31 +304,56 @@ std::pair<std::size_t, std::size_t> lineColumn(std::string_view text, std::size_
 
 CarCatalogue CarCatalogue::parse(std::string_view text, const std::string& label) {
     CarCatalogue out;
-    Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        // The parser's byte counts one past the character it stopped at.
-        const auto [line, column] = lineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-        std::string why = e.what();
-        if (const std::size_t colon = why.find(": ", why.find("column")); colon != std::string::npos)
-            why = why.substr(colon + 2);
-        out.error_ = label + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                     ": not valid JSON (" + why + ")";
+    using Fault = jsontext::Read<Json>::Fault;
+    const jsontext::Read<Json> read = jsontext::read<Json>(text, MostNesting);
+    auto field = [](const std::string& path) { return path.empty() ? std::string("the top level") : path; };
+    switch (read.fault) {
+        case Fault::None:
+            break;
+        case Fault::TooDeep:
+            out.error_ = label + ": " + read.where + ": wanted lists and objects nested at most " +
+                         std::to_string(MostNesting) + " deep, got deeper";
+            return out;
+        case Fault::NumberTooLarge:
+            out.error_ = label + ": " + field(read.where) +
+                         ": wanted a number a double can hold (up to about 1.8e308), got " +
+                         jsontext::cut(read.what, 40);
+            return out;
+        case Fault::NotJson: {
+            // The parser's byte counts one past the character it stopped at.
+            const auto [line, column] = lineColumn(text, read.byte > 0 ? read.byte - 1 : 0);
+            std::string why = read.what;
+            if (const std::size_t colon = why.find(": ", why.find("column")); colon != std::string::npos)
+                why = why.substr(colon + 2);
+            out.error_ = label + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
+                         ": not valid JSON (" + jsontext::cut(why, 200) + ")";
+            return out;
+        }
+    }
+    if (!read.twice.empty()) {
+        out.error_ = label + ": " + field(read.twice.front()) +
+                     ": given twice; wanted each key once (the last would silently win)";
         return out;
     }
+    const Json& root = read.value;
     std::string error;
-    Fields top(root, "", error);
-    const Json* list = top.find("cars", "a list of the six cars");
-    if (list && (!list->is_array() || list->size() != CarCount))
-        top.fail("cars", "wanted a list of " + std::to_string(CarCount) + " cars, got " +
-                             (list->is_array() ? std::to_string(list->size()) + " cars" : shown(*list)));
-    if (error.empty()) {
-        for (std::size_t i = 0; i < list->size() && error.empty(); ++i) {
-            CarDefinition car;
-            readCar(Fields((*list)[i], "cars[" + std::to_string(i) + "]", error), car);
-            out.cars_.push_back(std::move(car));
+    try {
+        Fields top(root, "", error);
+        const Json* list = top.find("cars", "a list of the six cars");
+        if (list && (!list->is_array() || list->size() != CarCount))
+            top.fail("cars", "wanted a list of " + std::to_string(CarCount) + " cars, got " +
+                                 (list->is_array() ? std::to_string(list->size()) + " cars" : shown(*list)));
+        if (error.empty()) {
+            for (std::size_t i = 0; i < list->size() && error.empty(); ++i) {
+                CarDefinition car;
+                readCar(Fields((*list)[i], "cars[" + std::to_string(i) + "]", error), car);
+                out.cars_.push_back(std::move(car));
+            }
         }
+    } catch (const std::exception& e) {
+        // Each field is checked before it is read, so this is a fault of the reader; still one line, not a crash.
+        if (error.empty())
+            error = "the top level: wanted cars the reader can read, got " + jsontext::cut(e.what(), 200);
     }
     if (!error.empty()) {
         // Paths are written from the top of the file: "cars[2].engine.maxTorque".

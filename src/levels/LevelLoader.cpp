@@ -4,13 +4,13 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <unordered_set>
 #include <utility>
 
 #include "levels/LevelCard.h"
 #include "levels/LevelRules.h"
 #include "platform/core/Engine.h"
 #include "platform/data/DataFiles.h"
+#include "platform/data/JsonText.h"
 
 namespace blinker {
 
@@ -28,175 +28,9 @@ constexpr std::size_t MostPoints = 1000;
 /// The longest a value is shown in a fault, and what a longer one is cut to.
 constexpr std::size_t LongestShown = 48;
 
-/// Appends `value` as compact JSON to `out`, stopping once `out` is past `limit`:
-/// a value of any size costs no more than the little that is shown of it.
-void showInto(std::string& out, const Json& value, std::size_t limit) {
-    if (out.size() > limit) return;
-    if (value.is_string()) {
-        const std::string& text = value.get_ref<const std::string&>();
-        // Each byte shows as at least one character, so a string cut past the limit shows the same start.
-        const Json cut = text.size() > limit ? Json(text.substr(0, limit + 1)) : value;
-        out += cut.dump(-1, ' ', false, Json::error_handler_t::replace);
-    } else if (value.is_array()) {
-        out += '[';
-        bool first = true;
-        for (const Json& item : value) {
-            if (out.size() > limit) return;
-            if (!first) out += ',';
-            first = false;
-            showInto(out, item, limit);
-        }
-        out += ']';
-    } else if (value.is_object()) {
-        out += '{';
-        bool first = true;
-        for (const auto& [key, item] : value.items()) {
-            if (out.size() > limit) return;
-            if (!first) out += ',';
-            first = false;
-            showInto(out, Json(key), limit);
-            out += ':';
-            showInto(out, item, limit);
-        }
-        out += '}';
-    } else {
-        out += value.dump();
-    }
-}
+std::string cut(std::string text) { return jsontext::cut(std::move(text), LongestShown); }
 
-std::string cut(std::string text) {
-    if (text.size() > LongestShown) text = text.substr(0, LongestShown - 3) + "...";
-    return text;
-}
-
-std::string shown(const Json& value) {
-    std::string text;
-    showInto(text, value, LongestShown);
-    return cut(std::move(text));
-}
-
-/// Where nesting first goes deeper than MostNesting ("line 3, column 7"), or "".
-std::string tooDeep(std::string_view text) {
-    int depth = 0, line = 1, column = 0;
-    bool inString = false, escaped = false;
-    for (const char c : text) {
-        ++column;
-        if (c == '\n') {
-            ++line;
-            column = 0;
-        }
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > MostNesting) return "line " + std::to_string(line) + ", column " + std::to_string(column);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return {};
-}
-
-/// Builds the JSON value of a level file as the library's parser reads it, and
-/// follows where it is: the field being read, as faults name it ("route[3].speed"),
-/// and the keys each open object has had, so that a key given twice (the library
-/// would keep the last) is a fault.
-class LevelJsonReader : public nlohmann::json_sax<Json> {
-public:
-    explicit LevelJsonReader(Json& root) : root_(root) {}
-
-    bool null() override { return put(nullptr); }
-    bool boolean(bool value) override { return put(value); }
-    bool number_integer(number_integer_t value) override { return put(value); }
-    bool number_unsigned(number_unsigned_t value) override { return put(value); }
-    bool number_float(number_float_t value, const string_t&) override { return put(value); }
-    bool string(string_t& value) override { return put(std::move(value)); }
-    bool binary(binary_t& value) override { return put(Json::binary(std::move(value))); }
-    bool start_object(std::size_t) override { return open(Json::object()); }
-    bool start_array(std::size_t) override { return open(Json::array()); }
-    bool end_object() override { return close(); }
-    bool end_array() override { return close(); }
-    bool key(string_t& key) override {
-        Level& level = open_.back();
-        level.key = key;
-        if (!level.keys.insert(key).second) twice.push_back(where());
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-        errorId = e.id;
-        error = e.what();
-        return false;
-    }
-
-    /// The field of the value being read now.
-    std::string where() const {
-        std::string path;
-        for (std::size_t i = 0; i < open_.size(); ++i) {
-            const Level& level = open_[i];
-            if (level.value->is_array()) {
-                // An open element was counted when it began; the one being read is not yet.
-                const std::size_t index = i + 1 < open_.size() ? level.value->size() - 1 : level.value->size();
-                // Built with append(): GCC 12 gives a false -Wrestrict on "literal" + std::string here.
-                path.append("[").append(std::to_string(index)).append("]");
-            } else {
-                if (!path.empty()) path += '.';
-                path += level.key;
-            }
-        }
-        return path.empty() ? "(top level)" : path;
-    }
-
-    std::vector<std::string> twice;  ///< the fields given a second time, in file order
-    int errorId = 0;                 ///< the library's fault: 101 and on the text's, 406 a number too large
-    std::string error;
-
-private:
-    struct Level {
-        Json* value;
-        std::string key;  // objects: the key last read
-        std::unordered_set<std::string> keys;
-    };
-
-    /// Places a value where the parser is: the root, the next element, or the key just read.
-    Json& place(Json&& value) {
-        if (open_.empty()) {
-            root_ = std::move(value);
-            return root_;
-        }
-        Level& level = open_.back();
-        if (level.value->is_array()) {
-            level.value->push_back(std::move(value));
-            return level.value->back();
-        }
-        Json& slot = (*level.value)[level.key];
-        slot = std::move(value);  // a key given twice keeps the last, as the library does
-        return slot;
-    }
-    bool put(Json&& value) {
-        place(std::move(value));
-        return true;
-    }
-    /// A list or object begins. Only the innermost open value grows, so the places
-    /// of those around it stay where they are until it closes.
-    bool open(Json&& value) {
-        Json& placed = place(std::move(value));
-        open_.push_back({&placed, {}, {}});
-        return true;
-    }
-    bool close() {
-        open_.pop_back();
-        return true;
-    }
-
-    Json& root_;
-    std::vector<Level> open_;
-};
+std::string shown(const Json& value) { return jsontext::shown(value, LongestShown); }
 
 std::string number(double v) {
     std::ostringstream out;
@@ -634,32 +468,31 @@ std::size_t LevelFile::volumesTagged(std::string_view tag) const {
 
 LevelLoad LevelLoader::parse(std::string_view text, const std::string& label) {
     LevelLoad result;
-    if (const std::string where = tooDeep(text); !where.empty()) {
-        result.errors.push_back(label + ": " + where + ": wanted lists and objects nested at most " +
-                                std::to_string(MostNesting) + " deep, got deeper");
-        return result;
-    }
-    Json json;
-    LevelJsonReader reader(json);
-    if (!Json::sax_parse(text, &reader)) {
-        std::string what = reader.error;
-        if (reader.errorId == 406) {
-            // A number past a double's range, such as 1e400: "... number overflow parsing '1e400'".
-            const std::size_t open = what.find('\''), close = what.rfind('\'');
-            const std::string number = open < close ? what.substr(open + 1, close - open - 1) : std::string("?");
-            result.errors.push_back(label + ": " + reader.where() +
-                                    ": wanted a number a double can hold (up to about 1.8e308), got " + cut(number));
+    using Fault = jsontext::Read<Json>::Fault;
+    jsontext::Read<Json> read = jsontext::read<Json>(text, MostNesting);
+    auto field = [](const std::string& path) { return path.empty() ? std::string("(top level)") : path; };
+    switch (read.fault) {
+        case Fault::None:
+            break;
+        case Fault::TooDeep:
+            result.errors.push_back(label + ": " + read.where + ": wanted lists and objects nested at most " +
+                                    std::to_string(MostNesting) + " deep, got deeper");
+            return result;
+        case Fault::NumberTooLarge:
+            result.errors.push_back(label + ": " + field(read.where) +
+                                    ": wanted a number a double can hold (up to about 1.8e308), got " + cut(read.what));
+            return result;
+        case Fault::NotJson: {
+            // Without the whole of a long token the parser quotes.
+            std::string what = std::move(read.what);
+            if (what.size() > 200) what = what.substr(0, 197) + "...";
+            result.errors.push_back(label + ": not valid JSON: " + what);
             return result;
         }
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the bracketed id,
-        // and without the whole of a long token the parser quotes.
-        if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
-        if (what.size() > 200) what = what.substr(0, 197) + "...";
-        result.errors.push_back(label + ": not valid JSON: " + what);
-        return result;
     }
-    for (const std::string& field : reader.twice)
-        result.errors.push_back(label + ": " + field +
+    const Json& json = read.value;
+    for (const std::string& path : read.twice)
+        result.errors.push_back(label + ": " + field(path) +
                                 ": given twice; wanted each key once (the last would silently win)");
     LevelFile level;
     level.file = label;

@@ -1,5 +1,6 @@
 #include "scenes/LevelFaultScreen.h"
 
+#include "cars/CarCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -21,15 +22,24 @@ void LevelFaultScreen::BackToMenu() {
     engine().scenes().load(MenuSceneNumber);
 }
 
+namespace {
+
+/// A fault of the car catalogue rather than of a level file: it names cars.json first.
+bool carsFault(const std::string& fault) { return fault.starts_with(CarCatalogue::defaultFile().string() + ":"); }
+
+}  // namespace
+
 void buildLevelFaultScreen(Scene& scene, const std::vector<std::string>& faults) {
-    for (const std::string& f : faults) Log::get().error("level files: " + f);
+    for (const std::string& f : faults) Log::get().error((carsFault(f) ? "car catalogue: " : "level files: ") + f);
+    const bool cars = !faults.empty() && carsFault(faults.front());
     scene.create("FaultCamera").addComponent<Camera>();
     GameObject& canvas = makeCanvas(scene, "LevelFaultCanvas", 30);
     Panel& card = makePanel(canvas, "Card", UiLayout::at(anchors::center, {0, 0}, {1500, 640}));
     card.borderWidth = 3;
     card.borderColor = palette::fail;
-    Text& title = makeText(card.gameObject(), "Title", UiLayout::at(anchors::top, {0, 40}, {1400, 90}),
-                           "This level cannot be loaded", metrics::headingFont, true);
+    Text& title =
+        makeText(card.gameObject(), "Title", UiLayout::at(anchors::top, {0, 40}, {1400, 90}),
+                 cars ? "The cars cannot be loaded" : "This level cannot be loaded", metrics::headingFont, true);
     title.color = palette::fail;
     Text& detail = makeText(card.gameObject(), "Fault", UiLayout::fill(60, 160, 60, 150),
                             faults.empty() ? "" : faults.front(), metrics::bodyFont);

@@ -1,4 +1,4 @@
-// Shown instead of a level whose files have a fault: the fault on screen, then
+// Shown instead of a level whose files (or the cars) have a fault: the fault on screen, then
 // back to the menu. Nothing is written to the settings store.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include "cars/CarCatalogue.h"
 #include "frontend/MenuIdle.h"
 #include "frontend/MenuManager.h"
+#include "frontend/StoreNotice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -245,6 +246,22 @@ GameObject& buildLevels(Scene& scene, GameObject& canvas, MenuManager& menu, con
     return screen;
 }
 
+/// Along the foot of every menu screen: what the player must know about the progress file.
+void buildStoreNotice(GameObject& canvas) {
+    GameObject& holder =
+        makeUiObject(canvas, "StoreNotice", UiLayout::at(anchors::bottom, {0.0f, -24.0f}, {1500.0f, 120.0f}));
+    Panel& strip = makePanel(holder, "Strip", UiLayout::fill());
+    strip.raycastTarget = false;
+    strip.borderWidth = 3.0f;
+    strip.borderColor = palette::fail;
+    Text& message =
+        makeText(strip.gameObject(), "Message", UiLayout::fill(30.0f, 8.0f, 30.0f, 8.0f), "", metrics::smallFont);
+    StoreNotice& notice = holder.addComponent<StoreNotice>();
+    notice.strip = &strip.gameObject();
+    notice.message = &message;
+    strip.gameObject().setActive(false);
+}
+
 }  // namespace
 
 void buildMenuScene(Scene& scene) {
@@ -282,6 +299,7 @@ void buildMenuScene(Scene& scene) {
     menu.LevelsStuntMode =
         &buildLevels(scene, canvas, menu, "LevelsStuntMode", "STUNT", menu.stuntLevelButtons, menu.StuntLevelsCoins,
                      "StuntLevelsCoins", "StuntModeLevels", "BackBtnStuntMode");
+    buildStoreNotice(canvas);
     menu.loadingPanel = &buildLoadingPanel(canvas, "Tip: the indicator goes on before the turn, not during it.");
 }
 

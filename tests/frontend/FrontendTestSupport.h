@@ -30,7 +30,12 @@ struct Game {
     Input& input = engine.service<Input>();
 
     /// `seed` writes the store before the scene loads, as a saved game would hold it.
-    explicit Game(int scene = MenuSceneNumber, const std::function<void(SettingsStore&)>& seed = {}) {
+    explicit Game(int scene = MenuSceneNumber, const std::function<void(SettingsStore&)>& seed = {})
+        : Game(nullptr, scene, seed) {}
+    /// The same on `store` (a store file, say) in place of the private in-memory one.
+    Game(std::unique_ptr<SettingsStore> store, int scene = MenuSceneNumber,
+         const std::function<void(SettingsStore&)>& seed = {}) {
+        if (store) engine.setStore(std::move(store));
         Log::get().setEcho(false);
         Log::get().take();
         engine.service<AudioSystem>().setHeadless(true);

@@ -1,11 +1,17 @@
 // Scene 1's menu: what each handler shows and stores, the level buttons the
 // unlock counters open, first-run defaults, volumes, coins, quitting and the
 // web addresses.
+#include <sqlite3.h>
+#include <stdlib.h>
+
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "FrontendTestSupport.h"
+#include "frontend/StoreNotice.h"
 #include "state/StoreKeys.h"
 
 using namespace blinker;
@@ -165,6 +171,66 @@ TEST(Menu, EveryPanelsBalanceFollowsTheStoreWithinAFrame) {
     for (Ref<Text>* text : {&menu.MainMenuCoins, &menu.DriftLevelsCoins, &menu.ParkingLevelsCoins,
                             &menu.StuntLevelsCoins, &menu.ModesSelectionCoins})
         EXPECT_EQ((*text)->text, "345");
+}
+
+TEST(Menu, ItsFootTellsOfADamagedFileOnceAndOfProgressThatCannotBeSaved) {
+    namespace fs = std::filesystem;
+    std::string folder = (fs::temp_directory_path() / "blinker-menu-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const fs::path file = fs::path(folder) / "settings.db";
+    struct Cleanup {
+        std::string folder;
+        ~Cleanup() { fs::remove_all(folder); }
+    } cleanup{folder};
+    // A store missing its table of floats, two of its fourteen values of the wrong type.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+                           "INSERT INTO ints VALUES ('Coins', 7000), ('UnlockParking', 10), ('UnlockDrift', 10),"
+                           " ('UnlockStunt', 4), ('Cars', 2), ('Cars0', 1), ('Cars1', 1), ('Cars2', 1),"
+                           " ('ParkingRuleLevels', 9), ('DriftLevels', 9), ('StuntLevels', 3), ('Modes', 1),"
+                           " ('Cars3', 'yes'), ('Cars4', x'01');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    SettingsStore::OpenResult opened = SettingsStore::open(file);
+    ASSERT_EQ(opened.status, SettingsStore::OpenStatus::Recovered) << opened.message;
+    opened.store->setRetryInterval(std::chrono::milliseconds(0));
+
+    Game game(std::move(opened.store));
+    const auto notice = [&game] { return game.engine.scene()->findComponent<StoreNotice>(); };
+    ASSERT_NE(notice(), nullptr);
+    EXPECT_TRUE(notice()->strip->activeInHierarchy());
+    EXPECT_EQ(notice()->message->text, "Your progress file was damaged; 12 of 14 values were recovered");
+    EXPECT_EQ(game.menu().MainMenuCoins->text, "7000");
+    game.menu().PlayBtn();
+    game.frames(1);
+    EXPECT_TRUE(notice()->strip->activeInHierarchy()) << "it shows over every screen of the menu";
+
+    // Told once: the menu opened again says nothing.
+    ASSERT_TRUE(game.engine.scenes().loadNow(MenuSceneNumber));
+    game.frames(1);
+    EXPECT_FALSE(notice()->strip->activeInHierarchy());
+
+    // Another program holding the file's write lock: nothing can be saved, for as long as it holds it.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    game.store().setInt(keys::Coins, 7100);
+    game.frames(1);
+    EXPECT_TRUE(notice()->strip->activeInHierarchy());
+    EXPECT_EQ(notice()->message->text,
+              "Progress cannot be saved: the progress file refuses writes (database is locked). You can play on; the "
+              "game keeps trying, but what is not saved is lost when it ends.");
+    EXPECT_EQ(game.menu().MainMenuCoins->text, "7100") << "play goes on with the value in memory";
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    // The game tries again by itself and the notice goes once the value is saved.
+    game.frames(2);
+    EXPECT_FALSE(notice()->strip->activeInHierarchy());
+    EXPECT_FALSE(game.store().saveTrouble().has_value());
 }
 
 TEST(Menu, TheBackgroundBlinksAndStopsWhileTheGarageShows) {

@@ -3,13 +3,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,9 +88,9 @@ struct Exit {
 };
 
 /// Runs the game binary to its end with the given arguments and environment;
-/// after `seconds` it is killed (code -1).
+/// after `seconds` it is killed (code -1). `inChild` runs in the child before the game starts.
 Exit runBlinker(std::vector<std::string> args, const std::map<std::string, std::optional<std::string>>& env = {},
-                int seconds = 0) {
+                int seconds = 0, const std::function<void()>& inChild = {}) {
     TempDir capture;
     const std::string outFile = (capture.path / "out").string();
     const std::string errFile = (capture.path / "err").string();
@@ -105,6 +108,7 @@ Exit runBlinker(std::vector<std::string> args, const std::map<std::string, std::
         dup2(err, 2);
         dup2(in, 0);
         if (seconds > 0) alarm(static_cast<unsigned>(seconds));  // SIGALRM ends a run that would not stop
+        if (inChild) inChild();
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -432,4 +436,66 @@ TEST(ScenarioCli, PlayAndCheckLevelsTakeTheirValues) {
         EXPECT_EQ(parse.options.checkLevels, c.check);
         EXPECT_EQ(parse.options.car, c.car);
     }
+}
+
+TEST(ScenarioCli, ALoadOfALevelWithABadFileFailsTheStepAndNamesTheFile) {
+    using Json = nlohmann::json;
+    // A copy of the game's data with one file spoilt: a level file, or cars.json.
+    struct Case {
+        const char* intent;
+        const char* file;  // under the data folder
+        std::function<void(Json&)> spoil;
+        std::string fault;  // after the data folder
+        const char* log;    // how the log labels it
+    };
+    const Case cases[] = {
+        {"a level file", "levels/parking/03.json", [](Json& j) { j["format"] = 2; },
+         "/levels/parking/03.json: format: wanted a whole number from 1 to 1, got 2", "level files: "},
+        {"cars.json", "cars.json", [](Json& j) { j["cars"][0]["mass"] = "heavy"; },
+         "/cars.json: cars[0].mass: wanted a number from 100 to 20000, got \"heavy\"", "car catalogue: "},
+    };
+    const fs::path assets = fs::path(BLINKER_SOURCE_DIR) / "assets";
+    for (const Case& c : cases) {
+        TempDir data, dir;
+        fs::copy(assets / "cars.json", data.path / "cars.json");
+        fs::copy(assets / "levels", data.path / "levels", fs::copy_options::recursive);
+        Json spoilt = Json::parse(slurp(data.path / c.file));
+        c.spoil(spoilt);
+        std::ofstream(data.path / c.file) << spoilt.dump(2);
+        const std::string file = dir.write("t.json", R"({"store": {"int": {"ParkingRuleLevels": 3}},
+            "steps": [{"load": 2}, {"expect": {"scene.current": 2}}]})");
+
+        const Exit run = runBlinker({"--assets", data.path.string(), "--scenario", file});
+        EXPECT_EQ(run.code, 2) << c.intent << ": " << run.err;
+        const std::string step = file + ": step 1: scene 2 could not be built: " + data.path.string() + c.fault;
+        EXPECT_NE(run.err.find(step), std::string::npos) << c.intent << ": " << run.err;
+        EXPECT_NE(run.err.find(c.log + data.path.string() + c.fault), std::string::npos) << c.intent << ": " << run.err;
+        EXPECT_TRUE(run.err.ends_with("0 passed, 0 failed\n")) << c.intent << ": nothing runs on: " << run.err;
+    }
+}
+
+TEST(ScenarioCli, AutoplayOnADiskThatFillsPlaysOnSaysSoAndFails) {
+    TempDir data;
+    const Exit first = runBlinker({"--autoplay", "parking:0", "--data-dir", data.path.string()});
+    ASSERT_EQ(first.code, 0) << first.err;
+    // The disk fills: no file may grow past 32 KiB (the store's index file is that size), so the
+    // -wal takes a few writes and then no more.
+    const Exit run = runBlinker({"--autoplay", "parking:all", "--data-dir", data.path.string()}, {}, 0, [] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 32768;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(run.code, 1) << run.err;
+    std::size_t won = 0;
+    for (std::size_t at = run.out.find("\"outcome\":\"won\""); at != std::string::npos;
+         at = run.out.find("\"outcome\":\"won\"", at + 1))
+        ++won;
+    EXPECT_EQ(won, 10u) << "the run plays on: " << run.out;
+    const std::string store = (data.path / "settings.db").string();
+    EXPECT_NE(run.err.find("settings store " + store + ": cannot save"), std::string::npos) << run.err;
+    const std::string end = "blinker: progress could not be saved in " + store + " (disk I/O error); ";
+    ASSERT_NE(run.err.find(end), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" of this run are lost\n", run.err.find(end)), std::string::npos) << run.err;
 }

@@ -336,6 +336,20 @@ TEST_F(ScenarioTest, MalformedFilesGiveOneClearError) {
         {R"({"steps": [{"expect": ["a"]}]})", "step 1: \"expect\" wanted an object of name: value, got a list"},
         {R"({"steps": [{"dump": "log"}]})", "step 1: \"dump\" wanted a list of names, got a text"},
         {R"({"steps": [{"dump": ["log", 3]}]})", "step 1: \"dump\" wanted a name, got 3"},
+        // Every fault of the JSON library names the field.
+        {R"({"steps": [{"load": 0}, {"advance": 1e400}]})",
+         "step 2: \"advance\" wanted a number a double can hold (up to about 1.8e308), got 1e400"},
+        {R"({"frame": -1e400, "steps": []})",
+         "\"frame\" wanted a number a double can hold (up to about 1.8e308), got -1e400"},
+        {R"({"steps": [{"expect": {"Manager.score": 1e999}}]})",
+         "step 1: \"expect.Manager.score\" wanted a number a double can hold (up to about 1.8e308), got 1e999"},
+        // A key given twice is a typo, not the last one winning.
+        {R"({"steps": [{"load": 0, "load": 1}]})",
+         "step 1: \"load\" is given twice: wanted each key once (the last would silently win)"},
+        {R"({"store": {"int": {"Coins": 1, "Coins": 2}}, "steps": []})",
+         "\"store.int.Coins\" is given twice: wanted each key once (the last would silently win)"},
+        {R"({"steps": [], "steps": [{"load": 0}]})",
+         "\"steps\" is given twice: wanted each key once (the last would silently win)"},
     };
     for (const Case& c : cases) {
         Harness h;

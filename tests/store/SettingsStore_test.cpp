@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -372,6 +373,139 @@ INSTANTIATE_TEST_SUITE_P(
                    "not a settings database"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// One SQL answer of the file, through a connection of the test's own.
+std::int64_t sqlNumber(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    std::int64_t value = -1;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
+}
+
+// Zeroes one page of the file (numbered from 1), as a bad disk block would.
+void zeroPage(const fs::path& file, std::int64_t page) {
+    std::string bytes = readBytes(file);
+    ASSERT_GE(page, 1);
+    ASSERT_LE(static_cast<std::size_t>(page) * 4096u, bytes.size());
+    std::fill_n(bytes.begin() + (page - 1) * 4096, 4096, '\0');
+    writeBytes(file, bytes);
+}
+
+// What still reads of a damaged file is carried into the fresh store, and the
+// numbers the player is told say how much.
+TEST_F(SettingsStoreTest, WhatStillReadsOfADamagedFileIsKept) {
+    // A played store: coins, unlocks, cars and volumes.
+    const std::vector<std::pair<std::string, std::int64_t>> played = {
+        {"Coins", 7000},    {"UnlockParking", 10}, {"UnlockDrift", 10}, {"UnlockStunt", 4},       {"Cars", 2},
+        {"Cars0", 1},       {"Cars1", 1},          {"Cars2", 1},        {"ParkingRuleLevels", 9}, {"DriftLevels", 9},
+        {"StuntLevels", 3}, {"Modes", 1}};
+    const auto writePlayed = [&](const fs::path& f) {
+        auto result = SettingsStore::open(f);
+        ASSERT_NE(result.store, nullptr);
+        for (const auto& [key, value] : played) result.store->setInt(key, value);
+        result.store->setFloat(keys::SoundVolume, 0.5f);
+        result.store->setFloat(keys::MusicVolume, 0.25f);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        int recovered, found;  // -1: as the case computes below
+        bool unreadable;
+        std::vector<std::string> kept, lost;  // keys the fresh store holds, and does not
+    };
+    int onTheLostPage = 0;
+    const Case cases[] = {
+        {"the page of the table the game hardly uses zeroed",
+         [&](const fs::path& f) {
+             writePlayed(f);
+             zeroPage(f, sqlNumber(f, "SELECT rootpage FROM sqlite_master WHERE name = 'floats'"));
+         },
+         12,
+         12,
+         true,
+         {"Coins", "UnlockParking", "UnlockDrift", "UnlockStunt", "Cars2"},
+         {"SoundVolume"}},
+        {"a page in the middle of a long table zeroed",
+         [&](const fs::path& f) {
+             {
+                 auto result = SettingsStore::open(f);
+                 ASSERT_NE(result.store, nullptr);
+                 for (int i = 0; i < 2000; ++i) result.store->setInt("key-" + std::to_string(10000 + i), i);
+             }
+             const std::string leaf =
+                 "FROM dbstat WHERE name = 'ints' AND pagetype = 'leaf' ORDER BY path LIMIT 1 OFFSET 4";
+             onTheLostPage = static_cast<int>(sqlNumber(f, "SELECT ncell " + leaf));
+             ASSERT_GT(onTheLostPage, 0);
+             zeroPage(f, sqlNumber(f, "SELECT pageno " + leaf));
+         },
+         -1,
+         -1,
+         true,
+         {"key-10000", "key-11999"},
+         {}},
+        {"rows of the wrong type in a store missing a table",
+         [&](const fs::path& f) {
+             runSql(f,
+                    "CREATE TABLE ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+                    "INSERT INTO ints VALUES ('Coins', 7000), ('UnlockParking', 10), ('UnlockDrift', 10),"
+                    " ('UnlockStunt', 4), ('Cars', 2), ('Cars0', 1), ('Cars1', 1), ('Cars2', 1),"
+                    " ('ParkingRuleLevels', 9), ('DriftLevels', 9), ('StuntLevels', 3), ('Modes', 1),"
+                    " ('Cars3', 'yes'), ('Cars4', x'01');");
+         },
+         12,
+         14,
+         false,
+         {"Coins", "Cars2", "Modes"},
+         {"Cars3", "Cars4"}},
+        {"not a database at all", [](const fs::path& f) { writeBytes(f, junk(6000, 9)); }, 0, 0, true, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        fs::create_directories(dir_);
+        c.damage(file_);
+        if (HasFatalFailure()) return;
+        const std::string original = readBytes(file_);
+
+        auto result = SettingsStore::open(file_);
+        ASSERT_EQ(result.status, Status::Recovered) << result.message;
+        ASSERT_TRUE(result.salvage.has_value());
+        const int recovered = c.recovered >= 0 ? c.recovered : 2000 - onTheLostPage;
+        const int found = c.found >= 0 ? c.found : 2000 - onTheLostPage;
+        EXPECT_EQ(result.salvage->recovered, recovered);
+        EXPECT_EQ(result.salvage->found, found);
+        EXPECT_EQ(result.salvage->unreadable, c.unreadable);
+        SettingsStore& store = *result.store;
+        EXPECT_EQ(static_cast<int>(store.ints().size() + store.floats().size()), recovered);
+        for (const std::string& key : c.kept) EXPECT_NE(store.getInt(key, -1), -1) << key;
+        for (const std::string& key : c.lost) EXPECT_EQ(store.getInt(key, -1), -1) << key;
+        // Told once: the menu takes it, and a later look finds nothing.
+        const auto told = store.takeSalvage();
+        ASSERT_TRUE(told.has_value());
+        EXPECT_EQ(told->recovered, recovered);
+        EXPECT_FALSE(store.takeSalvage().has_value());
+        result.store.reset();
+
+        const auto copies = damagedCopies();
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_TRUE(readBytes(copies[0]) == original) << "the damaged copy changed";
+        auto again = SettingsStore::open(file_);
+        EXPECT_EQ(again.status, Status::Ok) << again.message;
+        EXPECT_FALSE(again.salvage.has_value());
+        ASSERT_NE(again.store, nullptr);
+        EXPECT_EQ(static_cast<int>(again.store->ints().size() + again.store->floats().size()), recovered)
+            << "the salvage reached the file";
+        if (!c.kept.empty() && c.kept.front() == "Coins") {
+            EXPECT_EQ(again.store->getInt("Coins"), 7000);
+        }
+    }
+}
+
 TEST_F(SettingsStoreTest, DamagedFileMovesItsWalAndShmAlong) {
     const std::string main = junk(5000, 3);
     const std::string wal = junk(3000, 4);
@@ -555,6 +689,67 @@ TEST_F(SettingsStoreTest, FailedWritesStayInMemoryLogOnceAndAreSavedLater) {
     EXPECT_EQ(store->getInt(keys::Coins), 11);
     EXPECT_EQ(store->getFloat(keys::MusicVolume, 1.0f), 0.5f);
     EXPECT_EQ(store->getInt(keys::Modes), 2);
+}
+
+// A disk that fills: what the file refuses stays in memory, the store says why,
+// and it reaches the file once there is room. (A file size limit stands in for
+// the full disk, in a child process so nothing else of the tests meets it.)
+TEST_F(SettingsStoreTest, AFullDiskKeepsValuesInMemorySaysWhyAndSavesThemOnceThereIsRoom) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        std::string report;
+        const auto check = [&](bool ok, const char* what) {
+            if (!ok) report += std::string(what) + "\n";
+        };
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+        auto result = SettingsStore::open(file_);
+        if (!result.store) ::_exit(2);
+        SettingsStore& store = *result.store;
+        store.setInt(keys::Coins, 1);
+        check(!store.saveTrouble(), "trouble before the disk filled");
+
+        rlimit room{};
+        ::getrlimit(RLIMIT_FSIZE, &room);
+        rlimit full = room;
+        full.rlim_cur = static_cast<rlim_t>(fs::file_size(file_.string() + "-wal"));
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        store.setInt(keys::Coins, 2);
+        store.setFloat(keys::SoundVolume, 0.5f);
+        check(store.getInt(keys::Coins) == 2 && store.getFloat(keys::SoundVolume, 1.0f) == 0.5f,
+              "the values were not kept in memory");
+        const auto trouble = store.saveTrouble();
+        check(trouble && trouble->cause == SettingsStore::SaveTrouble::Cause::DiskFull, "not told the disk is full");
+        check(trouble && trouble->unsaved == 2, "not told two values wait");
+        store.retryWhenDue();  // the first retry is due at once, and fails
+        check(store.saveTrouble().has_value(), "a retry on a full disk claimed success");
+
+        ::setrlimit(RLIMIT_FSIZE, &room);
+        store.retryWhenDue();  // tried a moment ago: not yet
+        check(store.saveTrouble().has_value(), "retried again at once");
+        check(store.retrySaving(), "a retry with room failed");
+        check(!store.saveTrouble(), "still in trouble after saving");
+        result.store.reset();
+        auto again = SettingsStore::open(file_);
+        check(again.store && again.store->getInt(keys::Coins) == 2 &&
+                  again.store->getFloat(keys::SoundVolume, 1.0f) == 0.5f,
+              "the kept values did not reach the file");
+        const bool written = ::write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        ::_exit(written ? 0 : 3);
+    }
+    ::close(fds[1]);
+    std::string report;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(report, "");
 }
 
 TEST_F(SettingsStoreTest, UnusablePathsFailWithAMessageNamingTheFile) {

@@ -22,6 +22,13 @@ std::string carsText() {
     return text.str();
 }
 
+/// `text` with its first `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
 }  // namespace
 
 TEST(VehicleCars, TheCatalogueHoldsSixDistinctKindsAtTheGaragePrices) {
@@ -108,6 +115,22 @@ TEST(VehicleCars, ABrokenFileNamesTheFileTheFieldAndWhatWasWanted) {
         {nullptr, "{\"cars\": [", "cars.json: line 1, column 11: not valid JSON"},
         // valid JSON of the wrong shape
         {nullptr, "[1, 2]", "cars.json: the top level: wanted an object, got [1,2]"},
+        // a number past a double's range: one line naming the field, not an abort
+        {nullptr, replaced(carsText(), "\"mass\": 1150", "\"mass\": 1e400"),
+         "cars.json: cars[0].mass: wanted a number a double can hold (up to about 1.8e308), got 1e400"},
+        // nesting seventy thousand deep: refused before it is parsed, where it went too deep
+        {nullptr, "{\"cars\": " + std::string(70'000, '[') + std::string(70'000, ']') + "}",
+         "cars.json: line 1, column 25: wanted lists and objects nested at most 16 deep, got deeper"},
+        // a key given twice: the last would win without a word
+        {nullptr, replaced(carsText(), "\"mass\": 1150,", "\"mass\": 1150, \"mass\": 1150,"),
+         "cars.json: cars[0].mass: given twice; wanted each key once (the last would silently win)"},
+        // a key the file does not have, deep in a car and at the top
+        {[](Json& j) { j["cars"][3]["axles"]["front"]["grip"] = 1.0; }, "",
+         "cars.json: cars[3].axles.front.grip: unknown field; wanted one of \"z\", \"halfTrack\", \"top\""},
+        {[](Json& j) { j["trucks"] = Json::array(); }, "", "cars.json: trucks: unknown field; wanted one of \"cars\""},
+        // a value of a megabyte where a number belongs: shown cut
+        {[](Json& j) { j["cars"][2]["mass"] = std::vector<std::string>(1000, std::string(1000, 'x')); }, "",
+         "cars.json: cars[2].mass: wanted a number from 100 to 20000, got [\"" + std::string(35, 'x') + "..."},
     };
     const Json good = Json::parse(carsText());
     for (const Case& c : cases) {
@@ -120,7 +143,8 @@ TEST(VehicleCars, ABrokenFileNamesTheFileTheFieldAndWhatWasWanted) {
         }
         const CarCatalogue cars = CarCatalogue::parse(text, "cars.json");
         EXPECT_FALSE(cars.ok());
-        EXPECT_NE(cars.error().find(c.wanted), std::string::npos) << cars.error();
+        EXPECT_NE(cars.error().find(c.wanted), std::string::npos) << cars.error().substr(0, 300);
+        EXPECT_LE(cars.error().size(), 300u) << "one line, however big the fault";
         EXPECT_TRUE(cars.cars().empty()) << "a broken file gives no half catalogue";
     }
 }

@@ -205,6 +205,8 @@ void Engine::frame(double seconds) {
         if (Scene* s = scenes_.current()) s->endFrame();
     }
     scenes_.applyPending();
+    // Values the file refused (a full disk) are tried again every few seconds.
+    if (store_) store_->retryWhenDue();
 }
 
 }  // namespace blinker

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -114,6 +115,7 @@ void SettingsStore::afterWrite(bool ok, std::string_view key, KeySet& pending) {
     }
     if (auto it = pending.find(key); it != pending.end()) pending.erase(it);
     if (!pendingInts_.empty() || !pendingFloats_.empty()) flushPending();
+    if (pendingInts_.empty() && pendingFloats_.empty()) reportSavedAgain();
 }
 
 namespace {
@@ -124,14 +126,25 @@ bool bindKey(sqlite3_stmt* stmt, std::string_view key) {
     return sqlite3_bind_text64(stmt, 1, text, key.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
 }
 
-bool stepOnce(sqlite3_stmt* stmt) {
+}  // namespace
+
+bool SettingsStore::step(sqlite3_stmt* stmt) {
+    errno = 0;
     const int rc = sqlite3_step(stmt);
+    const int callErrno = errno;
+    if (rc != SQLITE_DONE) {
+        // Taken before the reset, which may replace the connection's error.
+        failedCode_ = sqlite3_extended_errcode(db_.get());
+        failedErrno_ = sqlite3_system_errno(db_.get());
+        // SQLite keeps the system's reason for few of its I/O errors (a write past the
+        // file size limit comes back as a bare "disk I/O error"); the call's own is it.
+        if (failedErrno_ == 0 && (failedCode_ & 0xFF) == SQLITE_IOERR) failedErrno_ = callErrno;
+        failedWords_ = sqlite3_errmsg(db_.get());
+    }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     return rc == SQLITE_DONE;
 }
-
-}  // namespace
 
 bool SettingsStore::writeInt(std::string_view key, std::int64_t value) {
     sqlite3_stmt* stmt = upsertInt_.get();
@@ -140,7 +153,7 @@ bool SettingsStore::writeInt(std::string_view key, std::int64_t value) {
         sqlite3_clear_bindings(stmt);
         return false;
     }
-    return stepOnce(stmt);
+    return step(stmt);
 }
 
 bool SettingsStore::writeFloat(std::string_view key, float value) {
@@ -150,29 +163,89 @@ bool SettingsStore::writeFloat(std::string_view key, float value) {
         sqlite3_clear_bindings(stmt);
         return false;
     }
-    return stepOnce(stmt);
+    return step(stmt);
 }
 
-void SettingsStore::flushPending() {
+bool SettingsStore::flushPending() {
     for (auto it = pendingInts_.begin(); it != pendingInts_.end();) {
         const auto value = ints_.find(*it);
-        if (value != ints_.end() && !writeInt(*it, value->second)) return;
+        if (value != ints_.end() && !writeInt(*it, value->second)) return false;
         it = pendingInts_.erase(it);
     }
     for (auto it = pendingFloats_.begin(); it != pendingFloats_.end();) {
         const auto value = floats_.find(*it);
-        if (value != floats_.end() && !writeFloat(*it, value->second)) return;
+        if (value != floats_.end() && !writeFloat(*it, value->second)) return false;
         it = pendingFloats_.erase(it);
     }
+    return true;
+}
+
+bool SettingsStore::retrySaving() {
+    lastRetry_ = std::chrono::steady_clock::now();
+    if (!db_ || (pendingInts_.empty() && pendingFloats_.empty())) return true;
+    if (!flushPending()) return false;
+    reportSavedAgain();
+    return true;
+}
+
+void SettingsStore::retryWhenDue() {
+    if (pendingInts_.empty() && pendingFloats_.empty()) return;
+    if (std::chrono::steady_clock::now() - lastRetry_ < retryInterval_) return;
+    retrySaving();
+}
+
+std::optional<SettingsStore::SaveTrouble> SettingsStore::saveTrouble() const {
+    const std::size_t unsaved = pendingInts_.size() + pendingFloats_.size();
+    if (!db_ || (unsaved == 0 && !readOnly_)) return std::nullopt;
+    SaveTrouble trouble;
+    trouble.unsaved = unsaved;
+    if (unsaved == 0) {
+        trouble.cause = SaveTrouble::Cause::ReadOnly;
+        trouble.detail = "the file was opened read-only";
+        return trouble;
+    }
+    trouble.detail = failedWords_;
+    const int primary = failedCode_ & 0xFF;
+    if (primary == SQLITE_FULL || failedErrno_ == ENOSPC || failedErrno_ == EDQUOT || failedErrno_ == EFBIG)
+        trouble.cause = SaveTrouble::Cause::DiskFull;
+    else if (primary == SQLITE_READONLY || primary == SQLITE_PERM || readOnly_ || failedErrno_ == EROFS ||
+             failedErrno_ == EACCES || failedErrno_ == EPERM)
+        trouble.cause = SaveTrouble::Cause::ReadOnly;
+    else
+        trouble.cause = SaveTrouble::Cause::WriteFailed;
+    return trouble;
 }
 
 void SettingsStore::reportWriteFailure(std::string_view key) {
     if (writeFailureReported_) return;
     writeFailureReported_ = true;
-    std::string why = sqlite3_errmsg(db_.get());
-    Log::get().error(describe(path_) + ": cannot save " + quoteKey(key) + " (" + why +
-                     "). Changes are kept in memory and retried with each later change, but may be lost when the "
-                     "game ends. Further save errors are not reported.");
+    Log::get().error(describe(path_) + ": cannot save " + quoteKey(key) + " (" + failedWords_ +
+                     "). Changes are kept in memory and retried with each later change and every few seconds, "
+                     "but are lost if the game ends first. Further save errors are not reported until saving "
+                     "works again.");
+}
+
+void SettingsStore::reportSavedAgain() {
+    if (!writeFailureReported_) return;
+    writeFailureReported_ = false;
+    Log::get().write(describe(path_) + ": saving works again; every change kept in memory is saved");
+}
+
+void SettingsStore::restore(const std::vector<std::pair<std::string, std::int64_t>>& ints,
+                            const std::vector<std::pair<std::string, float>>& floats) {
+    // One transaction: the fresh store holds all of the salvage or none of it.
+    const bool together = sqlite3_exec(db_.get(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const auto& [key, value] : ints) setInt(key, value);
+    for (const auto& [key, value] : floats) setFloat(key, value);
+    if (together && sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        failedCode_ = sqlite3_extended_errcode(db_.get());
+        failedErrno_ = sqlite3_system_errno(db_.get());
+        failedWords_ = sqlite3_errmsg(db_.get());
+        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        for (const auto& entry : ints) pendingInts_.insert(entry.first);
+        for (const auto& entry : floats) pendingFloats_.insert(entry.first);
+        reportWriteFailure(ints.empty() ? floats.empty() ? std::string() : floats.front().first : ints.front().first);
+    }
 }
 
 std::vector<std::pair<std::string, std::int64_t>> SettingsStore::ints() const {

@@ -1,6 +1,7 @@
 // Opening the store's file: the lock that keeps a second instance out, the
-// checks that tell a damaged file, moving one aside for a fresh store, reading
-// every entry in, and where the file lives by default.
+// checks that tell a damaged file, salvaging what still reads of one and moving
+// it aside for a fresh store, reading every entry in, and where the file lives
+// by default.
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
@@ -14,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <set>
 #include <system_error>
 
 #include "platform/core/Log.h"
@@ -80,7 +83,10 @@ std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
     const std::string stamp = timestamp();
     fs::path aside;
     for (int n = 1; n <= 1000; ++n) {
-        fs::path candidate = withSuffix(file, ".damaged-" + stamp + (n > 1 ? "-" + std::to_string(n) : ""));
+        // Built with append(): GCC 12 gives a false -Wrestrict on "literal" + std::string here.
+        std::string name = ".damaged-" + stamp;
+        if (n > 1) name.append("-").append(std::to_string(n));
+        fs::path candidate = withSuffix(file, name);
         if (!existsAny(candidate)) {
             aside = std::move(candidate);
             break;
@@ -159,6 +165,81 @@ const char* typeName(int type) {
     }
 }
 
+/// What still reads of a damaged store file.
+struct Salvaged {
+    std::map<std::string, std::int64_t> ints;
+    std::map<std::string, float> floats;
+    int found = 0;  // rows seen, whether their value could be used or not
+    bool unreadable = false;
+};
+
+/// Reads every row of one table that still reads: in key order up to the first
+/// page that does not, then from the other end back to it, so one bad page costs
+/// only its own rows. `take` says whether a row's value could be used.
+void salvageTable(sqlite3* db, const char* table, Salvaged& out,
+                  const std::function<bool(const std::string&, sqlite3_stmt*)>& take) {
+    std::set<std::string> seen;
+    bool whole = false;
+    for (const char* order : {"ASC", "DESC"}) {
+        const std::string query = std::string("SELECT key, value FROM ") + table + " ORDER BY key " + order;
+        sqlite3_stmt* raw = nullptr;
+        int rc = sqlite3_prepare_v2(db, query.c_str(), -1, &raw, nullptr);
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> rows(raw, sqlite3_finalize);
+        if (rc != SQLITE_OK) {
+            // No such table or column is simply nothing of ours to read; a damaged schema is unreadable.
+            whole = !meansDamaged(sqlite3_extended_errcode(db));
+            break;
+        }
+        bool met = false;  // reached the rows read from the other end
+        while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
+            if (text == nullptr) continue;
+            std::string key(text, static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 0)));
+            if (seen.count(key)) {
+                met = true;
+                break;
+            }
+            ++out.found;
+            take(key, rows.get());
+            seen.insert(std::move(key));
+        }
+        whole = rc == SQLITE_DONE || met;
+        if (whole) break;
+    }
+    out.unreadable = out.unreadable || !whole;
+}
+
+/// Opens the damaged file read-only (its -wal included) and reads what still reads.
+/// Nothing is written to the file or its -wal.
+Salvaged salvage(const fs::path& file) {
+    Salvaged out;
+    out.unreadable = true;
+    std::string notSqlite;
+    if (!startsLikeSqlite(file, notSqlite)) return out;
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(sqliteName(file).c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
+    if (rc != SQLITE_OK) return out;
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
+    out.unreadable = false;
+    salvageTable(db.get(), "ints", out, [&](const std::string& key, sqlite3_stmt* row) {
+        if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) return false;
+        out.ints.emplace(key, static_cast<std::int64_t>(sqlite3_column_int64(row, 1)));
+        return true;
+    });
+    salvageTable(db.get(), "floats", out, [&](const std::string& key, sqlite3_stmt* row) {
+        // As the store reads its floats: a real that fits a float.
+        const double value = sqlite3_column_double(row, 1);
+        if (sqlite3_column_type(row, 1) != SQLITE_FLOAT || std::isnan(value) ||
+            (std::isfinite(value) && std::fabs(value) > static_cast<double>(FLT_MAX)))
+            return false;
+        out.floats.emplace(key, static_cast<float>(value));
+        return true;
+    });
+    return out;
+}
+
 }  // namespace
 
 SettingsStore::Fd& SettingsStore::Fd::operator=(Fd&& other) noexcept {
@@ -230,23 +311,35 @@ SettingsStore::OpenResult SettingsStore::open(const fs::path& file) {
     if (first == Verdict::Failed) return fail(OpenStatus::Failed, describe(file) + ": " + reason);
 
     store->detach();
+    // What still reads is read before the file moves (so whatever reading it
+    // leaves beside it, such as a -shm, moves along with it).
+    const Salvaged saved = salvage(file);
     std::string moveError;
     const auto aside = moveAside(file, moveError);
     if (!aside) {
         return fail(OpenStatus::Failed, describe(file) + " is damaged (" + reason + ") and could not be moved aside (" +
                                             moveError + "); it was left as it is");
     }
+    Salvage report;
+    report.recovered = static_cast<int>(saved.ints.size() + saved.floats.size());
+    report.found = saved.found;
+    report.unreadable = saved.unreadable;
     std::string message = describe(file) + " was damaged (" + reason + "); moved it aside to " + aside->string() +
-                          " and started a fresh store";
+                          " and started a fresh store with the " + std::to_string(report.recovered) + " of " +
+                          std::to_string(report.found) + " values that still read" +
+                          (report.unreadable ? " (part of it could not be read at all)" : "");
     Log::get().error(message);
 
     std::string freshReason;
     if (store->attach(file, freshReason) != Verdict::Ok) {
         return fail(OpenStatus::Failed, message + ", but the fresh store cannot be opened: " + freshReason);
     }
+    store->restore({saved.ints.begin(), saved.ints.end()}, {saved.floats.begin(), saved.floats.end()});
+    store->salvage_ = report;
     result.store = std::move(store);
     result.status = OpenStatus::Recovered;
     result.message = std::move(message);
+    result.salvage = report;
     return result;
 }
 
@@ -372,6 +465,10 @@ SettingsStore::Verdict SettingsStore::attach(const fs::path& file, std::string& 
     }
 
     sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // A file the system will not let us write is opened read-only without a word from SQLite.
+    readOnly_ = sqlite3_db_readonly(db_.get(), "main") == 1;
+    if (readOnly_)
+        Log::get().error(describe(file) + ": the file can only be read; changes are kept in memory but not saved");
     return Verdict::Ok;
 }
 

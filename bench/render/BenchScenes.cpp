@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "LevelRuns.h"
+#include "frontend/MenuManager.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -65,7 +66,28 @@ const BenchScene* findBenchScene(const std::string& name) {
     return nullptr;
 }
 
+/// Scene 1 as the player first sees it, or with the garage showing and its car slid in.
+struct MenuRun : LevelRun {
+    explicit MenuRun(bool garage) : garage(garage) {}
+    bool garage;
+    void start() override {
+        engine.scenes().loadNow(MenuSceneNumber);
+        engine.frame(Frame);
+        if (!garage) return;
+        if (auto* menu = engine.scene()->findComponent<MenuManager>()) menu->PlayBtn();
+        for (int i = 0; i < 90; ++i) engine.frame(Frame);
+    }
+};
+
+std::vector<std::string> allBenchSceneNames() {
+    std::vector<std::string> names{"town", "menu", "garage"};
+    for (const char* mode : {"parking", "drift", "stunt"})
+        for (int level = 0; level < 10; ++level) names.push_back(std::string(mode) + ":" + std::to_string(level));
+    return names;
+}
+
 std::unique_ptr<LevelRun> findBenchLevel(const std::string& name) {
+    if (name == "menu" || name == "garage") return std::make_unique<MenuRun>(name == "garage");
     const std::size_t colon = name.find(':');
     if (colon == std::string::npos || colon + 2 != name.size() || name[colon + 1] < '0' || name[colon + 1] > '9')
         return nullptr;

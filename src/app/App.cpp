@@ -26,6 +26,7 @@
 #include "app/Version.h"
 #include "cars/CarCatalogue.h"
 #include "demo/DemoMode.h"
+#include "frontend/ResolutionChoice.h"
 #include "levels/LevelChecker.h"
 #include "levels/LevelLoader.h"
 #include "platform/ads/AdService.h"
@@ -35,6 +36,7 @@
 #include "platform/data/DataFiles.h"
 #include "platform/input/Input.h"
 #include "platform/links/WebLinks.h"
+#include "platform/render/GraphicsSettings.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
 #include "replay/ReplayRecorder.h"
@@ -140,6 +142,11 @@ void registerGameNames(Engine& engine, ScenarioNames& names) {
 void applyEngineOptions(Engine& engine, const CliOptions& options) {
     if (options.assets) engine.service<DataFiles>().setRoot(*options.assets);
     engine.service<AdService>().setEnabled(!options.noAds);
+    // The settings' resolution, unless the command line fixes the scale.
+    GraphicsSettings& graphics = engine.service<GraphicsSettings>();
+    applyStoredResolution(engine);
+    if (options.renderScale) graphics.setRenderScale(*options.renderScale);
+    if (options.fps) graphics.setFrameRateOverride(*options.fps);
 }
 
 bool checkDataFiles(Engine& engine, std::string& error) {
@@ -265,7 +272,9 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
     out.flush();
 
     if (options.screenshot) {
-        // Fixed 60 Hz frames, so the picture is the same however slow the machine draws.
+        // Fixed 60 Hz frames and the full picture (unless --render-scale says
+        // otherwise), so the picture is the same however slow the machine draws.
+        if (!options.renderScale) engine.service<GraphicsSettings>().setRenderScale(1.0);
         const int frames = std::max(1, static_cast<int>(std::lround(options.after * 60.0)));
         for (int i = 0; i < frames && !stopRequested; ++i) {
             engine.frame(1.0f / 60.0f);

@@ -33,7 +33,8 @@ void registerGameNames(Engine& engine, ScenarioNames& names);
 void setUpScenarioEngine(Engine& engine, ScenarioNames& names);
 
 /// What the command line sets in every engine, the game's or a scenario's:
-/// the data folder and whether adverts show.
+/// the data folder, whether adverts show, the render scale (the stored
+/// resolution unless --render-scale fixes it) and --fps.
 void applyEngineOptions(Engine& engine, const CliOptions& options);
 
 /// Reads the data files the game cannot start without; false with one line

@@ -167,6 +167,32 @@ const OptionInfo options[] = {
          o.preset = *n;
          return std::string();
      }},
+    {"--render-scale", "S",
+     "draw the 3D scene at S (0.5 to 1.0) of the window's width and height, upscaled under the full-size interface, "
+     "instead of the settings' resolution (Auto picks it from the frame times)",
+     [](CliOptions& o, const std::vector<std::string>& v) {
+         const std::string& text = v.front();
+         char* end = nullptr;
+         const double scale = std::strtod(text.c_str(), &end);
+         // Plain decimals only: "0.75", "1", "1.0"; no signs, exponents, hex or spaces.
+         const bool plain = !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos;
+         if (!plain || end != text.c_str() + text.size() || !(scale >= 0.5 && scale <= 1.0))
+             return "--render-scale wants a scale from 0.5 to 1.0 (the share of the window the 3D scene draws at), "
+                    "got \"" +
+                    text + "\"";
+         o.renderScale = scale;
+         return std::string();
+     }},
+    {"--fps", "N",
+     "pace the frames to N a second (10 to 1000) instead of the game's 60, or 0 to run unpaced (for measuring); "
+     "vsync, where the display keeps it, still holds its own rate",
+     [](CliOptions& o, const std::vector<std::string>& v) {
+         const auto n = smallNumber(v.front(), 0, 1000);
+         if (!n || (*n > 0 && *n < 10))
+             return "--fps wants 0 (unpaced) or a frame rate from 10 to 1000, got \"" + v.front() + "\"";
+         o.fps = *n;
+         return std::string();
+     }},
     {"--no-ads", "", "show no adverts (the game still asks for them, and scenarios still see the calls)",
      [](CliOptions& o, const std::vector<std::string>&) {
          o.noAds = true;

@@ -38,6 +38,8 @@ struct CliOptions {
     std::optional<std::filesystem::path> replay;  ///< --replay: the replay file to play back
     int preset = 4;                               ///< with --testdrive: behaviour preset 0..4
     bool noAds = false;                           ///< adverts are asked for and recorded, never shown
+    std::optional<double> renderScale;            ///< --render-scale: the 3D scene's share of the window, 0.5 to 1
+    std::optional<int> fps;                       ///< --fps: frames a second to pace to; 0 unpaced
     std::optional<std::filesystem::path> assets;  ///< the data folder, instead of the one found
     std::optional<std::filesystem::path> dataDir;
     std::vector<std::string> scenarios;

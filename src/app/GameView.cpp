@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstring>
 #include <future>
 
@@ -93,7 +94,19 @@ void GameView::draw() {
     renderer_->render(engine_.scene(), graphics, size.width, size.height);
 }
 
-void GameView::present() { window_->swap(); }
+void GameView::present() {
+    using Clock = std::chrono::steady_clock;
+    if (!renderer_->timesItsOwnFrames()) {
+        // The frame's own time, from its start to the GL having drawn it: the
+        // render scale follows it (the swap and the pacing's sleep left out).
+        renderer_->waitForFrame();
+        if (frameStarted_)
+            renderer_->addFrameTime(std::chrono::duration<double, std::milli>(Clock::now() - frameStart_).count());
+    }
+    window_->swap();
+    frameStart_ = Clock::now();
+    frameStarted_ = true;
+}
 
 bool GameView::capture(const std::string& path, std::string& error) {
     draw();

@@ -2,6 +2,7 @@
 // interface's drawing and the SDL input, wired into the engine's frame.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,8 @@ private:
     std::unique_ptr<SdlInput> input_;
     bool drives_ = false;
     bool playerInput_ = true;
+    std::chrono::steady_clock::time_point frameStart_{};  // when the last present returned
+    bool frameStarted_ = false;
 };
 
 }  // namespace blinker

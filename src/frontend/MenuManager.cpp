@@ -1,8 +1,10 @@
 #include "frontend/MenuManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "frontend/BuildLinks.h"
+#include "frontend/ResolutionChoice.h"
 #include "garage/GarageOrbitCamera.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -30,6 +32,7 @@ void MenuManager::reflect(Reflect<MenuManager, ClassInfo>& r) {
     r.method("SelectPlayer", &MenuManager::SelectPlayer);
     r.method("NextScene", &MenuManager::loadLevelScene).method("NextDriftScene", &MenuManager::NextDriftScene);
     r.method("ArrowControls", &MenuManager::ArrowControls).method("SteeringControls", &MenuManager::SteeringControls);
+    r.method("Resolution", &MenuManager::Resolution);
     r.method("SoundSlider", &MenuManager::SoundSlider).method("MusicSlider", &MenuManager::MusicSlider);
     r.method("MoreGames", &MenuManager::MoreGames)
         .method("privacy", &MenuManager::privacy)
@@ -44,6 +47,7 @@ void MenuManager::reflect(Reflect<MenuManager, ClassInfo>& r) {
     r.field("ExitMenu", &MenuManager::ExitMenu).field("SettingMenu", &MenuManager::SettingMenu);
     r.field("garage", &MenuManager::garage).field("bgImage", &MenuManager::bgImage);
     r.field("ArrowControl", &MenuManager::ArrowControl).field("SteeringControl", &MenuManager::SteeringControl);
+    r.field("ResolutionMarks", &MenuManager::ResolutionMarks);
     r.field("Sound", &MenuManager::Sound).field("Music", &MenuManager::Music).field("bg", &MenuManager::bg);
     r.field("MainMenuCoins", &MenuManager::MainMenuCoins).field("DriftLevelsCoins", &MenuManager::DriftLevelsCoins);
     r.field("ParkingLevelsCoins", &MenuManager::ParkingLevelsCoins)
@@ -87,6 +91,9 @@ void MenuManager::Update() {
     const bool arrows = store().getInt(keys::Controlers) != 0;
     ArrowControl->setActive(arrows);
     SteeringControl->setActive(!arrows);
+    const int resolution = storedResolution(store());
+    for (std::size_t i = 0; i < ResolutionMarks.size() && i < ResolutionChoices.size(); ++i)
+        ResolutionMarks[static_cast<std::int64_t>(i)]->setActive(ResolutionChoices[i] == resolution);
     DriftLevelsCoins->text = std::to_string(store().getInt(keys::Coins));
     StuntLevelsCoins->text = std::to_string(store().getInt(keys::Coins));
     ParkingLevelsCoins->text = std::to_string(store().getInt(keys::Coins));
@@ -236,6 +243,14 @@ void MenuManager::SteeringControls() {
     SteeringControl->setActive(true);
     ArrowControl->setActive(false);
     store().setInt(keys::Controlers, 0);
+}
+
+void MenuManager::Resolution(int percent) {
+    if (std::find(ResolutionChoices.begin(), ResolutionChoices.end(), percent) == ResolutionChoices.end()) return;
+    store().setInt(keys::RenderScale, percent);
+    applyStoredResolution(engine());
+    for (std::size_t i = 0; i < ResolutionMarks.size() && i < ResolutionChoices.size(); ++i)
+        ResolutionMarks[static_cast<std::int64_t>(i)]->setActive(ResolutionChoices[i] == percent);
 }
 
 void MenuManager::SoundSlider() {

@@ -1,7 +1,7 @@
 // Scene 1's controller: the main menu, settings, exit confirmation, car
 // selection with the garage, mode selection, a level panel per mode and the
 // loading panel. It applies and stores the volumes and the menu's control
-// scheme, shows the coin balance on every panel, opens the level buttons the
+// scheme and the resolution, shows the coin balance on every panel, opens the level buttons the
 // unlock counters allow, stores the chosen mode and level, and loads scene 2
 // or 3 three seconds after showing the loading panel.
 #pragma once
@@ -34,9 +34,11 @@ public:
     Ref<GameObject> bgImage;          ///< blinks while the main menu shows
     Ref<GameObject> ArrowControl;     ///< mark of the arrow-button scheme
     Ref<GameObject> SteeringControl;  ///< mark of the steering-wheel scheme
-    Ref<Slider> Sound;                ///< sound volume [0, 1]
-    Ref<Slider> Music;                ///< music volume [0, 1]
-    Ref<AudioSource> bg;              ///< the menu's music
+    /// Marks of the resolution choices, in the order of ResolutionChoices (Auto, 100 %, 75 %, 50 %).
+    RefList<GameObject> ResolutionMarks;
+    Ref<Slider> Sound;    ///< sound volume [0, 1]
+    Ref<Slider> Music;    ///< music volume [0, 1]
+    Ref<AudioSource> bg;  ///< the menu's music
     Ref<Text> MainMenuCoins;
     Ref<Text> DriftLevelsCoins;
     Ref<Text> ParkingLevelsCoins;
@@ -72,6 +74,9 @@ public:
     void NextDriftScene();
     void ArrowControls();
     void SteeringControls();
+    /// The settings' resolution: 0 Auto, else 100, 75 or 50 (percent of the
+    /// window); stored and applied at once. Any other value changes nothing.
+    void Resolution(int percent);
     void SoundSlider();
     void MusicSlider();
     void MoreGames();

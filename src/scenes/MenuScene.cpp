@@ -6,6 +6,7 @@
 #include "cars/CarCatalogue.h"
 #include "frontend/MenuIdle.h"
 #include "frontend/MenuManager.h"
+#include "frontend/ResolutionChoice.h"
 #include "frontend/StoreNotice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -106,35 +107,59 @@ Slider& volumeRow(Scene& scene, GameObject& card, MenuManager& menu, const char*
     return slider;
 }
 
+/// The mark of a chosen option: a green tick badge on its button's corner.
+GameObject& chosenMark(Button& button, float size) {
+    UiImage& badge = makeImage(button.gameObject(), "Mark",
+                               UiLayout::at(anchors::topRight, {size * 0.28f, -size * 0.28f}, {size, size}),
+                               ImageShape::Circle, palette::go);
+    badge.raycastTarget = false;
+    makeImage(badge.gameObject(), "Tick", UiLayout::fill(size * 0.22f), ImageShape::Check, palette::white)
+        .raycastTarget = false;
+    return badge.gameObject();
+}
+
 GameObject& buildSettings(Scene& scene, GameObject& canvas, MenuManager& menu) {
     GameObject& screen = makeScreen(canvas, "SettingMenu", true);
-    GameObject& card = makeModal(screen, {1160.0f, 820.0f}, "SETTINGS");
-    menu.Sound = &volumeRow(scene, card, menu, "SOUND", 170.0f, "SoundSlider");
-    menu.Music = &volumeRow(scene, card, menu, "MUSIC", 290.0f, "MusicSlider");
-    Text& controls = makeText(card, "ControlsLabel", UiLayout::at(anchors::topLeft, {80.0f, 410.0f}, {600.0f, 80.0f}),
+    GameObject& card = makeModal(screen, {1160.0f, 880.0f}, "SETTINGS");
+    menu.Sound = &volumeRow(scene, card, menu, "SOUND", 150.0f, "SoundSlider");
+    menu.Music = &volumeRow(scene, card, menu, "MUSIC", 260.0f, "MusicSlider");
+    Text& controls = makeText(card, "ControlsLabel", UiLayout::at(anchors::topLeft, {80.0f, 362.0f}, {600.0f, 80.0f}),
                               "CONTROLS", metrics::labelFont, true);
     controls.align = TextAlign::Left;
 
     auto option = [&](const char* name, float x, ImageShape icon, const char* caption,
                       const char* handler) -> GameObject& {
-        Button& b = makeIconButton(card, name, UiLayout::at(anchors::top, {x, 500.0f}, {380.0f, 130.0f}), icon);
+        Button& b = makeIconButton(card, name, UiLayout::at(anchors::top, {x, 440.0f}, {380.0f, 130.0f}), icon);
         GameObject& iconObject = *b.gameObject().findChild("Icon");
         iconObject.getComponent<UiRect>()->set(UiLayout::at(anchors::left, {26.0f, -4.0f}, {90.0f, 90.0f}));
         Text& t = makeText(b.gameObject(), "Caption", UiLayout::fill(120.0f, 0.0f, 20.0f, metrics::buttonDepth),
                            caption, metrics::labelFont, true);
         t.align = TextAlign::Left;
         b.onClick.add(scene, menu, handler);
-        // The mark of the chosen scheme: a green tick badge on the button's corner.
-        UiImage& badge =
-            makeImage(b.gameObject(), "Mark", UiLayout::at(anchors::topRight, {18.0f, -18.0f}, {64.0f, 64.0f}),
-                      ImageShape::Circle, palette::go);
-        badge.raycastTarget = false;
-        makeImage(badge.gameObject(), "Tick", UiLayout::fill(14.0f), ImageShape::Check, palette::white).raycastTarget =
-            false;
-        return badge.gameObject();
+        return chosenMark(b, 64.0f);
     };
     menu.ArrowControl = &option("Arrows", -205.0f, ImageShape::Arrow, "ARROWS", "ArrowControls");
     menu.SteeringControl = &option("Wheel", 205.0f, ImageShape::SteeringWheel, "WHEEL", "SteeringControls");
+
+    // How sharp the 3D picture draws: Auto keeps the frame rate on a slow machine.
+    Text& resolution =
+        makeText(card, "ResolutionLabel", UiLayout::at(anchors::topLeft, {80.0f, 608.0f}, {330.0f, 100.0f}),
+                 "RESOLUTION", metrics::labelFont, true);
+    resolution.align = TextAlign::Left;
+    float x = -76.0f;
+    for (int percent : ResolutionChoices) {
+        const std::string caption = resolutionCaption(percent);
+        Button& b = makeButton(card, "Resolution" + (percent == 0 ? std::string("Auto") : std::to_string(percent)),
+                               UiLayout::at(anchors::top, {x, 608.0f}, {150.0f, 100.0f}), caption);
+        if (GameObject* label = b.gameObject().findChild("Label")) {
+            Text& text = *label->getComponent<Text>();
+            text.fontSize = 38.0f;
+            text.wrap = false;  // "100 %" on one line
+        }
+        b.onClick.add(scene, menu, "Resolution", std::int64_t{percent});
+        menu.ResolutionMarks.push_back(&chosenMark(b, 48.0f));
+        x += 168.0f;
+    }
 
     Button& save =
         makeButton(card, "Save", UiLayout::at(anchors::bottom, {0.0f, -40.0f}, {420.0f, metrics::buttonHeight}), "SAVE",

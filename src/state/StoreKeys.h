@@ -22,6 +22,9 @@ inline constexpr std::string_view Controlers = "Controlers";
 inline constexpr std::string_view ArrowControl = "ArrowControl";
 /// The modes whose first drive has shown the key hint: bit 1 << mode (0 parking, 1 drift, 2 stunt).
 inline constexpr std::string_view DrivingHintsShown = "DrivingHintsShown";
+/// The settings' resolution: 0 Auto (the default: the renderer keeps the frame
+/// rate), else the percent of the window the 3D scene draws at (100, 75 or 50).
+inline constexpr std::string_view RenderScale = "RenderScale";
 
 // Floats, always read with DefaultVolume as the default.
 inline constexpr std::string_view SoundVolume = "SoundVolume";

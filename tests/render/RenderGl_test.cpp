@@ -415,6 +415,112 @@ TEST_F(RenderGl, PanelsPaintTheirShadowAndLipAsLayeredOverTheScene) {
     EXPECT_LT(grey(opaque.at(130, 54)), 220) << "its shadow just below";
 }
 
+TEST_F(RenderGl, BelowTheFullScaleTheSceneIsUpscaledAndTheInterfaceStaysSharp) {
+    // A white wall whose edge stands against the sky left of the middle, and
+    // a line of text at the top right, over the plain sky.
+    constexpr int size = 256;
+    auto drawAt = [&](double scale, RenderStats& stats) {
+        GlScene w([](Scene& s) {
+            solid(s, "wall", meshes::box(), {-2.3f, 0, 0}, {1, 1, 1, 1}, 4);
+            makeText(makeCanvas(s, "Canvas"), "Label", UiLayout::at(anchors::topLeft, {1100, 300}, {700, 500}), "Ag",
+                     300.0f, true);
+        });
+        ImGuiGlRenderer ui;
+        EXPECT_TRUE(ui.init(UiOverlay::fontAtlas()));
+        UiOverlay& overlay = w.engine.service<UiOverlay>();
+        gl().renderer->overlay = [&](int width, int height) { ui.render(overlay.build(width, height), width, height); };
+        w.engine.service<GraphicsSettings>().setRenderScale(scale);
+        const Image image = w.draw(0, size);
+        stats = gl().renderer->stats();
+        gl().renderer->overlay = nullptr;
+        ui.shutdown();
+        return image;
+    };
+    RenderStats fullStats, halfStats;
+    const Image full = drawAt(1.0, fullStats), half = drawAt(0.5, halfStats);
+    EXPECT_EQ(fullStats.renderScale, 1.0f);
+    EXPECT_EQ(halfStats.renderScale, 0.5f);
+    ASSERT_EQ(half.width, size) << "the frame is the window's size whatever the scale";
+    ASSERT_EQ(half.rgba.size(), full.rgba.size());
+
+    // The text's box (the layout's 1100..1800 by 300..800 of 1920 reference pixels):
+    // every pixel as it was, its anti-aliased edges included.
+    const float k = static_cast<float>(size) / 1920.0f;
+    int worst = 0, inked = 0;
+    for (int y = static_cast<int>(300 * k); y < static_cast<int>(800 * k); ++y)
+        for (int x = static_cast<int>(1100 * k); x < static_cast<int>(1800 * k); ++x) {
+            if (grey(full.at(x, y)) > 200) ++inked;
+            for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(full.at(x, y)[c] - half.at(x, y)[c]));
+        }
+    EXPECT_GT(inked, 40) << "the text is there";
+    EXPECT_LE(worst, 1) << "the interface draws at the full size over the upscaled scene";
+
+    // The wall's edge along a row: one step at the full scale; at half the
+    // scene's pixels are two wide and the filtered upscale blends the step.
+    auto blended = [](const Image& image, int y) {
+        int n = 0;
+        for (int x = 0; x < image.width / 2 + 20; ++x) {
+            const glm::u8vec4 p = image.at(x, y);
+            if (!near(p, {255, 255, 255}, 8) && !near(p, {0, 0, 255}, 8)) ++n;
+        }
+        return n;
+    };
+    for (int y : {size / 2, size * 3 / 4}) {
+        SCOPED_TRACE(y);
+        EXPECT_LE(blended(full, y), 1);
+        EXPECT_GE(blended(half, y), 1);
+        EXPECT_TRUE(near(half.at(10, y), {255, 255, 255})) << "the wall itself";
+        EXPECT_TRUE(near(half.at(size / 2, y), {0, 0, 255})) << "the sky itself";
+    }
+    int differ = 0;
+    for (int x = 0; x < size / 2; ++x) differ += full.at(x, size / 2) != half.at(x, size / 2) ? 1 : 0;
+    EXPECT_GE(differ, 1) << "the scene itself was drawn at half the size";
+}
+
+TEST_F(RenderGl, OnAutoTheScaleFollowsTheFramesTimesAndAFixedScaleHolds) {
+    if (gl().renderer->timesItsOwnFrames()) GTEST_SKIP() << "this GL times its own frames on the GPU";
+    GlScene w([](Scene& s) { solid(s, "box", meshes::box(), {0, 0, 0}, {1, 0, 0, 1}); });
+    GraphicsSettings& settings = w.engine.service<GraphicsSettings>();
+    GlRenderer& renderer = *gl().renderer;
+    // Frames of `ms` at the full scale, shorter with the pixels below it, as a software GL's are.
+    auto frames = [&](int count, double ms) {
+        for (int i = 0; i < count; ++i) {
+            renderer.render(w.engine.scene(), settings, kSize, kSize);
+            renderer.waitForFrame();
+            const double scale = renderer.stats().renderScale;
+            renderer.addFrameTime(ms * scale * scale);
+        }
+    };
+    ASSERT_TRUE(settings.autoRenderScale()) << "Auto by default";
+    frames(4, 60.0);
+    EXPECT_EQ(renderer.renderScale(), 1.0) << "a few slow frames are not yet a verdict";
+    frames(60, 60.0);
+    EXPECT_EQ(renderer.renderScale(), 0.5) << "slow frames at every scale on the way down were heard";
+    EXPECT_EQ(renderer.stats().renderScale, 0.5f);
+    Image image;
+    ASSERT_TRUE(renderer.readFrame(image));
+    EXPECT_EQ(image.width, kSize);
+    EXPECT_TRUE(near(image.at(kSize / 2, kSize / 2), {255, 0, 0})) << "the box, upscaled";
+
+    settings.setRenderScale(1.0);
+    frames(60, 40.0);
+    EXPECT_EQ(renderer.renderScale(), 1.0) << "a fixed scale holds whatever the frames take";
+    settings.setRenderScale(0.75);
+    frames(1, 40.0);
+    EXPECT_EQ(renderer.stats().renderScale, 0.75f);
+
+    settings.setRenderScale(GraphicsSettings::kAutoRenderScale);
+    frames(1, 5.0);
+    EXPECT_EQ(renderer.renderScale(), 0.5) << "back on Auto where it was";
+    frames(2 * 90 + 2, 5.0);
+    EXPECT_GT(renderer.renderScale(), 0.5) << "quick frames step it up, slowly";
+    // Another window size starts afresh (and leaves the full scale to the tests after this one).
+    renderer.render(w.engine.scene(), settings, kSize / 2, kSize / 2);
+    EXPECT_EQ(renderer.renderScale(), 1.0);
+    w.draw();
+    EXPECT_EQ(renderer.renderScale(), 1.0);
+}
+
 TEST_F(RenderGl, OddInputsDrawSafely) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     GlScene w([](Scene& s) { solid(s, "box", meshes::box(), {0, 0, 0}, {1, 0, 0, 1}); });

@@ -157,17 +157,17 @@ TEST(RenderFog, AmountFollowsTheMode) {
 TEST(RenderWindow, PacerSleepsOutTheRestOfTheFrame) {
     FramePacer pacer;
     const auto t0 = FramePacer::Clock::time_point{} + 1h;
-    EXPECT_EQ(pacer.afterPresent(t0, false, 60), 0ns) << "unpaced by default";
-    EXPECT_EQ(pacer.afterPresent(t0 + 1ms, false, 60), 0ns);
+    EXPECT_EQ(pacer.beforePresent(t0, false, 60), 0ns) << "unpaced by default";
+    EXPECT_EQ(pacer.beforePresent(t0 + 1ms, false, 60), 0ns);
 
     pacer.setTargetFrameRate(50);  // 20 ms frames
-    EXPECT_EQ(pacer.afterPresent(t0, false, 0), 0ns) << "the first frame sets the rhythm";
-    EXPECT_EQ(pacer.afterPresent(t0 + 5ms, false, 0), 15ms);
+    EXPECT_EQ(pacer.beforePresent(t0, false, 0), 0ns) << "the first frame sets the rhythm";
+    EXPECT_EQ(pacer.beforePresent(t0 + 5ms, false, 0), 15ms);
     // The frame began at 20 ms and took 3 ms.
-    EXPECT_EQ(pacer.afterPresent(t0 + 23ms, false, 0), 17ms);
+    EXPECT_EQ(pacer.beforePresent(t0 + 23ms, false, 0), 17ms);
     // A slow frame (ends at 75 ms, due at 60): no sleep, and no rush to catch up.
-    EXPECT_EQ(pacer.afterPresent(t0 + 75ms, false, 0), 0ns);
-    EXPECT_EQ(pacer.afterPresent(t0 + 80ms, false, 0), 15ms);
+    EXPECT_EQ(pacer.beforePresent(t0 + 75ms, false, 0), 0ns);
+    EXPECT_EQ(pacer.beforePresent(t0 + 80ms, false, 0), 15ms);
 }
 
 TEST(RenderWindow, VsyncPacesOnlyWhenItKeepsItsPromise) {
@@ -191,7 +191,7 @@ TEST(RenderWindow, VsyncPacesOnlyWhenItKeepsItsPromise) {
     FramePacer honest;
     honest.setTargetFrameRate(60);
     auto t = FramePacer::Clock::time_point{} + 1h;
-    for (int i = 0; i < 100; ++i, t += 16667us) EXPECT_EQ(honest.afterPresent(t, true, 60), 0ns);
+    for (int i = 0; i < 100; ++i, t += 16667us) EXPECT_EQ(honest.beforePresent(t, true, 60), 0ns);
     EXPECT_FALSE(honest.vsyncBroken());
 
     // One that promises it but swaps at once (a virtual display): found out,
@@ -202,7 +202,7 @@ TEST(RenderWindow, VsyncPacesOnlyWhenItKeepsItsPromise) {
     FramePacer::Clock::duration slept{};
     for (int i = 0; i < 100; ++i) {
         t += 1ms;
-        const auto wait = liar.afterPresent(t, true, 60);
+        const auto wait = liar.beforePresent(t, true, 60);
         slept += wait;
         t += wait;
     }

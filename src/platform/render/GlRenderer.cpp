@@ -29,6 +29,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/RenderList.h"
+#include "platform/render/RenderScaleControl.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderWorld.h"
 
@@ -148,7 +149,8 @@ struct GlRenderer::Impl {
     GLuint instanceVbo = 0;  // the buffer of the latest upload
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
 
-    Target msaa, offscreenTarget, resolve, blurA, blurB;
+    // `scaled` holds the 3D scene drawn below the window's size, before it is upscaled.
+    Target msaa, offscreenTarget, resolve, blurA, blurB, scaled;
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 0;
     bool shadowMapBroken = false;
@@ -159,15 +161,23 @@ struct GlRenderer::Impl {
     GLint maxSamples = 0, maxSize = 4096;
     float maxAnisotropy = 0;
     GpuKind gpu = GpuKind::Hardware;
-    // On a GPU, level 2's frames are timed until they are found to fit or not.
+    // On a GPU every frame is timed: level 2's until they are found to fit
+    // its full features or not, and all of them for the render scale.
     GpuFrameBudget budget;
+    RenderScaleControl scaleControl;
     static constexpr std::size_t kTimers = 4;  // results are read a few frames late, never waited for
     std::array<GLuint, kTimers> timers{};
     std::array<bool, kTimers> timerPending{};
+    std::array<bool, kTimers> timerJudgesLevel{};  // the frame drew level 2's full features at the full size
+    std::array<double, kTimers> timerScale{};
     std::size_t timerSlot = 0;
     bool canTime = false;
     int timedLevel = -1;
-    float anisotropy = -1;  // what the textures have now
+    // Without timers, the end of each frame is marked, and the frame loop
+    // waits for it before presenting and reports how long the frame took.
+    GLsync frameDone = nullptr;
+    double frameScale = 1.0;  // the render scale the last frame drew at
+    float anisotropy = -1;    // what the textures have now
     bool blendsMipmaps = true;
 
     RenderStats stats;
@@ -189,11 +199,12 @@ struct GlRenderer::Impl {
     bool ensureTarget(Target& t, int width, int height, int samples, bool texture, bool depth);
     static void destroy(Target& t);
     bool ensureShadowMap(int size);
-    void drawScene(Scene& scene, const QualityFeatures& quality, GLuint target, int width, int height);
+    void drawScene(Scene& scene, const QualityFeatures& quality, GLuint target, int width, int height, float aspect,
+                   float pixelScale);
     bool drawShadowMap(const Camera& camera, float aspect, const glm::vec3& sunDirection, const RenderSettings& env,
                        int size, const DetailLevels& detail, glm::mat4& shadowMatrix, float& normalOffset);
     void drawBatches(const RenderList& list, bool lit);
-    void blur(GLuint target, int width, int height, const ScreenBlur& settings);
+    void blur(GLuint target, int width, int height, const ScreenBlur& settings, float pixelScale);
     void blit(GLuint from, GLuint to, int width, int height, int toWidth, int toHeight, GLenum filter) const;
     /// Points reads at the last frame drawn, rows packed tight.
     void readLastFrame() const {
@@ -205,18 +216,20 @@ struct GlRenderer::Impl {
     GpuKind effectiveGpu() const {
         return gpu == GpuKind::Hardware && budget.overBudget() ? GpuKind::SlowHardware : gpu;
     }
-    bool beginTiming(int level);
+    bool beginTiming(int level, double scale);
     void endTiming();
     void collectTimings();
 };
 
-bool GlRenderer::Impl::beginTiming(int level) {
+bool GlRenderer::Impl::beginTiming(int level, double scale) {
     if (level != timedLevel) {
         timedLevel = level;
         budget.restart();
     }
-    if (!canTime || level != GraphicsSettings::kHighest || budget.overBudget()) return false;
+    if (!canTime) return false;
     if (timerPending[timerSlot]) return false;  // all in flight: this frame goes untimed
+    timerJudgesLevel[timerSlot] = level == GraphicsSettings::kHighest && !budget.overBudget() && scale >= 1.0;
+    timerScale[timerSlot] = scale;
     glBeginQuery(GL_TIME_ELAPSED, timers[timerSlot]);
     return true;
 }
@@ -236,8 +249,11 @@ void GlRenderer::Impl::collectTimings() {
         GLuint64 ns = 0;
         glGetQueryObjectui64v(timers[i], GL_QUERY_RESULT, &ns);
         timerPending[i] = false;
+        const double ms = static_cast<double>(ns) * 1e-6;
+        scaleControl.addFrameTime(ms, timerScale[i]);
+        if (!timerJudgesLevel[i]) continue;
         const bool wasOver = budget.overBudget();
-        budget.add(static_cast<double>(ns) * 1e-6);
+        budget.add(ms);
         if (budget.overBudget() && !wasOver)
             Log::get().write("graphics: quality 2 takes " +
                              std::to_string(static_cast<int>(budget.decidingMedianMs() + 0.5)) +
@@ -268,7 +284,8 @@ GlRenderer::Impl::~Impl() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
-    for (Target* t : {&msaa, &offscreenTarget, &resolve, &blurA, &blurB}) destroy(*t);
+    for (Target* t : {&msaa, &offscreenTarget, &resolve, &blurA, &blurB, &scaled}) destroy(*t);
+    if (frameDone) glDeleteSync(frameDone);
     glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
     glDeleteTextures(1, &shadowTexture);
     glDeleteFramebuffers(1, &shadowFbo);
@@ -620,7 +637,7 @@ bool GlRenderer::Impl::drawShadowMap(const Camera& camera, float aspect, const g
     return true;
 }
 
-void GlRenderer::Impl::blur(GLuint target, int width, int height, const ScreenBlur& settings) {
+void GlRenderer::Impl::blur(GLuint target, int width, int height, const ScreenBlur& settings, float pixelScale) {
     const int down = settings.downsample();
     const int bw = std::max(1, width / down), bh = std::max(1, height / down);
     // A multisampled picture is resolved at its own size before it can be
@@ -638,7 +655,8 @@ void GlRenderer::Impl::blur(GLuint target, int width, int height, const ScreenBl
 
     // A 9-tap kernel of sigma 2 taps; wider blurs space the taps out a little
     // and repeat, since repeated Gaussians add up to a wider one.
-    const float sigma = settings.usableRadius() / static_cast<float>(down);
+    // The radius is in the window's pixels; a scaled-down picture has fewer.
+    const float sigma = settings.usableRadius() * pixelScale / static_cast<float>(down);
     const float spacing = std::clamp(sigma / 2.0f, 0.5f, 1.5f);
     const int rounds = std::clamp(static_cast<int>(std::ceil(std::pow(sigma / (2.0f * spacing), 2.0f))), 1, 6);
     std::array<float, 5> weights{};
@@ -680,7 +698,8 @@ void GlRenderer::Impl::blur(GLuint target, int width, int height, const ScreenBl
     ++stats.blurPasses;
 }
 
-void GlRenderer::Impl::drawScene(Scene& scene, const QualityFeatures& quality, GLuint target, int width, int height) {
+void GlRenderer::Impl::drawScene(Scene& scene, const QualityFeatures& quality, GLuint target, int width, int height,
+                                 float aspect, float pixelScale) {
     RenderWorld* world = scene.findSystem<RenderWorld>();
     std::vector<Camera*> cameras = world ? world->cameras() : std::vector<Camera*>{};
     std::erase_if(cameras, [](const Camera* c) { return !c->hasUsablePose(); });
@@ -702,8 +721,6 @@ void GlRenderer::Impl::drawScene(Scene& scene, const QualityFeatures& quality, G
     }
     const glm::vec3 ambient = glm::clamp(finiteOr(env.ambientColour, glm::vec3(0.3f)), 0.0f, 64.0f);
     const glm::vec3 sky = glm::clamp(finiteOr(env.skyColour, glm::vec3(0.5f)), 0.0f, 1.0f);
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-
     for (Camera* camera : cameras) {
         ++stats.cameras;
         const glm::mat4 viewProjection = camera->projectionMatrix(aspect) * camera->viewMatrix();
@@ -802,7 +819,7 @@ void GlRenderer::Impl::drawScene(Scene& scene, const QualityFeatures& quality, G
         glBindTexture(GL_TEXTURE_2D, 0);
         glActiveTexture(GL_TEXTURE0);
 
-        if (const ScreenBlur* b = camera->activeBlur()) blur(target, width, height, *b);
+        if (const ScreenBlur* b = camera->activeBlur()) blur(target, width, height, *b, pixelScale);
     }
 }
 
@@ -824,6 +841,26 @@ QualityFeatures GlRenderer::featuresFor(const GraphicsSettings& settings) const 
     return settings.features(impl_->effectiveGpu());
 }
 void GlRenderer::finish() const { glFinish(); }
+
+bool GlRenderer::timesItsOwnFrames() const { return impl_->canTime; }
+
+void GlRenderer::waitForFrame() {
+    Impl& r = *impl_;
+    if (!r.frameDone) return;
+    // A second is far past any frame; a GL that never signals is not waited for again.
+    glClientWaitSync(r.frameDone, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+    glDeleteSync(r.frameDone);
+    r.frameDone = nullptr;
+}
+
+void GlRenderer::addFrameTime(double ms) {
+    Impl& r = *impl_;
+    if (!r.canTime) r.scaleControl.addFrameTime(ms, r.frameScale);
+}
+
+double GlRenderer::renderScale() const { return impl_->scaleControl.scale(); }
+
+const RenderScaleGovernor& GlRenderer::governor() const { return impl_->scaleControl.governor(); }
 
 std::string GlRenderer::describeContext() const {
     auto text = [](GLenum name) {
@@ -847,15 +884,33 @@ void GlRenderer::render(Scene* scene, const GraphicsSettings& settings, int widt
     height = std::min(height, r.maxSize);
     r.collectTimings();
     const QualityFeatures quality = settings.features(r.effectiveGpu());
-    const bool timed = r.beginTiming(settings.quality());
     r.setFiltering(static_cast<float>(quality.anisotropy), quality.trilinear);
 
     GLuint final = window;
     // Should the driver refuse the offscreen buffer, the window still gets the frame.
     if (r.offscreen && r.ensureTarget(r.offscreenTarget, width, height, 0, false, true)) final = r.offscreenTarget.fbo;
+    // Below the full scale the scene draws into a smaller picture of its own,
+    // upscaled into the window; at the full scale straight into the window.
+    double scale = r.scaleControl.frameScale(settings, width, height);
+    int sceneWidth = width, sceneHeight = height;
+    GLuint picture = final;  // where the scene's own picture ends up, before any upscale
+    if (scale < 1.0) {
+        sceneWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
+        sceneHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
+        if (r.ensureTarget(r.scaled, sceneWidth, sceneHeight, 0, false, true)) {
+            picture = r.scaled.fbo;
+        } else {
+            sceneWidth = width;
+            sceneHeight = height;
+            scale = 1.0;
+        }
+    }
+    r.stats.renderScale = static_cast<float>(scale);
+    r.frameScale = scale;
+    const bool timed = r.beginTiming(settings.quality(), scale);
     int samples = std::min(quality.msaaSamples, static_cast<int>(r.maxSamples));
-    GLuint target = final;
-    if (samples >= 2 && r.ensureTarget(r.msaa, width, height, samples, false, true))
+    GLuint target = picture;
+    if (samples >= 2 && r.ensureTarget(r.msaa, sceneWidth, sceneHeight, samples, false, true))
         target = r.msaa.fbo;
     else
         samples = 0;
@@ -864,7 +919,7 @@ void GlRenderer::render(Scene* scene, const GraphicsSettings& settings, int widt
     // Every state the frame relies on is set here: the interface drawn last
     // frame may have left anything behind.
     glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, sceneWidth, sceneHeight);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_STENCIL_TEST);
@@ -877,28 +932,31 @@ void GlRenderer::render(Scene* scene, const GraphicsSettings& settings, int widt
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 
     if (scene) {
-        r.drawScene(*scene, quality, target, width, height);
+        r.drawScene(*scene, quality, target, sceneWidth, sceneHeight,
+                    static_cast<float>(width) / static_cast<float>(height), static_cast<float>(scale));
     } else {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
 
-    if (target != final) {
-        if (!r.twoStepResolve) {
+    if (target != picture) {
+        if (!r.twoStepResolve || picture != final) {
             while (glGetError() != GL_NO_ERROR) {
             }
-            r.blit(target, final, width, height, width, height, GL_NEAREST);
-            if (!r.resolveChecked) {
+            r.blit(target, picture, sceneWidth, sceneHeight, sceneWidth, sceneHeight, GL_NEAREST);
+            if (!r.resolveChecked && picture == final) {
                 r.resolveChecked = true;
                 r.twoStepResolve = glGetError() != GL_NO_ERROR;
             }
         }
-        if (r.twoStepResolve && r.ensureTarget(r.resolve, width, height, 0, true, false)) {
+        if (r.twoStepResolve && picture == final && r.ensureTarget(r.resolve, width, height, 0, true, false)) {
             // Some drivers resolve samples only into a buffer of the same format.
             r.blit(target, r.resolve.fbo, width, height, width, height, GL_NEAREST);
             r.blit(r.resolve.fbo, final, width, height, width, height, GL_NEAREST);
         }
     }
+    // The filtered upscale: one pass over the window's pixels.
+    if (picture != final) r.blit(picture, final, sceneWidth, sceneHeight, width, height, GL_LINEAR);
 
     glBindFramebuffer(GL_FRAMEBUFFER, final);
     glViewport(0, 0, width, height);
@@ -921,6 +979,10 @@ void GlRenderer::render(Scene* scene, const GraphicsSettings& settings, int widt
     glFlush();
     if (overlay) overlay(width, height);
     if (timed) r.endTiming();
+    if (!r.canTime) {
+        if (r.frameDone) glDeleteSync(r.frameDone);
+        r.frameDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
     if (r.frame % 600 == 0) r.sweepMeshes();
 }
 

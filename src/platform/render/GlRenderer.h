@@ -15,6 +15,7 @@
 namespace blinker {
 
 class GraphicsSettings;
+class RenderScaleGovernor;
 class Scene;
 struct QualityFeatures;
 
@@ -28,6 +29,7 @@ struct RenderStats {
     int shadowDraws = 0;  ///< instanced draw calls into shadow maps
     int blurPasses = 0;
     int msaaSamples = 0;
+    float renderScale = 1;  ///< share of the window's width and height the 3D scene drew at
 };
 
 class GlRenderer {
@@ -67,6 +69,18 @@ public:
     QualityFeatures featuresFor(const GraphicsSettings& settings) const;
     /// Waits until the GL has drawn everything asked of it (benchmarks).
     void finish() const;
+
+    /// The render scale (see GraphicsSettings::renderScale) on Auto follows
+    /// the frames' times: the GPU's own, where the GL can time them. Where it
+    /// cannot (a software GL, whose time is the CPU's), the frame loop calls
+    /// waitForFrame() before presenting and then addFrameTime() with the time
+    /// from the start of the frame (before the game's update) until then.
+    bool timesItsOwnFrames() const;
+    void waitForFrame();
+    void addFrameTime(double ms);
+    /// The scale the last frame drew its 3D scene at (1: the full picture).
+    double renderScale() const;
+    const RenderScaleGovernor& governor() const;
     /// "OpenGL 4.5 (Core Profile) Mesa 22.3.6 / llvmpipe ..." for logs.
     std::string describeContext() const;
 

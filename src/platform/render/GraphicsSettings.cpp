@@ -1,6 +1,7 @@
 #include "platform/render/GraphicsSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace blinker {
 
@@ -36,6 +37,10 @@ QualityFeatures GraphicsSettings::featuresOf(int level, GpuKind gpu) {
         default:
             return {.shadows = true, .shadowMapSize = 2048, .msaaSamples = 4, .anisotropy = 8};
     }
+}
+
+void GraphicsSettings::setRenderScale(double scale) {
+    renderScale_ = std::isfinite(scale) && scale > 0 ? std::clamp(scale, kLowestRenderScale, 1.0) : kAutoRenderScale;
 }
 
 void GraphicsSettings::setTargetFrameRate(int fps) { targetFrameRate_ = fps <= 0 ? 0 : std::clamp(fps, 10, 1000); }

@@ -1,6 +1,7 @@
 // Engine-wide graphics choices: the quality level and the frame rate to pace to.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -49,13 +50,34 @@ public:
     /// Negative means unpaced (0); otherwise 10 to 1000.
     void setTargetFrameRate(int fps);
 
+    /// A rate fixed from outside the game (the command line, for measuring),
+    /// which the game's own setTargetFrameRate leaves alone: below 0 none (the
+    /// default), 0 unpaced, otherwise 10 to 1000.
+    void setFrameRateOverride(int fps) { override_ = fps < 0 ? -1 : fps == 0 ? 0 : std::clamp(fps, 10, 1000); }
+    int frameRateOverride() const { return override_; }
+    /// What the window paces to: the override where there is one, else the target.
+    int pacedFrameRate() const { return override_ >= 0 ? override_ : targetFrameRate_; }
+
     bool vsync() const { return vsync_; }
     void setVsync(bool on) { vsync_ = on; }
+
+    static constexpr double kAutoRenderScale = 0;
+    static constexpr double kLowestRenderScale = 0.5;
+    /// The share of the window's width and height the 3D scene is drawn at,
+    /// upscaled to the window under the interface, which always draws at the
+    /// full size. kAutoRenderScale (the default): the renderer picks it from
+    /// its frame times, to keep the frame rate.
+    double renderScale() const { return renderScale_; }
+    bool autoRenderScale() const { return renderScale_ == kAutoRenderScale; }
+    /// 0 (or any value not above 0) is Auto; others are brought into 0.5..1.
+    void setRenderScale(double scale);
 
 private:
     int quality_ = 2;
     int targetFrameRate_ = 60;
+    int override_ = -1;
     bool vsync_ = true;
+    double renderScale_ = kAutoRenderScale;
 };
 
 }  // namespace blinker

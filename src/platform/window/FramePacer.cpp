@@ -31,7 +31,7 @@ void FramePacer::reset() {
     measured_ = 0;
 }
 
-FramePacer::Clock::duration FramePacer::afterPresent(Clock::time_point now, bool vsyncClaimed, int refreshHz) {
+FramePacer::Clock::duration FramePacer::beforePresent(Clock::time_point now, bool vsyncClaimed, int refreshHz) {
     const bool first = !started_;
     const Clock::duration sinceLast = first ? Clock::duration{} : now - lastPresent_;
     lastPresent_ = now;

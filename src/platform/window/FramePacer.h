@@ -1,5 +1,6 @@
-// Keeps frames to a target rate by sleeping out the rest of each frame, unless
-// vsync already holds the rate. Headless: the window feeds it the clock.
+// Keeps frames to a target rate by waiting out the rest of each frame before
+// it is presented, unless vsync already holds the rate. Headless: the window
+// feeds it the clock.
 #pragma once
 
 #include <chrono>
@@ -18,11 +19,14 @@ public:
     void setTargetFrameRate(int fps);
     int targetFrameRate() const { return fps_; }
 
-    /// Call right after a frame is presented. Returns how long to sleep before
-    /// the next frame begins. `vsyncClaimed` is what the display promised; if
-    /// frames still come much faster than its refresh, the promise is not kept
-    /// (a virtual display) and the pacer sleeps from then on.
-    Clock::duration afterPresent(Clock::time_point now, bool vsyncClaimed, int refreshHz);
+    /// Call when a frame is drawn and ready to present. Returns how long to
+    /// wait before presenting it: frames then show at even intervals, however
+    /// much each one's work varies, as long as it fits the frame. A late one
+    /// shows at once and starts the rhythm afresh, with no rush to catch up.
+    /// `vsyncClaimed` is what the display promised; if frames still come much
+    /// faster than its refresh, the promise is not kept (a virtual display, a
+    /// driver that ignores it) and the pacer waits from then on.
+    Clock::duration beforePresent(Clock::time_point now, bool vsyncClaimed, int refreshHz);
 
     /// Frames were found to come faster than vsync promised.
     bool vsyncBroken() const { return vsyncBroken_; }

@@ -148,14 +148,17 @@ bool Window::setVsync(bool on) {
 
 void Window::apply(const GraphicsSettings& settings) {
     if (settings.vsync() != wantVsync_) setVsync(settings.vsync());
-    pacer_.setTargetFrameRate(settings.targetFrameRate());
+    pacer_.setTargetFrameRate(settings.pacedFrameRate());
 }
 
 void Window::swap() {
+    // Waiting before the swap rather than after it shows each frame on the
+    // beat, whatever its own work took.
+    const auto now = FramePacer::Clock::now();
+    const auto wait = pacer_.beforePresent(now, vsync_, refreshHz_);
+    if (wait > FramePacer::Clock::duration::zero()) std::this_thread::sleep_until(now + wait);
     SDL_GL_SwapWindow(window_);
     ++frames_;
-    const auto wait = pacer_.afterPresent(FramePacer::Clock::now(), vsync_, refreshHz_);
-    if (wait > FramePacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
 }
 
 }  // namespace blinker

@@ -59,7 +59,7 @@ public:
     /// Refresh rate of the window's display; 0 when the system does not say.
     int refreshRate() const { return refreshHz_; }
 
-    /// Presents the frame, then sleeps out the rest of it when vsync does not pace.
+    /// Presents the frame, first waiting out the rest of it when vsync does not pace.
     void swap();
     /// Frames presented so far.
     std::uint64_t framesPresented() const { return frames_; }

@@ -127,12 +127,16 @@ TEST(Soak, KilledAtRandomMomentsWhilePlayingTheStoreKeepsEveryWriteThatReturned)
     constexpr int Kills = 24;
     TempDir data;
     const fs::path file = data.path / "settings.db";
-    // A whole run first: how long one takes, so the kills fall anywhere in it.
-    const Clock::time_point start = Clock::now();
-    const AutoplayRun whole = autoplayAll(data.path, std::nullopt);
-    const Clock::duration length = Clock::now() - start;
-    ASSERT_EQ(whole.exitCode, 0) << whole.out;
-    ASSERT_EQ(promisedBy(whole.out, 0, {}).levels, 30) << whole.out;
+    // Two whole runs first: how long one takes, so the kills fall anywhere in it. The shorter one
+    // counts, so a first run slowed by a busy machine does not put the kills after the end.
+    Clock::duration length = Clock::duration::max();
+    for (int round = 0; round < 2; ++round) {
+        const Clock::time_point start = Clock::now();
+        const AutoplayRun whole = autoplayAll(data.path, std::nullopt);
+        length = std::min(length, Clock::now() - start);
+        ASSERT_EQ(whole.exitCode, 0) << whole.out;
+        ASSERT_EQ(promisedBy(whole.out, 0, {}).levels, 30) << whole.out;
+    }
 
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("random seed " + std::to_string(seed));

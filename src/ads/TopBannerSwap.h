@@ -1,7 +1,8 @@
 // Advert hook of gameplay and loading panels: while its panel shows, a top-left
 // rectangle stands in for the top banner, and each opening may ask for an
-// interstitial. One hook, registered under each name the scenes and scenarios
-// know it by: the names differ only in where they sit and whether they ask.
+// interstitial (at a transition, where the house adverts show none). One hook,
+// registered under each name the scenes and scenarios know it by: the names
+// differ only in where they sit and whether they ask.
 #pragma once
 
 #include <algorithm>
@@ -26,7 +27,7 @@ public:
     void OnEnable() override {
         AdService& ads = AdService::instance();
         ads.hideTopBanner();
-        if (AsksForInterstitial) ads.showInterstitial();
+        if (AsksForInterstitial) ads.showInterstitial(AdPlacement::Transition);
         ads.showTopLeftRectBanner();
     }
     void OnDisable() override {

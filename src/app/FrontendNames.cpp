@@ -74,12 +74,13 @@ void registerFrontendNames(Engine& engine, ScenarioNames& names) {
             const auto* ads = service.enabled() ? dynamic_cast<const HouseAds*>(service.backend()) : nullptr;
             if (rest == "card") return NameRead::of(ads ? cardName(ads->card()) : "none");
             if (rest == "banners") {
-                // What is drawn: nothing while the driving controls are up.
+                // What is drawn: nothing while the driving controls are up, nor where a banner gives way to a panel.
                 Json shown = Json::array();
                 const HouseAdsLayer* layer = e->scene() ? e->scene()->findSystem<HouseAdsLayer>() : nullptr;
                 if (ads && !(layer && layer->driving()))
                     for (int i = 0; i < static_cast<int>(BannerPlace::Count); ++i)
-                        if (ads->bannerShown(static_cast<BannerPlace>(i)))
+                        if (ads->bannerShown(static_cast<BannerPlace>(i)) &&
+                            !(layer && layer->givesWay(static_cast<BannerPlace>(i))))
                             shown.push_back(placeName(static_cast<BannerPlace>(i)));
                 return NameRead::of(std::move(shown));
             }

@@ -21,4 +21,13 @@ void setIndicatorLamp(RefList<GameObject>& lamps, std::int64_t car, Side side, b
     animator->setBool(side == Side::Left ? names.left : names.right, value);
 }
 
+bool indicatorLampBlinking(const RefList<GameObject>& lamps, std::int64_t car, Side side, DrivingScene scene) {
+    const std::optional<int> element = indicatorLampElement(car, scene);
+    if (!element || static_cast<std::size_t>(*element) >= lamps.size()) return false;
+    const GameObject* lamp = lamps[*element].get();
+    const Animator* animator = lamp ? lamp->getComponent<Animator>() : nullptr;
+    const IndicatorParameters names = indicatorParametersFor(static_cast<int>(car));
+    return animator && animator->getBool(side == Side::Left ? names.left : names.right);
+}
+
 }  // namespace blinker

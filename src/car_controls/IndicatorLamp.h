@@ -21,4 +21,8 @@ std::optional<int> indicatorLampElement(std::int64_t car, DrivingScene scene);
 /// a lamp without an Animator is a set-up fault of the scene.
 void setIndicatorLamp(RefList<GameObject>& lamps, std::int64_t car, Side side, bool value, DrivingScene scene);
 
+/// Whether that lamp blinks now (its blink parameter is set). A car outside 0..5,
+/// or a lamp without an Animator, has no lamp that blinks.
+bool indicatorLampBlinking(const RefList<GameObject>& lamps, std::int64_t car, Side side, DrivingScene scene);
+
 }  // namespace blinker

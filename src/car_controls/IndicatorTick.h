@@ -1,5 +1,5 @@
-// The indicator's tick: while either indicator is on, the scene's indicator
-// sound ticks and tocks with the lamp's blink.
+// The indicator's tick: while either indicator lamp blinks, the scene's indicator
+// sound ticks and tocks with it.
 #pragma once
 
 #include "platform/audio/AudioSource.h"
@@ -12,8 +12,8 @@ public:
     static constexpr const char* typeName = "IndicatorTick";
 
     Ref<AudioSource> sound;
-    /// Whether either indicator is on, asked each frame (scene 2: the traffic-rule
-    /// flags); none, or no live judge to ask, keeps the sound quiet.
+    /// Whether either indicator lamp blinks, asked each frame (scene 2: the chosen
+    /// car's lamps); none keeps the sound quiet.
     bool (*indicatorOn)() = nullptr;
     float halfPeriod = 0.4f;  ///< seconds between a tick and its tock (the lamp's on and off)
 

@@ -106,7 +106,7 @@ void DriftCountdown::hideCountdown() {
 }
 
 void DriftCountdown::showFailPanel() {
-    AdService::instance().showInterstitial();
+    AdService::instance().showInterstitial(AdPlacement::Result);
     DriftStuntController::instance->failPanel->setActive(true);
     timesUpPanel->setActive(false);
     DriftStuntController::instance->music->setMute(false);

@@ -207,13 +207,14 @@ void DriftJudge::playCelebration() {
 
 void DriftJudge::showWinPanel() {
     DriftStuntController& gp = *DriftStuntController::instance;
-    AdService::instance().showInterstitial();
+    AdService::instance().showInterstitial(AdPlacement::Result);
     gp.winPanel->setActive(true);
     gp.menuMusic->play();
     const std::int64_t balance = payCoins(store(), std::int64_t(driftScoreVal) + LevelReward);
     gp.balanceText->text = std::to_string(balance);
     gp.driftScoreText->text = std::to_string(driftScoreVal);
     gp.levelRewardText->text = std::to_string(LevelReward);
+    keepBest(store(), keys::levelBest(keys::DriftBest, store().getInt(keys::DriftLevels)), driftScoreVal);
 }
 
 }  // namespace blinker

@@ -162,7 +162,7 @@ void StuntJudge::playCelebration() {
 
 void StuntJudge::showWinPanel() {
     DriftStuntController& gp = *DriftStuntController::instance;
-    AdService::instance().showInterstitial();
+    AdService::instance().showInterstitial(AdPlacement::Result);
     gp.winPanel->setActive(true);
     gp.menuMusic->play();
     const std::int64_t balance = payCoins(store(), LevelReward);

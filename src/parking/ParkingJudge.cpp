@@ -171,7 +171,7 @@ void ParkingJudge::hideBarrierNotices() { show(ParkingController::instance->barr
 
 void ParkingJudge::failLevel() {
     ParkingController& gm = *ParkingController::instance;
-    AdService::instance().showInterstitial();
+    AdService::instance().showInterstitial(AdPlacement::Result);
     gm.failPanel->setActive(true);
     gm.barrierNotices[3]->setActive(false);
     gm.shoutSound->setMute(true);
@@ -188,7 +188,7 @@ Sequence ParkingJudge::WinPanel() {
     for (Ref<GameObject>& car : gm.cars) partOf<CarController>(*car, "GameManager.Cars (car controller)")->stopEngine();
     co_await wait(4.0f);
 
-    AdService::instance().showInterstitial();
+    AdService::instance().showInterstitial(AdPlacement::Result);
     gm.menuMusic->play();
     gm.winNotice->setActive(false);
     gm.winPanel->setActive(true);
@@ -208,6 +208,8 @@ void ParkingJudge::payWin() {
     const std::int64_t balance = payCoins(store(), rulesPay + LevelPay + (fewTouches ? NoCollisionPay : 0));
     gm.balanceText->text = std::to_string(balance);
     gm.noCollisionRewardText->text = fewTouches ? "200" : "0000";
+    keepBest(store(), keys::levelBest(keys::ParkingBest, store().getInt(keys::ParkingRuleLevels)),
+             parkingStars(barrierTouches));
 }
 
 }  // namespace blinker

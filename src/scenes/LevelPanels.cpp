@@ -4,6 +4,7 @@
 #include "platform/ui/UiBuild.h"
 #include "scenes/LoadingPanel.h"
 #include "scenes/PanelKit.h"
+#include "scenes/WinPanelNotes.h"
 
 namespace blinker {
 
@@ -34,6 +35,15 @@ LevelPanels buildLevelPanels(Scene& scene, GameObject& canvas, Component& contro
     GameObject& winCard = modalCard(canvas, "WinPanel", look.winHeight, "Level complete!", palette::coin);
     look.payRows(winCard);
     Text& balance = payRow(winCard, "TotalRow", look.balanceY, "Coins", "0");
+    // What the level paid, beside the balance it went into; the short caption gives it room.
+    winCard.findChild("TotalRow")
+        ->getComponent<UiRect>()
+        ->set(UiLayout::at(anchors::top, {-310, look.balanceY}, {280, 64}));
+    Text& paid = hudLabel(winCard, "TotalPaid", UiLayout::at(anchors::top, {-10, look.balanceY}, {300, 64}), "",
+                          metrics::bodyFont);
+    paid.align = TextAlign::Right;
+    paid.color = palette::go;
+    canvas.addComponent<LevelPaidLabel>().label = &paid;
     Button& next = button(scene, controller, winCard, "Next", UiLayout::at(anchors::top, {0, look.nextY}, {560, 130}),
                           "NEXT LEVEL", ButtonStyle::Go, "NextLevel");
     Button& last = button(scene, controller, winCard, "Finish", UiLayout::at(anchors::top, {0, look.nextY}, {560, 130}),

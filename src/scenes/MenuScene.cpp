@@ -17,6 +17,7 @@
 #include "scenes/LevelButtonLook.h"
 #include "scenes/LoadingPanel.h"
 #include "scenes/MenuLook.h"
+#include "state/StoreKeys.h"
 
 namespace blinker {
 
@@ -236,6 +237,8 @@ GameObject& buildModes(Scene& scene, GameObject& canvas, MenuManager& menu) {
                                "10 LEVELS", metrics::smallFont, true);
         count.color = palette::white.withAlpha(0.8f);
         b.onClick.add(scene, menu, m.handler);
+        // Keys start on the first mode, not on Back: Enter chooses, Escape goes back.
+        if (&m == &modes[0]) screen.getComponent<FocusScope>()->first = &b;
         x += 560.0f;
     }
     screen.setActive(false);
@@ -244,7 +247,7 @@ GameObject& buildModes(Scene& scene, GameObject& canvas, MenuManager& menu) {
 
 GameObject& buildLevels(Scene& scene, GameObject& canvas, MenuManager& menu, const char* name, const char* title,
                         RefList<GameObject>& buttons, Ref<Text>& coins, const char* coinsName, const char* handler,
-                        const char* back) {
+                        const char* back, const LevelRecordLook& records) {
     GameObject& screen = makeScreen(canvas, name, true);
     makeBackButton(screen, scene, menu, back);
     makeTitle(screen, title, true);
@@ -265,6 +268,8 @@ GameObject& buildLevels(Scene& scene, GameObject& canvas, MenuManager& menu, con
         number.color = palette::onPrimary;
         look.number = &number.gameObject();
         look.lock = &makeLock(b.gameObject(), "Lock", UiLayout::at(anchors::center, {0.0f, -6.0f}, {90.0f, 104.0f}));
+        look.addBest(records, i);
+        if (i == 0) screen.getComponent<FocusScope>()->first = &b;  // the first level, not Back
         buttons.push_back(&b.gameObject());
     }
     screen.setActive(false);
@@ -317,13 +322,15 @@ void buildMenuScene(Scene& scene) {
     menu.ModeSelection = &buildModes(scene, canvas, menu);
     menu.LevelsSelectionParkingMode =
         &buildLevels(scene, canvas, menu, "LevelsSelectionParkingMode", "PARKING", menu.ParkingLevelsButtons,
-                     menu.ParkingLevelsCoins, "ParkingLevelsCoins", "ParkingRuleFollowLevels", "BackBtnParkingLevels");
+                     menu.ParkingLevelsCoins, "ParkingLevelsCoins", "ParkingRuleFollowLevels", "BackBtnParkingLevels",
+                     {LevelRecordLook::Shown::Stars, keys::UnlockParking, keys::ParkingBest});
     menu.LevelsSelectDriftMode =
         &buildLevels(scene, canvas, menu, "LevelsSelectDriftMode", "DRIFT", menu.DriftLevelsButton,
-                     menu.DriftLevelsCoins, "DriftLevelsCoins", "DriftModeLevels", "BackBtnDriftLevels");
-    menu.LevelsStuntMode =
-        &buildLevels(scene, canvas, menu, "LevelsStuntMode", "STUNT", menu.stuntLevelButtons, menu.StuntLevelsCoins,
-                     "StuntLevelsCoins", "StuntModeLevels", "BackBtnStuntMode");
+                     menu.DriftLevelsCoins, "DriftLevelsCoins", "DriftModeLevels", "BackBtnDriftLevels",
+                     {LevelRecordLook::Shown::Points, keys::UnlockDrift, keys::DriftBest});
+    menu.LevelsStuntMode = &buildLevels(scene, canvas, menu, "LevelsStuntMode", "STUNT", menu.stuntLevelButtons,
+                                        menu.StuntLevelsCoins, "StuntLevelsCoins", "StuntModeLevels",
+                                        "BackBtnStuntMode", {LevelRecordLook::Shown::Cleared, keys::UnlockStunt, {}});
     buildStoreNotice(canvas);
     menu.loadingPanel = &buildLoadingPanel(canvas, "Tip: the indicator goes on before the turn, not during it.");
 }

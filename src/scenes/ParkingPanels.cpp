@@ -4,6 +4,7 @@
 
 #include "parking/ParkingController.h"
 #include "platform/core/Scene.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiLayout.h"
 #include "scenes/BlinkingMark.h"
@@ -12,6 +13,8 @@
 #include "scenes/Minimap.h"
 #include "scenes/NoticeLog.h"
 #include "scenes/PanelKit.h"
+#include "scenes/WinPanelNotes.h"
+#include "state/StoreKeys.h"
 
 namespace blinker {
 
@@ -85,6 +88,13 @@ Minimap& minimapPanel(GameObject& hud, Text*& hint) {
 void keyCap(Button& button, const char* key) { makeKeyCap(button.gameObject(), key); }
 
 }  // namespace
+
+bool chosenCarLampBlinking(Side side) {
+    const ParkingController* gm = ParkingController::instance.get();
+    if (!gm) return false;
+    return indicatorLampBlinking(side == Side::Left ? gm->leftLamps : gm->rightLamps, gm->store().getInt(keys::Cars),
+                                 side, DrivingScene::Parking);
+}
 
 ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObject& drvCanvas) {
     ParkingUiParts parts;
@@ -196,14 +206,14 @@ ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObjec
         &indicator("RightIndicatorOn", anchors::right, {-40, -90}, 0, false, "RightIndicator", "IndicatorsRight"));
     gm.rightIndicatorButtons.push_back(
         &indicator("RightIndicatorOff", anchors::right, {-40, -90}, 0, true, "IndicatorsRightFalse", nullptr));
-    auto mark = [&](const char* name, float x, float arrow) -> GameObject& {
+    auto mark = [&](const char* name, float x, float arrow, Side side) -> GameObject& {
         UiImage& image = makeIndicatorMark(inCar, name, UiLayout::at(anchors::top, {x, 40}, {150, 120}), arrow != 0.0f);
-        image.gameObject().addComponent<BlinkingMark>();
+        image.gameObject().addComponent<BlinkingMark>().lampBlinking = [side] { return chosenCarLampBlinking(side); };
         image.gameObject().setActive(false);
         return image.gameObject();
     };
-    gm.leftIndicatorHighlight = &mark("LeftIndicatorMark", -640, 180);
-    gm.rightIndicatorHighlight = &mark("RightIndicatorMark", 640, 0);
+    gm.leftIndicatorHighlight = &mark("LeftIndicatorMark", -640, 180, Side::Left);
+    gm.rightIndicatorHighlight = &mark("RightIndicatorMark", 640, 0, Side::Right);
 
     auto gear = [&](const char* name, const char* text, float y, const char* handler, const char* key,
                     GameObject*& highlight) -> GameObject& {
@@ -254,6 +264,8 @@ ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObjec
                  gm.rulesRewardText = &payRow(card, "RulesRow", 150, "Rules followed", "300");
                  gm.levelPayText = &payRow(card, "LevelRow", 225, "Level reward", "200");
                  gm.noCollisionRewardText = &payRow(card, "NoCollisionRow", 300, "No collisions", "200");
+                 // The row's caption counts the touches: its pay still comes with one.
+                 panels.addComponent<TouchesCaption>().caption = card.findChild("NoCollisionRow")->getComponent<Text>();
              },
          .balanceY = 400,
          .nextY = 510,

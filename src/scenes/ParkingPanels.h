@@ -6,6 +6,8 @@
 // Buttons are bound to ParkingController's handlers by name.
 #pragma once
 
+#include "car_controls/IndicatorLamp.h"
+
 namespace blinker {
 
 class ParkingController;
@@ -28,6 +30,10 @@ struct ParkingUiParts {
     Minimap* minimap = nullptr;    ///< the scene gives it the roads and the guide
     Text* guideHint = nullptr;     ///< the guide's next step, under the minimap
 };
+
+/// Whether the chosen car's lamp on that side blinks now: the HUD arrows and the
+/// tick follow the lamp, which a judged turn puts out while its flag stays set.
+bool chosenCarLampBlinking(Side side);
 
 /// Fills every interface field of `gm`; the in-car buttons go under `drvCanvas`.
 ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObject& drvCanvas);

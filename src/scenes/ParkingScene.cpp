@@ -280,10 +280,8 @@ void buildSounds(Scene& scene, ParkingController& gm) {
     gm.indicatorSoundObject = &gm.indicatorSound->gameObject();
     IndicatorTick& tick = gm.indicatorSoundObject->addComponent<IndicatorTick>();
     tick.sound = gm.indicatorSound;
-    tick.indicatorOn = [] {
-        const TrafficRuleJudge* rules = TrafficRuleJudge::instance.get();
-        return rules && (rules->leftIndicator || rules->rightIndicator);
-    };
+    // The lamp, not the flags: a judged turn puts the lamp out and leaves its flag set.
+    tick.indicatorOn = [] { return chosenCarLampBlinking(Side::Left) || chosenCarLampBlinking(Side::Right); };
 }
 
 /// Spinning stars over the level's parking spot, shown by the win.

@@ -1,5 +1,6 @@
 #include "state/Progress.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/store/SettingsStore.h"
@@ -21,5 +22,11 @@ void unlockNextLevel(SettingsStore& store, std::string_view levelKey, std::strin
     if (store.getInt(levelKey) >= unlocked && unlocked < std::numeric_limits<std::int64_t>::max())
         store.setInt(unlockKey, unlocked + 1);
 }
+
+void keepBest(SettingsStore& store, const std::string& key, std::int64_t score) {
+    if (score > store.getInt(key)) store.setInt(key, score);
+}
+
+std::int64_t parkingStars(std::int64_t countedTouches) { return std::clamp<std::int64_t>(3 - countedTouches, 1, 3); }
 
 }  // namespace blinker

@@ -2,6 +2,7 @@
 // These texts are what existing save files hold: never change one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,16 @@ inline constexpr std::string_view RenderScale = "RenderScale";
 inline constexpr std::string_view SoundVolume = "SoundVolume";
 inline constexpr std::string_view MusicVolume = "MusicVolume";
 inline constexpr float DefaultVolume = 1.0f;
+
+/// A finished level's best, one key per level: the family below followed by the
+/// level index in plain decimal ("ParkingBest3"). Parking keeps the most stars a
+/// win earned (3, one less per counted touch, at least 1), drift the most drift
+/// points. Absent until a win records one; the menu's level buttons show them.
+inline constexpr std::string_view ParkingBest = "ParkingBest";
+inline constexpr std::string_view DriftBest = "DriftBest";
+inline std::string levelBest(std::string_view family, std::int64_t level) {
+    return std::string(family) + std::to_string(level);
+}
 
 /// Ownership flag of car `index`: "Cars0", "Cars1", ... (plain decimal).
 inline std::string carOwned(int index) { return std::string(Cars) + std::to_string(index); }

@@ -124,16 +124,17 @@ TEST(AdPlacements, EachHookLeavesTheScreenAsItsPanelPromisesWhenItOpensAndCloses
         const char* openOnFull;
         const char* closedOnFull;
     };
-    // Gameplay and loading panels swap the top banner for a top-left rectangle and
-    // bring up an interstitial; the menu puts the top banner up and leaves it; win
-    // and fail panels swap the bottom banner for a bottom-left rectangle and leave it.
+    // Gameplay and loading panels swap the top banner for a top-left rectangle (their
+    // interstitial request is a transition: the house adverts show none there); the
+    // menu puts the top banner up and leaves it; win and fail panels swap the bottom
+    // banner for a bottom-left rectangle and leave it.
     const Case cases[] = {
-        {"GP_ADS", [](GameObject& o) { o.addComponent<GameplayBannerSwap>(); }, "TopLeft + interstitial", "Top",
-         "TopLeft BottomLeft Bottom TopRight + interstitial", "Top BottomLeft Bottom TopRight"},
-        {"GP_LOADING", [](GameObject& o) { o.addComponent<LoadingBannerSwap>(); }, "TopLeft + interstitial", "Top",
-         "TopLeft BottomLeft Bottom TopRight + interstitial", "Top BottomLeft Bottom TopRight"},
-        {"loadingadshow", [](GameObject& o) { o.addComponent<LoadingAdBannerSwap>(); }, "TopLeft + interstitial", "Top",
-         "TopLeft BottomLeft Bottom TopRight + interstitial", "Top BottomLeft Bottom TopRight"},
+        {"GP_ADS", [](GameObject& o) { o.addComponent<GameplayBannerSwap>(); }, "TopLeft", "Top",
+         "TopLeft BottomLeft Bottom TopRight", "Top BottomLeft Bottom TopRight"},
+        {"GP_LOADING", [](GameObject& o) { o.addComponent<LoadingBannerSwap>(); }, "TopLeft", "Top",
+         "TopLeft BottomLeft Bottom TopRight", "Top BottomLeft Bottom TopRight"},
+        {"loadingadshow", [](GameObject& o) { o.addComponent<LoadingAdBannerSwap>(); }, "TopLeft", "Top",
+         "TopLeft BottomLeft Bottom TopRight", "Top BottomLeft Bottom TopRight"},
         {"SNG_EXT", [](GameObject& o) { o.addComponent<QuietBannerSwap>(); }, "TopLeft", "Top",
          "TopLeft BottomLeft Bottom TopRight", "Top BottomLeft Bottom TopRight"},
         {"MM_ADS", [](GameObject& o) { o.addComponent<MenuBannerHook>(); }, "Top", "Top", full.c_str(), full.c_str()},
@@ -175,9 +176,14 @@ TEST(AdPlacements, EachHookLeavesTheScreenAsItsPanelPromisesWhenItOpensAndCloses
     }
 }
 
+/// Pacing that shows an interstitial at every result: for the cards' own workings.
+constexpr InterstitialPacing EveryResult{.resultsPerAdvert = 1, .minSecondsBetween = 0.0};
+
 TEST(HouseAds, TheInterstitialComesUpAfterASecondAndItsCloseButtonTakesItAway) {
     PanelScene s([](GameObject& o) { o.addComponent<GameplayBannerSwap>(); });
-    s.panel->setActive(true);
+    s.house().setPacing(EveryResult);
+    s.panel->setActive(true);  // the top-left rectangle
+    s.ads().showInterstitial(AdPlacement::Result);
     EXPECT_EQ(s.house().card(), HouseAds::Card::InterstitialPending);
     EXPECT_TRUE(s.house().bannerShown(BannerPlace::TopLeft));
     s.advance(0.96f);
@@ -188,7 +194,8 @@ TEST(HouseAds, TheInterstitialComesUpAfterASecondAndItsCloseButtonTakesItAway) {
     EXPECT_TRUE(s.view()->interstitial->activeSelf());
     EXPECT_TRUE(s.view()->banners[static_cast<int>(BannerPlace::TopLeft)]->activeSelf());
     // Asked again while one is up: still the one card.
-    s.ads().showInterstitial();
+    s.ads().showInterstitial(AdPlacement::Result);
+    EXPECT_EQ(s.house().card(), HouseAds::Card::Interstitial);
     s.view()->Close();
     EXPECT_EQ(s.house().card(), HouseAds::Card::None);
     EXPECT_FALSE(s.view()->interstitial->activeSelf());
@@ -225,9 +232,10 @@ TEST(HouseAds, SwitchedOffTheCallsAreStillRecordedButNothingShows) {
 TEST(HouseAds, NothingCoversTheDrivingControlsAndAWaitingCardComesUpOnlyOnceTheyHide) {
     PanelScene s([](GameObject& o) { o.addComponent<DriverControls>(); });
     Log::get().setEcho(false);
+    s.house().setPacing(EveryResult);
     s.panel->setActive(true);  // the driving controls are up
     s.ads().showTopAdaptiveBanner();
-    s.ads().showInterstitial();
+    s.ads().showInterstitial(AdPlacement::Result);
     s.advance(2.0f);
     ASSERT_NE(s.view(), nullptr);
     EXPECT_FALSE(s.view()->banners[static_cast<int>(BannerPlace::Top)]->activeSelf());
@@ -270,6 +278,9 @@ TEST(HouseAds, TheFullScreenCardsSpeakInTheGamesWords) {
     ASSERT_NE(s.view(), nullptr);
     GameObject& reward = *s.view()->rewarded->findChild("Card");
     EXPECT_EQ(reward.findChild("Title")->getComponent<Text>()->text, "DOUBLE REWARD");
+    // The thanks come once the countdown has run.
+    EXPECT_EQ(reward.findChild("Line")->getComponent<Text>()->text, "Your coins are doubled when the count ends.");
+    s.advance(HouseAds::RewardedLength);
     EXPECT_EQ(reward.findChild("Line")->getComponent<Text>()->text, "Thanks for watching: your coins are doubled.");
     GameObject& play = *s.view()->interstitial->findChild("Card")->findChild("PlayNow");
     EXPECT_EQ(play.findChild("Label")->getComponent<Text>()->text, "PLAY NOW");

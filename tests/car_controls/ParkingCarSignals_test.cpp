@@ -299,3 +299,67 @@ TEST_F(CarSignalsTest, TheIndicatorMarkBlinksWhileItShows) {
 
 }  // namespace
 }  // namespace blinker
+
+#include <functional>
+
+#include "car_controls/IndicatorTick.h"
+#include "platform/audio/AudioSource.h"
+#include "scenes/ParkingPanels.h"
+
+namespace blinker {
+namespace {
+
+TEST_F(CarSignalsTest, TheTickAndTheHudArrowFollowTheLampNotTheFlag) {
+    // A well signalled turn puts the lamp out and leaves the flag set: the tick and
+    // the arrow over the road go out with the lamp, not at the next press.
+    load(0);
+    gm().seatBeltPressed();
+    AudioSource& sound = *gm().indicatorSound;
+    ASSERT_NE(gm().indicatorSoundObject->getComponent<IndicatorTick>(), nullptr);
+    BlinkingMark& mark = *gm().rightIndicatorHighlight->getComponent<BlinkingMark>();
+    auto ticksOver = [&](float seconds) {
+        int ticks = 0;
+        std::string last = sound.clip();
+        for (float t = 0; t < seconds; t += Frame) {
+            advance(Frame);
+            if (sound.clip() != last) ++ticks;  // each tick swaps "tick" and "tock"
+            last = sound.clip();
+        }
+        return ticks;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool flag, lamp;
+        int ticksIn2s;  // the tick sounds every 0.4 s while the lamp blinks
+        bool arrowDrawn;
+    };
+    const Step steps[] = {
+        {"right indicator on",
+         [&] {
+             gm().setRightIndicatorFlag();
+             gm().rightIndicatorOn();
+         },
+         true, true, 5, true},
+        {"the turn is judged", [&] { exit("RightIndicator"); }, true, false, 0, false},
+        {"on again by its button", [&] { gm().rightIndicatorOn(); }, true, true, 5, true},
+        {"off by its button", [&] { gm().rightIndicatorOff(); }, false, false, 0, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        advance(0.12f);
+        EXPECT_EQ(rules().rightIndicator, s.flag);
+        EXPECT_EQ(chosenCarLampBlinking(Side::Right), s.lamp);
+        EXPECT_NEAR(ticksOver(2.0f), s.ticksIn2s, 1);
+        if (gm().rightIndicatorHighlight->activeSelf()) {
+            EXPECT_EQ(mark.visible(), s.arrowDrawn);
+            EXPECT_EQ(gm().rightIndicatorHighlight->getComponent<UiImage>()->color.a > 0.0f, s.arrowDrawn);
+        } else {
+            EXPECT_FALSE(s.arrowDrawn);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace blinker

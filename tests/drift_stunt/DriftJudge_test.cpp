@@ -250,3 +250,30 @@ TEST_F(PlayerDriftTest, ScoringGoesOnAfterTheFinishAndTheWinPaysTheLaterValue) {
 
 }  // namespace
 }  // namespace blinker
+
+namespace blinker {
+namespace {
+
+TEST_F(DriftStuntSceneTest, ADriftWinKeepsTheLevelsMostPointsAndTheBalanceShowsWhatItPaid) {
+    struct Case {
+        std::int64_t points, storedAfter;
+    };
+    store().setInt(keys::Coins, 1000);
+    for (const Case& c : {Case{300, 300}, Case{120, 300}, Case{845, 845}}) {
+        SCOPED_TRACE(c.points);
+        const std::int64_t before = store().getInt(keys::Coins);
+        loadDriving(Drift, 5);
+        drift().driftScoreVal = static_cast<std::int32_t>(c.points);
+        enter("FinalPoint");
+        advance(6.1f);
+        ASSERT_TRUE(gp().winPanel->activeSelf());
+        EXPECT_EQ(store().getInt(keys::levelBest(keys::DriftBest, 5)), c.storedAfter);
+        EXPECT_EQ(gp().winPanel->findChild("Card")->findChild("TotalPaid")->getComponent<Text>()->text,
+                  "+" + std::to_string(c.points + 500));
+        EXPECT_EQ(store().getInt(keys::Coins), before + c.points + 500);
+    }
+    EXPECT_EQ(store().getInt(keys::levelBest(keys::DriftBest, 4)), 0) << "only the level won";
+}
+
+}  // namespace
+}  // namespace blinker

@@ -1,6 +1,7 @@
 // Every menu works with keys and a pad: the focus reaches and presses every
 // button of the main menu, arrows move it by place, Escape and B go back,
 // sliders move with left and right, and a touch hides the focus ring.
+#include <functional>
 #include <string>
 
 #include "FrontendTestSupport.h"
@@ -141,4 +142,56 @@ TEST(MenuFocus, TheGarageStartsOnWhicheverOfBuyAndSelectShows) {
     EXPECT_EQ(focusedName(game), "Buy");
     game.key(Key::Escape);
     EXPECT_TRUE(game.menu().MainMenu->activeSelf());
+}
+
+TEST(MenuFocus, EachPanelStartsOnItsFirstChoiceSoEnterChoosesAndEscapeGoesBack) {
+    struct Case {
+        const char* panel;
+        std::function<void(MenuManager&)> open;  // from the main menu
+        const char* focused;                     // where the keys start
+        Ref<GameObject> MenuManager::*enterOpens;
+    };
+    const Case cases[] = {
+        {"main menu", [](MenuManager&) {}, "Play", &MenuManager::CarSelection},
+        {"main menu again, back from the garage",
+         [](MenuManager& m) {
+             m.PlayBtn();
+             m.BackBtnCarSelection();
+         },
+         "Play", &MenuManager::CarSelection},
+        {"modes",
+         [](MenuManager& m) {
+             m.PlayBtn();
+             m.selectCar();
+         },
+         "Parking", &MenuManager::LevelsSelectionParkingMode},
+        {"parking levels",
+         [](MenuManager& m) {
+             m.selectCar();
+             m.ParkingRuleMode();
+         },
+         "Level1", &MenuManager::loadingPanel},
+        {"drift levels",
+         [](MenuManager& m) {
+             m.selectCar();
+             m.DriftMode();
+         },
+         "Level1", &MenuManager::loadingPanel},
+        {"stunt levels",
+         [](MenuManager& m) {
+             m.selectCar();
+             m.StuntMode();
+         },
+         "Level1", &MenuManager::loadingPanel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        Game game;
+        c.open(game.menu());
+        game.frames(1);
+        EXPECT_EQ(focusedName(game), c.focused);
+        game.key(Key::Enter);  // the first key only shows the focus
+        game.key(Key::Enter);
+        EXPECT_TRUE((game.menu().*c.enterOpens)->activeSelf());
+    }
 }

@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "FrontendTestSupport.h"
 #include "frontend/StoreNotice.h"
+#include "platform/ads/HouseAdsLayer.h"
+#include "platform/ads/HouseAdsView.h"
+#include "scenes/LevelButtonLook.h"
 #include "state/StoreKeys.h"
 
 using namespace blinker;
@@ -102,6 +106,92 @@ TEST(Menu, LevelButtonsFollowTheUnlockCounters) {
             for (int i = 0; i < 10; ++i)
                 EXPECT_EQ((*buttons)[i]->getComponent<Button>()->interactable, i < c.open) << "button " << i;
         }
+    }
+}
+
+TEST(Menu, FinishedLevelsShowTheirBestUnderTheNumber) {
+    // Finished: below the mode's unlock counter. Parking shows the stars stored by its
+    // best win, drift the most points, a stunt its one star; open and locked levels nothing.
+    Game game(1, [](SettingsStore& s) {
+        s.setInt(keys::UnlockParking, 3);
+        s.setInt("ParkingBest0", 3);
+        s.setInt("ParkingBest1", 1);
+        s.setInt("ParkingBest5", 2);  // locked: not shown
+        s.setInt(keys::UnlockDrift, 2);
+        s.setInt("DriftBest0", 1288);
+        s.setInt(keys::UnlockStunt, 1);
+    });
+    for (Ref<GameObject> MenuManager::*panel :
+         {&MenuManager::LevelsSelectionParkingMode, &MenuManager::LevelsSelectDriftMode, &MenuManager::LevelsStuntMode})
+        (game.menu().*panel)->setActive(true);  // the looks follow the store while their panel shows
+    game.frames(1);
+    struct Case {
+        const char* mode;
+        RefList<GameObject> MenuManager::*buttons;
+        int level;
+        bool shown;
+        int starsLit;  // -1: the mode shows points
+        const char* points;
+    };
+    const Case cases[] = {
+        {"parking", &MenuManager::ParkingLevelsButtons, 0, true, 3, nullptr},
+        {"parking", &MenuManager::ParkingLevelsButtons, 1, true, 1, nullptr},
+        {"parking, won before bests were kept", &MenuManager::ParkingLevelsButtons, 2, true, 0, nullptr},
+        {"parking, open but not won", &MenuManager::ParkingLevelsButtons, 3, false, 0, nullptr},
+        {"parking, locked", &MenuManager::ParkingLevelsButtons, 5, false, 0, nullptr},
+        {"drift", &MenuManager::DriftLevelsButton, 0, true, -1, "1288 pts"},
+        {"drift, won before bests were kept", &MenuManager::DriftLevelsButton, 1, true, -1, ""},
+        {"drift, open", &MenuManager::DriftLevelsButton, 2, false, -1, ""},
+        {"stunt", &MenuManager::stuntLevelButtons, 0, true, 1, nullptr},
+        {"stunt, open", &MenuManager::stuntLevelButtons, 1, false, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " level " + std::to_string(c.level));
+        LevelButtonLook& look = *(game.menu().*c.buttons)[c.level]->getComponent<LevelButtonLook>();
+        ASSERT_NE(look.best.get(), nullptr);
+        EXPECT_EQ(look.best->activeSelf(), c.shown);
+        if (!c.shown) continue;
+        if (c.starsLit < 0) {
+            EXPECT_EQ(look.points->text, c.points);
+            continue;
+        }
+        int lit = 0;
+        for (std::size_t i = 0; i < look.stars.size(); ++i)
+            if (look.stars[static_cast<std::int64_t>(i)]->color.a > 0.9f) ++lit;
+        EXPECT_EQ(lit, c.starsLit);
+    }
+}
+
+TEST(Menu, TheTopBannerShowsOverTheMenusPanelsWithoutCoveringThem) {
+    // The menu's screens leave the top banner its place: it is drawn, and the
+    // layer finds nothing of theirs under it.
+    struct Case {
+        const char* screen;
+        std::function<void(MenuManager&)> open;
+    };
+    const Case cases[] = {
+        {"main menu", [](MenuManager&) {}},
+        {"modes", [](MenuManager& m) { m.selectCar(); }},
+        {"parking levels",
+         [](MenuManager& m) {
+             m.selectCar();
+             m.ParkingRuleMode();
+         }},
+        {"drift levels",
+         [](MenuManager& m) {
+             m.selectCar();
+             m.DriftMode();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        Game game;
+        c.open(game.menu());
+        game.frames(2);
+        HouseAdsLayer* layer = game.scene().findSystem<HouseAdsLayer>();
+        ASSERT_TRUE(layer && layer->view());
+        EXPECT_FALSE(layer->givesWay(BannerPlace::Top));
+        EXPECT_TRUE(layer->view()->banners[static_cast<int>(BannerPlace::Top)]->activeSelf());
     }
 }
 

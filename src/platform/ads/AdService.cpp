@@ -47,7 +47,7 @@ AdService& AdService::instance() { return Engine::get().service<AdService>(); }
 
 void AdService::setBackend(std::unique_ptr<AdBackend> backend) { backend_ = std::move(backend); }
 
-void AdService::call(AdCall call) {
+void AdService::call(AdCall call, AdPlacement placement) {
     if (calls_.size() >= MaxRecorded) calls_.erase(calls_.begin(), calls_.begin() + MaxRecorded / 2);
     calls_.push_back(call);
     if (!enabled_ || !backend_) return;
@@ -77,7 +77,7 @@ void AdService::call(AdCall call) {
             backend_->hideBanner(BannerPlace::BottomLeft);
             break;
         case AdCall::ShowInterstitial:
-            backend_->showInterstitial();
+            backend_->showInterstitial(placement);
             break;
         case AdCall::ShowRewardedVideo:
             backend_->showRewardedVideo();

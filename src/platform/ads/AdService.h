@@ -2,6 +2,8 @@
 // (`AdService::instance()`), with the game's ten operations. Each call is
 // recorded by name, in order (the scenario name `ads` reads the record), and
 // then handed to the backend unless adverts are switched off (`--no-ads`).
+// An interstitial request carries its placement to the backend, which paces
+// what it shows by it; the record names every request alike.
 #pragma once
 
 #include <cstdint>
@@ -54,9 +56,12 @@ public:
     void hideTopLeftBanner() { call(AdCall::HideTopLeftBanner); }
     void hideTopRightBanner() { call(AdCall::HideTopRightBanner); }
     void hideBottomLeftBanner() { call(AdCall::HideBottomLeftBanner); }
-    void showInterstitial() { call(AdCall::ShowInterstitial); }
+    void showInterstitial(AdPlacement placement = AdPlacement::Transition) {
+        call(AdCall::ShowInterstitial, placement);
+    }
     void showRewardedVideo() { call(AdCall::ShowRewardedVideo); }
-    void call(AdCall call);
+    /// `placement` goes with an interstitial request; the other calls have none.
+    void call(AdCall call, AdPlacement placement = AdPlacement::Transition);
 
     /// Off: calls are still recorded, nothing is shown.
     void setEnabled(bool enabled) { enabled_ = enabled; }

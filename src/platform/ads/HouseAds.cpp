@@ -22,9 +22,14 @@ void HouseAds::hideBanner(BannerPlace place) {
     if (place != BannerPlace::Count) banners_[slot(place)] = false;
 }
 
-void HouseAds::showInterstitial() {
-    // One full-screen card at a time; a request while one is up or coming is dropped.
-    if (card_ != Card::None) return;
+void HouseAds::showInterstitial(AdPlacement placement) {
+    // The screen moves on: an interstitial that waits, or is up, goes rather than land on the next screen.
+    if (placement == AdPlacement::Transition && (card_ == Card::InterstitialPending || card_ == Card::Interstitial))
+        closeCard();
+    // One full-screen card at a time; a request while one is up or coming shows nothing.
+    // (With no messages at all the card comes up without words; a filter that turns every one down keeps it away.)
+    const bool screenFree = card_ == Card::None && (messages().empty() || messageFor(message_) != nullptr);
+    if (!pacer_.request(placement, engine_.time().unscaledTime(), screenFree)) return;
     card_ = Card::InterstitialPending;
     cardSeconds_ = InterstitialDelay;
     attachToCurrentScene();
@@ -60,6 +65,7 @@ void HouseAds::advance(float seconds, bool driving) {
             if (cardSeconds_ <= 0.0f) {
                 card_ = Card::Interstitial;
                 cardSeconds_ = 0.0f;
+                ++interstitialsShown_;
             }
             break;
         case Card::Rewarded:
@@ -79,6 +85,16 @@ void HouseAds::closeCard() {
 void HouseAds::setMessages(MessageSource source) {
     source_ = std::move(source);
     messages_.reset();
+}
+
+const HouseAds::Message* HouseAds::messageFor(std::size_t index) {
+    const std::vector<Message>& all = messages();
+    if (all.empty()) return nullptr;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        const Message& m = all[(index + k) % all.size()];
+        if (!filter_ || filter_(m)) return &m;
+    }
+    return nullptr;
 }
 
 const std::vector<HouseAds::Message>& HouseAds::messages() {

@@ -2,10 +2,18 @@
 // in whatever scene is loaded, that turn through the messages the game gives. Banners are small
 // cards at their screen places that let touches through; an interstitial is a
 // full-screen card that comes up 1 s after it is asked for; a rewarded video is
-// a 5 s card with a countdown. Both full-screen cards have a close button.
+// a 5 s card with a countdown that thanks the player once it has run. Both
+// full-screen cards close at once by their close button, Escape or a pad's B.
+//
+// It decides what it shows, as an advert network does: an interstitial only at a
+// result, paced by InterstitialPacer; a transition (a load, a retry, a level's
+// start) shows none and takes away one that waits or is up, so no card ever sits
+// over a loading panel or a level's start. A card never tells of what the game's
+// filter turns down (the mode being played, a car already owned).
 //
 // While the driving controls are up, banners are not drawn and a full-screen
-// card waits, so an advert never covers the car's controls.
+// card waits, so an advert never covers the car's controls; and a banner that
+// would cover a panel's buttons or text gives way while that panel shows (HouseAdsLayer).
 #pragma once
 
 #include <array>
@@ -16,6 +24,7 @@
 #include <vector>
 
 #include "platform/ads/AdBackend.h"
+#include "platform/ads/InterstitialPacer.h"
 #include "platform/ui/UiStyle.h"
 #include "platform/ui/UiWidgets.h"
 
@@ -37,22 +46,26 @@ public:
         std::string line;
         ImageShape icon = ImageShape::Car;
         UiColor colour;
+        std::string topic;  ///< what it advertises, for the game's filter ("mode:drift", "car:2")
     };
     /// Where the messages come from: asked once, the first time a card shows one
     /// (by then the data folder the game reads them from is known).
     using MessageSource = std::function<std::vector<Message>()>;
+    /// Whether a message is worth showing now; none lets every message through.
+    using MessageFilter = std::function<bool(const Message&)>;
     /// The full-screen cards' own words.
     struct CardTexts {
-        std::string playButton;     ///< the interstitial's button
-        std::string rewardedTitle;  ///< above the rewarded card's countdown
-        std::string rewardedLine;   ///< below it
+        std::string playButton;        ///< the interstitial's button
+        std::string rewardedTitle;     ///< above the rewarded card's countdown
+        std::string rewardedLine;      ///< below it, once the countdown has run: the thanks
+        std::string rewardedWaitLine;  ///< below it while it counts down
     };
 
     explicit HouseAds(Engine& engine) : engine_(engine) {}
 
     void showBanner(BannerPlace place) override;
     void hideBanner(BannerPlace place) override;
-    void showInterstitial() override;
+    void showInterstitial(AdPlacement placement) override;
     void showRewardedVideo() override;
     void sceneLoaded(Scene& scene) override;
 
@@ -64,6 +77,16 @@ public:
     std::size_t message() const { return message_; }
     /// The game's messages, set at start-up; the cards turn through them in order.
     void setMessages(MessageSource source);
+    /// The game's say on which messages may show (asked each time a card is dressed).
+    void setMessageFilter(MessageFilter filter) { filter_ = std::move(filter); }
+    /// The message for turn `index`: the first from there on, round the list, that
+    /// the filter lets through; null when there are no messages or none passes.
+    const Message* messageFor(std::size_t index);
+    /// How interstitials are paced (the shipped pacing unless set).
+    void setPacing(InterstitialPacing pacing) { pacer_ = InterstitialPacer(pacing); }
+    const InterstitialPacer& pacer() const { return pacer_; }
+    /// Interstitials that came up on screen since the start.
+    std::size_t interstitialsShown() const { return interstitialsShown_; }
     /// The messages, read from the source the first time they are asked for;
     /// none when no source was given (the cards then show no text).
     const std::vector<Message>& messages();
@@ -90,6 +113,9 @@ private:
     MessageSource source_;
     CardTexts cardTexts_;
     std::optional<std::vector<Message>> messages_;
+    MessageFilter filter_;
+    InterstitialPacer pacer_;
+    std::size_t interstitialsShown_ = 0;
 };
 
 }  // namespace blinker

@@ -1,6 +1,7 @@
 // The house adverts' part of one scene: made in a scene as soon as an advert
 // shows there, it runs the card timers each frame and keeps the HouseAdsView
-// (the cards themselves) in step with the backend.
+// (the cards themselves) in step with the backend. A banner whose place would
+// cover a button or a text of a panel that is up gives way while it shows.
 #pragma once
 
 #include "platform/ads/HouseAdsView.h"
@@ -20,13 +21,19 @@ public:
 
     /// The scene's driving controls are up.
     bool driving() const;
+    /// The banner at `place` gives way to a panel this frame.
+    bool givesWay(BannerPlace place) const {
+        return place != BannerPlace::Count && givingWay_[static_cast<std::size_t>(place)];
+    }
     HouseAdsView* view() const { return view_.get(); }
 
 private:
     HouseAds* backend() const;
+    void findBannersInTheWay(const HouseAds& ads, HouseAdsView& view);
 
     Scene& scene_;
     Ref<HouseAdsView> view_;
+    HouseAdsView::BannerSet givingWay_{};
     // Looked up once: a scene builds its driving controls with itself, and a
     // search of every component each frame costs more than the whole physics step.
     mutable Ref<DriverControls> controls_;

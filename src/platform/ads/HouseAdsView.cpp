@@ -15,10 +15,11 @@ namespace blinker {
 
 namespace {
 
-/// Message `index` of the turn: the game's messages, round and round.
+/// Message `index` of the turn: the game's messages, round and round, skipping
+/// those the game's filter turns down.
 HouseAds::Message messageAt(HouseAds& ads, std::size_t index) {
-    const std::vector<HouseAds::Message>& all = ads.messages();
-    return all.empty() ? HouseAds::Message{} : all[index % all.size()];
+    const HouseAds::Message* m = ads.messageFor(index);
+    return m ? *m : HouseAds::Message{};
 }
 
 struct Place {
@@ -154,13 +155,14 @@ HouseAdsView& HouseAdsView::build(Scene& scene, const HouseAds& ads) {
     view.rewardedRing = &ring;
     view.rewardedCount = &makeText(rewardCard, "Count", UiLayout::at(anchors::center, {0.0f, 10.0f}, {240.0f, 240.0f}),
                                    "5", 110.0f, true);
-    makeText(rewardCard, "Line", UiLayout::fill(80.0f, 540.0f, 80.0f, 50.0f), words.rewardedLine, metrics::bodyFont)
-        .color = palette::textMuted;
+    view.rewardedLine = &makeText(rewardCard, "Line", UiLayout::fill(80.0f, 540.0f, 80.0f, 50.0f),
+                                  words.rewardedWaitLine, metrics::bodyFont);
+    view.rewardedLine->color = palette::textMuted;
     view.rewarded = &reward;
     return view;
 }
 
-void HouseAdsView::show(HouseAds& ads, bool driving) {
+void HouseAdsView::show(HouseAds& ads, bool driving, const BannerSet& givingWay) {
     // Texts change only when the message turns or a card comes up: most frames touch nothing.
     const bool turned = ads.message() != messageShown_;
     std::optional<HouseAds::Message> message;
@@ -179,7 +181,7 @@ void HouseAdsView::show(HouseAds& ads, bool driving) {
     };
     for (std::size_t i = 0; i < banners.size(); ++i) {
         const auto index = static_cast<std::int64_t>(i);
-        const bool on = !driving && ads.bannerShown(static_cast<BannerPlace>(i));
+        const bool on = !driving && ads.bannerShown(static_cast<BannerPlace>(i)) && !givingWay[i];
         const bool comesUp = on && !banners[index]->activeSelf();
         if (banners[index]->activeSelf() != on) banners[index]->setActive(on);
         if (on && (turned || comesUp)) dress(*bannerTitles[index], *bannerLines[index], *bannerIcons[index]);
@@ -195,6 +197,9 @@ void HouseAdsView::show(HouseAds& ads, bool driving) {
         const float left = ads.cardSeconds();
         rewardedCount->text = left > 0.0f ? std::to_string(static_cast<int>(std::ceil(left))) : "OK";
         rewardedRing->fillAmount = 1.0f - left / HouseAds::RewardedLength;
+        // The thanks come once the video has run, not while it counts down.
+        const std::string& line = left > 0.0f ? ads.cardTexts().rewardedWaitLine : ads.cardTexts().rewardedLine;
+        if (rewardedLine->text != line) rewardedLine->text = line;
     }
 }
 
@@ -203,7 +208,7 @@ void HouseAdsView::Close() {
     auto* ads = service ? dynamic_cast<HouseAds*>(service->backend()) : nullptr;
     if (!ads) return;
     ads->closeCard();
-    show(*ads, false);
+    show(*ads, false, {});
 }
 
 }  // namespace blinker

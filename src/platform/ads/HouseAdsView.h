@@ -3,6 +3,9 @@
 // and calls show() each frame with the backend's state.
 #pragma once
 
+#include <array>
+
+#include "platform/ads/AdBackend.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/UiWidgets.h"
@@ -13,6 +16,9 @@ class HouseAds;
 
 class HouseAdsView : public Behaviour<HouseAdsView> {
 public:
+    /// One flag per BannerPlace.
+    using BannerSet = std::array<bool, static_cast<std::size_t>(BannerPlace::Count)>;
+
     static constexpr const char* typeName = "HouseAdsView";
     static constexpr int SortOrder = 1000;
 
@@ -27,11 +33,13 @@ public:
     Ref<GameObject> rewarded;
     Ref<Text> rewardedCount;
     Ref<UiImage> rewardedRing;
+    Ref<Text> rewardedLine;
 
     /// Builds the canvas "HouseAds" and its cards in `scene`, in the words of `ads`.
     static HouseAdsView& build(Scene& scene, const HouseAds& ads);
 
-    void show(HouseAds& ads, bool driving);
+    /// In step with `ads`: nothing while `driving`; a banner of `givingWay` stays hidden.
+    void show(HouseAds& ads, bool driving, const BannerSet& givingWay);
     /// The close button of the full-screen cards.
     void Close();
 

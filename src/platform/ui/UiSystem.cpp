@@ -9,6 +9,7 @@
 #include "platform/ui/UiCallTap.h"
 #include "platform/ui/UiFocus.h"
 #include "platform/ui/UiPainter.h"
+#include "platform/ui/UiWidgets.h"
 
 namespace blinker {
 
@@ -148,6 +149,58 @@ std::optional<UiBox> UiSystem::windowBoxOf(const GameObject& object) const {
     if (it == nodeOf_.end()) return std::nullopt;
     const Node& node = nodes_[static_cast<std::size_t>(it->second)];
     return node.box.scaled(laid_[static_cast<std::size_t>(node.canvas)].scale);
+}
+
+namespace {
+
+/// Where a text's words lie in its box, without the fonts at hand: one line is
+/// about 0.66 of the type size per character wide (a little more than the bold
+/// face needs), set by its alignment; a line too long for the box takes it whole.
+UiBox inkBox(const Text& text, const UiBox& box) {
+    std::size_t characters = 0;
+    for (const char c : text.text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    const float width = 0.66f * text.fontSize * static_cast<float>(characters);
+    if (!(width < box.width())) return box;
+    UiBox ink = box;
+    switch (text.align) {
+        case TextAlign::Left:
+            ink.max.x = box.min.x + width;
+            break;
+        case TextAlign::Right:
+            ink.min.x = box.max.x - width;
+            break;
+        default:
+            ink.min.x = box.center().x - width * 0.5f;
+            ink.max.x = box.center().x + width * 0.5f;
+            break;
+    }
+    return ink;
+}
+
+}  // namespace
+
+bool UiSystem::coversPanelContent(const UiBox& windowBox, const Canvas* except) const {
+    auto overlaps = [](const UiBox& a, const UiBox& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    };
+    for (const LaidCanvas& canvas : laid_) {
+        if (canvas.canvas == except) continue;
+        const UiBox box = windowBox.scaled(1.0f / canvas.scale);  // into this canvas's reference pixels
+        for (int i = canvas.firstNode; i < canvas.endNode; ++i) {
+            const Node& scope = nodes_[static_cast<std::size_t>(i)];
+            if (!scope.scope) continue;
+            for (int j = i + 1; j < scope.end; ++j) {
+                const Node& node = nodes_[static_cast<std::size_t>(j)];
+                if (node.control && overlaps(box, node.box)) return true;
+                for (int w = node.firstWidget; !node.control && w < node.firstWidget + node.widgetCount; ++w) {
+                    const auto* text = dynamic_cast<const Text*>(widgets_[static_cast<std::size_t>(w)]);
+                    if (text && !text->text.empty() && overlaps(box, inkBox(*text, node.box))) return true;
+                }
+            }
+            i = scope.end - 1;  // a scope inside it was searched with it
+        }
+    }
+    return false;
 }
 
 // ---- Touches ----

@@ -61,6 +61,12 @@ public:
     GameObject* hitObject(glm::vec2 windowPosition) const;
     /// Where an object's box was at the last layout, in window pixels.
     std::optional<UiBox> windowBoxOf(const GameObject& object) const;
+    /// The window size of the last layout (0 x 0 before any).
+    glm::ivec2 laidOutSize() const { return {width_, height_}; }
+    /// Would `windowBox` (window pixels) cover a control or the words of a text of a
+    /// panel that is up (an object with a FocusScope), on a canvas other than
+    /// `except`'s? (Last layout; a text's words are where its alignment sets them.)
+    bool coversPanelContent(const UiBox& windowBox, const Canvas* except) const;
 
     /// The control keys and pads act on (see UiFocus.h); null when no scope is up.
     Component* focused() const { return focused_.get(); }

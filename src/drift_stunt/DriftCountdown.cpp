@@ -56,14 +56,16 @@ void DriftCountdown::Update() {
         timeValue = 0.0f;
     displayTime(timeValue);
     if (timeValue == 0.0f && running) {
-        invoke(&DriftCountdown::hideCountdown, 0.0f);
+        // Time runs out on a level already won (a countdown shown again) for nothing.
+        if (DriftStuntController::instance->settle(LevelOutcome::Failed)) invoke(&DriftCountdown::hideCountdown, 0.0f);
         running = false;
     }
     warn(store().getInt(keys::DriftLevels));
 }
 
 void DriftCountdown::warn(std::int64_t level) {
-    if (timeValue >= 11.0f) {
+    // Once the level has an outcome the warning stays off: the times-up panel has taken its place.
+    if (timeValue >= 11.0f || DriftStuntController::instance->outcome() != LevelOutcome::None) {
         warningBackground->setActive(false);
         return;
     }
@@ -91,6 +93,7 @@ void DriftCountdown::displayTime(float timeToDisplay) { timerText->text = timerD
 
 void DriftCountdown::hideCountdown() {
     DriftStuntController& gp = *DriftStuntController::instance;
+    if (!gp.settle(LevelOutcome::Failed)) return;
     gp.drivingControls->setActive(false);
     timerBackground->setActive(false);
     gp.chosenBody()->setDrag(2.0f);

@@ -141,6 +141,7 @@ Sequence DriftJudge::ColliderOff(Ref<GameObject> light) {
 
 void DriftJudge::finish() {
     DriftStuntController& gp = *DriftStuntController::instance;
+    if (!winStands()) return;
     gp.drivingControls->setActive(false);
     gp.winSound->play();
     gp.music->setMute(true);

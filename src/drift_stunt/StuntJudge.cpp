@@ -96,6 +96,7 @@ void StuntJudge::OnTriggerEnter(GameObject& other) {
 
 void StuntJudge::finish() {
     DriftStuntController& gp = *DriftStuntController::instance;
+    if (!winStands()) return;
     gp.drivingControls->setActive(false);
     gp.winSound->play();
     gp.music->setMute(true);

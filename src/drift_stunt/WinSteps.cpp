@@ -28,6 +28,8 @@ void glideOntoMark(Component& self, std::string_view tag, Ref<GameObject>& Targe
     tweens.move(self.gameObject(), Space::World, Target->transform().position(), 1.5f, Ease::InOutSine);
 }
 
+bool winStands() { return DriftStuntController::instance->settle(LevelOutcome::Won); }
+
 void stopCameraAndEngine() {
     DriftStuntController& gp = *DriftStuntController::instance;
     partOf<FollowCamera>(*gp.chaseCameraRig, "GamePlay2.DrvCamera (its camera controller)")->setEnabled(false);

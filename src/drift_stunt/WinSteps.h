@@ -1,5 +1,6 @@
 // Steps that the drift and the stunt judges share: the speed effect, the glide
-// onto a finish mark, and the camera and engine stopping after a win.
+// onto a finish mark, the win's claim on the level's outcome, and the camera and
+// engine stopping after a win.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,10 @@ void glideByCar(Judge& judge, std::int64_t car) {
 /// The finish marks, one per car index 0..5.
 inline constexpr std::string_view TargetCarTags[6] = {"TargetCar1", "TargetCar2", "TargetCar3",
                                                       "TargetCar4", "TargetCar5", "TargetCar6"};
+
+/// Asked at the finish before the win starts: true when the win is the level's
+/// outcome. A level whose countdown has run out is lost, and its finish wins nothing.
+bool winStands();
 
 /// 1 s after a win: the follow camera stops following, the selected car's engine stops.
 void stopCameraAndEngine();

@@ -74,7 +74,8 @@ void ParkingJudge::Update() {
     if (value > 1.0f - FullTolerance) value = 1.0f;
     bar.setValue(value);
     if (bar.value == 1.0f && winStarted) {
-        startSequence(WinPanel());
+        // A level that has failed stays failed: its bar fills for nothing.
+        if (ParkingController::instance->settle(LevelOutcome::Won)) startSequence(WinPanel());
         winStarted = false;
     }
     bar.gameObject().setActive(bar.value > 0.0f);
@@ -94,6 +95,8 @@ void ParkingJudge::touch(bool byTrigger) {
     ParkingController& gm = *ParkingController::instance;
     auto& notices = gm.barrierNotices;
     const std::int64_t h = barrierTouches;
+    // The touch that would fail a level already won counts for nothing: the win stands.
+    if (h >= 2 && !gm.settle(LevelOutcome::Failed)) return;
     healthText[h]->setActive(false);
     if (h < 2) {
         barrierTouches = h + 1;
@@ -141,6 +144,8 @@ void ParkingJudge::OnCollisionEnter(const Collision& collision) {
         body->setMass(PedestrianMass);
         if (auto* mover = other.getComponent<PathMover>()) mover->setEnabled(false);
         if (auto* animator = other.getComponent<Animator>()) animator->setEnabled(false);
+        // Knocked over all the same, but a pedestrian met after the win fails nothing.
+        if (!gm.settle(LevelOutcome::Failed)) return;
         invoke(&ParkingJudge::failLevel, 3.0f);
         gm.showFailReason(FailReason::PedestrianHit);
         vibrate();

@@ -188,6 +188,8 @@ void TrafficRuleJudge::judgeIndicator(bool& armed, bool signalled, bool rightSid
 }
 
 void TrafficRuleJudge::OnTriggerExit(GameObject& other) {
+    // Once the level is won or lost its rules stand as judged: the win pays by them.
+    if (ParkingController::instance->outcome() != LevelOutcome::None) return;
     if (other.compareTag("RightIndicator")) judgeIndicator(stayArmed, rightIndicator, true);
     if (other.compareTag("LeftIndicator")) judgeIndicator(stayLeftArmed, leftIndicator, false);
     if (other.compareTag("RightIndicator2")) judgeIndicator(stayArmed2, rightIndicator, true);

@@ -19,6 +19,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
+#include "scenery/FrameRateReadout.h"
 #include "scenery/SteadySpin.h"
 #include "scenes/CameraFlyBy.h"
 #include "scenes/DriftStuntContent.h"
@@ -205,6 +206,7 @@ void buildDriftStuntScene(Scene& scene) {
 
     GameObject& drvCanvas = driving.view.canvas;
     const DriftStuntUiParts ui = buildDriftStuntPanels(scene, gp, drvCanvas);
+    buildFrameRateReadout(scene);
     drvCanvas.setActive(false);
     ShowWith& hudWithCamera = controllerObject.addComponent<ShowWith>();
     hudWithCamera.source = &rig;

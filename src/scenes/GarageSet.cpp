@@ -17,6 +17,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/vehicle/VehicleEngine.h"
+#include "scenery/TextureScroll.h"
 #include "scenes/MenuLook.h"
 #include "scenes/PriceTagLabel.h"
 #include "scenes/SmokePuff.h"
@@ -41,8 +42,11 @@ GameObject& buildSet(Scene& scene, GameObject*& turntable) {
     GameObject& set = scene.create("Garage");
     prop(scene, &set, "Floor", meshes::plane({8, 8}), {0, 0, 0}, {60, 1, 60}, {0.36f, 0.38f, 0.44f},
          TextureKind::Concrete);
-    prop(scene, &set, "TableRim", meshes::cylinder(48), {0, 0.05f, 0}, {7.4f, 0.1f, 7.4f}, {1.0f, 0.69f, 0.13f},
-         TextureKind::None, {0.45f, 0.3f, 0.05f});
+    // The rim's lamps chase round the table: a checker that scrolls along the rim.
+    MeshRenderer& rim = prop(scene, &set, "TableRim", meshes::cylinder(48), {0, 0.05f, 0}, {7.4f, 0.1f, 7.4f},
+                             {1.0f, 0.69f, 0.13f}, TextureKind::Checker, {0.45f, 0.3f, 0.05f});
+    rim.material().setTextureScale(kMainTexture, {12.0f, 0.25f});
+    rim.gameObject().addComponent<TextureScroll>().scrollSpeed = {0.25f, 0.0f};
     turntable = &scene.create("Turntable", &set);
     prop(scene, turntable, "TableTop", meshes::cylinder(48), {0, 0.08f, 0}, {7.0f, 0.12f, 7.0f}, {0.13f, 0.15f, 0.2f});
     for (int i = 0; i < 8; ++i) {

@@ -1,5 +1,7 @@
 #include "scenes/LevelPanels.h"
 
+#include "ads/ResultBannerHook.h"
+#include "ads/TopBannerSwap.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UiBuild.h"
 #include "scenes/LoadingPanel.h"
@@ -69,6 +71,12 @@ LevelPanels buildLevelPanels(Scene& scene, GameObject& canvas, Component& contro
     button(scene, controller, failCard, "Home", UiLayout::at(anchors::top, {0, look.failHomeY}, {520, 120}), "HOME",
            ButtonStyle::Secondary, "HomeFn");
     focusKeys(failCard, "Retry", controller, "HomeFn");
+
+    // The advert hooks: the pause panel swaps the top banner (and asks for an interstitial), the win
+    // and fail panels the bottom one.
+    pauseCard.parent()->addComponent<GameplayBannerSwap>();
+    winCard.parent()->addComponent<ResultBannerHook>();
+    failCard.parent()->addComponent<ResultBannerHook>();
 
     return {.pause = *pauseCard.parent(),
             .resumeButton = resume.gameObject(),

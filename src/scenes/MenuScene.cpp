@@ -3,6 +3,8 @@
 #include <string>
 
 #include "ads/MenuBannerHook.h"
+#include "ads/RectBannerHook.h"
+#include "ads/TopBannerSwap.h"
 #include "cars/CarCatalogue.h"
 #include "frontend/MenuIdle.h"
 #include "frontend/MenuManager.h"
@@ -13,6 +15,7 @@
 #include "platform/core/Scene.h"
 #include "platform/data/DataFiles.h"
 #include "platform/render/RenderSettings.h"
+#include "scenery/FrameRateReadout.h"
 #include "scenes/GarageSet.h"
 #include "scenes/LevelButtonLook.h"
 #include "scenes/LoadingPanel.h"
@@ -119,9 +122,11 @@ GameObject& chosenMark(Button& button, float size) {
     return badge.gameObject();
 }
 
-GameObject& buildSettings(Scene& scene, GameObject& canvas, MenuManager& menu) {
+GameObject& buildSettings(Scene& scene, GameObject& canvas, MenuManager& menu, FrameRateReadout& frameRate) {
     GameObject& screen = makeScreen(canvas, "SettingMenu", true);
-    GameObject& card = makeModal(screen, {1160.0f, 880.0f}, "SETTINGS");
+    // While it shows, a top-left rectangle stands in for the top banner; no interstitial over the settings.
+    screen.addComponent<QuietBannerSwap>();
+    GameObject& card = makeModal(screen, {1160.0f, 1010.0f}, "SETTINGS");
     menu.Sound = &volumeRow(scene, card, menu, "SOUND", 150.0f, "SoundSlider");
     menu.Music = &volumeRow(scene, card, menu, "MUSIC", 260.0f, "MusicSlider");
     Text& controls = makeText(card, "ControlsLabel", UiLayout::at(anchors::topLeft, {80.0f, 362.0f}, {600.0f, 80.0f}),
@@ -161,6 +166,16 @@ GameObject& buildSettings(Scene& scene, GameObject& canvas, MenuManager& menu) {
         menu.ResolutionMarks.push_back(&chosenMark(b, 48.0f));
         x += 168.0f;
     }
+    // The frame-rate readout (F3 does the same anywhere).
+    Text& frameRateLabel =
+        makeText(card, "FrameRateLabel", UiLayout::at(anchors::topLeft, {80.0f, 733.0f}, {600.0f, 90.0f}), "FRAME RATE",
+                 metrics::labelFont, true);
+    frameRateLabel.align = TextAlign::Left;
+    Button& frameRateSwitch =
+        makeButton(card, "FrameRate", UiLayout::at(anchors::topRight, {-80.0f, 728.0f}, {260.0f, 100.0f}), "OFF",
+                   ButtonStyle::Secondary);
+    frameRateSwitch.onClick.add(scene, frameRate, "ToggleFrameRate");
+    frameRate.switchText = frameRateSwitch.gameObject().findChild("Label")->getComponent<Text>();
 
     Button& save =
         makeButton(card, "Save", UiLayout::at(anchors::bottom, {0.0f, -40.0f}, {420.0f, metrics::buttonHeight}), "SAVE",
@@ -173,6 +188,9 @@ GameObject& buildSettings(Scene& scene, GameObject& canvas, MenuManager& menu) {
 
 GameObject& buildExit(Scene& scene, GameObject& canvas, MenuManager& menu) {
     GameObject& screen = makeScreen(canvas, "ExitMenu", true);
+    // A bottom-left rectangle while it shows, clear of the card; closing takes it away, and with it one
+    // that a win or fail panel left up.
+    screen.addComponent<RectBannerHook>();
     GameObject& card = makeModal(screen, {940.0f, 560.0f}, "EXIT");
     makeText(card, "Question", UiLayout::fill(60.0f, 160.0f, 60.0f, 220.0f), "Leave the game?", metrics::headingFont);
     Button& yes =
@@ -317,7 +335,7 @@ void buildMenuScene(Scene& scene) {
     menu.garage = garage.set;
     menu.CarSelection = garage.panel;
     menu.MainMenu = &buildMainMenu(scene, canvas, menu);
-    menu.SettingMenu = &buildSettings(scene, canvas, menu);
+    menu.SettingMenu = &buildSettings(scene, canvas, menu, buildFrameRateReadout(scene));
     menu.ExitMenu = &buildExit(scene, canvas, menu);
     menu.ModeSelection = &buildModes(scene, canvas, menu);
     menu.LevelsSelectionParkingMode =

@@ -25,6 +25,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/controls/DriverControls.h"
+#include "scenery/FrameRateReadout.h"
 #include "scenery/SteadySpin.h"
 #include "scenes/BoomLift.h"
 #include "scenes/DrawnPart.h"
@@ -399,6 +400,7 @@ void buildParkingScene(Scene& scene) {
     gm.handbrakeButton = &rig.view.controls.handbrakeButton().gameObject();
 
     const ParkingUiParts ui = buildParkingPanels(scene, gm, drvCanvas);
+    buildFrameRateReadout(scene);
     drvCanvas.setActive(false);
     GearSelector& gears = managerObject.addComponent<GearSelector>();
     gears.car = &controller;

@@ -95,6 +95,11 @@ void LevelFlow::followStoredScheme() {
     if (scheme == 0) selectWheelScheme();
 }
 
+bool LevelFlow::settle(LevelOutcome verdict) {
+    if (outcome_ == LevelOutcome::None) outcome_ = verdict;
+    return outcome_ == verdict;
+}
+
 void LevelFlow::selectArrowScheme() {
     controller_.engine().service<VehicleSettings>().scheme = ControlScheme::Buttons;
     panels_.arrowsButton->setActive(false);

@@ -7,6 +7,10 @@
 // of the controller's own "NextScene" or "HomeScene" 3 s after the button, and
 // those two call back into reloadScene() and goHome(): a delayed call reaches
 // the component that made it, so pending changes drop with the scene.
+//
+// The flow also holds the level's outcome. The judges settle it before they
+// start a win or a fail, and the first outcome stands: once a level is won it
+// cannot fail, once it has failed nothing wins it.
 #pragma once
 
 #include <string_view>
@@ -19,6 +23,9 @@
 namespace blinker {
 
 class SettingsStore;
+
+/// How a level has ended so far.
+enum class LevelOutcome { None, Won, Failed };
 
 class LevelFlow {
 public:
@@ -64,6 +71,14 @@ public:
     /// other value leaves the scheme and both buttons as they are.
     void followStoredScheme();
 
+    /// The level's outcome: None until a judge settles it; a reload starts a new level with none.
+    LevelOutcome outcome() const { return outcome_; }
+    /// A judge's verdict, asked before it starts a win or a fail. True when the
+    /// verdict is the level's outcome (the first one, or the same again): the
+    /// judge goes on. False when the level already has the other one: the judge
+    /// starts nothing.
+    bool settle(LevelOutcome verdict);
+
 private:
     void selectArrowScheme();
     void selectWheelScheme();
@@ -72,6 +87,7 @@ private:
     Component& controller_;
     SceneFacts scene_;
     Panels panels_;
+    LevelOutcome outcome_ = LevelOutcome::None;
 };
 
 /// The base of both level controllers: the panel buttons and scene changes they
@@ -93,6 +109,10 @@ public:
     // Reached as delayed calls.
     void loadLevelScene() { flow().reloadScene(); }
     void loadMenuScene() { flow().goHome(); }
+
+    /// The level's outcome, for the judges (LevelFlow::outcome and LevelFlow::settle).
+    LevelOutcome outcome() const { return static_cast<const Self&>(*this).flow_.outcome(); }
+    bool settle(LevelOutcome verdict) { return flow().settle(verdict); }
 
 protected:
     static void reflectLevelFlow(Reflect<Self, ClassInfo>& r) {

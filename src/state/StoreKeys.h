@@ -26,6 +26,8 @@ inline constexpr std::string_view DrivingHintsShown = "DrivingHintsShown";
 /// The settings' resolution: 0 Auto (the default: the renderer keeps the frame
 /// rate), else the percent of the window the 3D scene draws at (100, 75 or 50).
 inline constexpr std::string_view RenderScale = "RenderScale";
+/// 1 shows the frame-rate readout in every scene (F3 or the settings' switch); 0, the default, hides it.
+inline constexpr std::string_view ShowFps = "ShowFps";
 
 // Floats, always read with DefaultVolume as the default.
 inline constexpr std::string_view SoundVolume = "SoundVolume";

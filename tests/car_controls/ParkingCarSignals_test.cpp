@@ -4,6 +4,7 @@
 
 #include "../parking/ParkingSceneSupport.h"
 #include "car_controls/IndicatorLamp.h"
+#include "platform/ads/HouseAds.h"
 #include "platform/animation/Animator.h"
 
 namespace blinker {
@@ -228,6 +229,8 @@ TEST_F(ParkingTouchTest, ThePanelsTakeArrowsEnterAndEscape) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         load(0);
+        // The interstitial the last case's pause panel asked for came up after it: closed, as a player closes it.
+        if (auto* house = dynamic_cast<HouseAds*>(AdService::instance().backend())) house->closeCard();
         engine().service<Input>().setWindowSize(1280, 720);
         GameObject& panel = *(gm().*c.panel);
         if (c.panel == &ParkingController::pausePanel)

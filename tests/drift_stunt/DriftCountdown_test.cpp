@@ -5,6 +5,10 @@
 namespace blinker {
 namespace {
 
+// The interstitial a judge asks for, then the advert hook of the panel it shows (PanelWinFail).
+const std::vector<std::string> InterstitialThenPanelHook = {"showInterstitial", "hideBottomBanner",
+                                                            "showBottomLeftRectBanner"};
+
 using TimerTest = DriftStuntSceneTest;
 
 TEST(TimerDisplay, MinutesAndSecondsEachTwoDigitsAroundTheSeparator) {
@@ -106,10 +110,50 @@ TEST_F(TimerTest, RunningOutStopsTheCarOnceAndShowsTheFailPanelThreeAndAHalfSeco
     EXPECT_EQ(gp().failReasonText->text, "Time is up") << "the fail panel says why";
     EXPECT_FALSE(timer().timesUpPanel->activeSelf());
     EXPECT_FALSE(gp().music->mute()) << "the music comes back with the fail panel";
-    EXPECT_EQ(AdService::instance().takeCalls(), std::vector<std::string>{"showInterstitial"});
+    EXPECT_EQ(AdService::instance().takeCalls(), InterstitialThenPanelHook);
     advance(5.0f);
     EXPECT_FLOAT_EQ(timer().timeValue, 0.0f) << "it holds at zero";
     EXPECT_FALSE(timer().timesUpPanel->activeSelf()) << "the time-out ran once";
+}
+
+// The first outcome stands: a level whose time ran out is lost, and reaching the
+// finish after it wins, pays and unlocks nothing.
+TEST_F(TimerTest, AFinishReachedAfterTheTimeRanOutWinsNothing) {
+    for (int level : {9, 6}) {
+        SCOPED_TRACE(level);
+        store().setInt(keys::Coins, 100);
+        store().setInt(keys::UnlockDrift, level);
+        loadDriving(Drift, level);
+        advance(timer().timeValue + 0.1f);
+        ASSERT_TRUE(timer().timesUpPanel->activeSelf());
+        gp().winSound->stop();
+        enter("FinalPoint");
+        EXPECT_FALSE(gp().winSound->isPlaying()) << "no win sound after the time-out";
+        advance(7.0f);
+        EXPECT_TRUE(gp().failPanel->activeSelf());
+        EXPECT_FALSE(gp().winPanel->activeSelf());
+        EXPECT_EQ(store().getInt(keys::Coins), 100);
+        EXPECT_EQ(store().getInt(keys::UnlockDrift), level);
+        EXPECT_EQ(gp().failReasonText->text, "Time is up");
+    }
+}
+
+// Once the time has run out the red warning stays off, over the times-up panel
+// and under the fail panel.
+TEST_F(TimerTest, TheWarningStaysOffOnceTheLevelHasAnOutcome) {
+    for (int level : {9, 6, 4}) {
+        SCOPED_TRACE(level);
+        loadDriving(Drift, level);
+        advance(timer().timeValue - 2.0f);
+        ASSERT_TRUE(timer().warningBackground->activeSelf()) << "the warning is on with 2 s left";
+        advance(2.1f);
+        ASSERT_TRUE(timer().timesUpPanel->activeSelf());
+        for (int i = 0; i < 250; ++i) {
+            engine().frame(Frame);
+            ASSERT_FALSE(timer().warningBackground->activeSelf()) << "frame " << i << " after the time-out";
+        }
+        EXPECT_TRUE(gp().failPanel->activeSelf());
+    }
 }
 
 }  // namespace

@@ -14,6 +14,10 @@
 namespace blinker {
 namespace {
 
+// The interstitial a judge asks for, then the advert hook of the panel it shows (PanelWinFail).
+const std::vector<std::string> InterstitialThenPanelHook = {"showInterstitial", "hideBottomBanner",
+                                                            "showBottomLeftRectBanner"};
+
 using PlayerDriftTest = DriftStuntSceneTest;
 
 TEST_F(PlayerDriftTest, EveryDriftingStepScoresAndTheStreakPicksItsLabelAndBonus) {
@@ -229,7 +233,7 @@ TEST_F(PlayerDriftTest, TheFinishHidesTheControlsThenStopsThenCelebratesThenPays
         EXPECT_FALSE(gp().winPanel->activeSelf());
         advance(0.1f);  // 6 s
         EXPECT_TRUE(gp().winPanel->activeSelf());
-        EXPECT_EQ(AdService::instance().takeCalls(), std::vector<std::string>{"showInterstitial"});
+        EXPECT_EQ(AdService::instance().takeCalls(), InterstitialThenPanelHook);
         EXPECT_EQ(store().getInt(keys::Coins), c.balance + c.points + 500);
         EXPECT_EQ(gp().balanceText->text, std::to_string(c.balance + c.points + 500));
         EXPECT_EQ(gp().driftScoreText->text, std::to_string(c.points));

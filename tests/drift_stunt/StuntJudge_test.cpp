@@ -10,6 +10,10 @@
 namespace blinker {
 namespace {
 
+// The interstitial a judge asks for, then the advert hook of the panel it shows (PanelWinFail).
+const std::vector<std::string> InterstitialThenPanelHook = {"showInterstitial", "hideBottomBanner",
+                                                            "showBottomLeftRectBanner"};
+
 using PlayerStuntTest = DriftStuntSceneTest;
 
 TEST_F(PlayerStuntTest, EachCheckpointCountsOnceAndTheReturnButtonShowsAfterTheFirst) {
@@ -119,7 +123,7 @@ TEST_F(PlayerStuntTest, TheFinishGlidesTheCarOntoItsMarkPaysAndUnlocks) {
         EXPECT_EQ(gp().balanceText->text, "600");
         EXPECT_EQ(gp().levelRewardText->text, "500");
         EXPECT_EQ(store().getInt(keys::UnlockStunt), c.unlockedAfter);
-        EXPECT_EQ(AdService::instance().takeCalls(), std::vector<std::string>{"showInterstitial"});
+        EXPECT_EQ(AdService::instance().takeCalls(), InterstitialThenPanelHook);
     }
 }
 

@@ -184,11 +184,11 @@ TEST_F(GameManagerTest, FromTheFailPanelsRetryTheCarDrivesAgainAfterTheThreeSeco
     collide("ZebraCrossing", 5);
     advance(3.1f);
     ASSERT_TRUE(gm().failPanel->activeSelf());
-    const ParkingController* failed = &gm();
+    // Empty once the failed level's controller has gone with its scene (a new one may take its address).
+    const Ref<ParkingController> failed = ParkingController::instance;
     gm().retryPressed();
     const double pressed = engine().time().time();
-    while ((!ParkingController::instance || ParkingController::instance.get() == failed ||
-            !gm().engineStartButton->activeInHierarchy()) &&
+    while ((!ParkingController::instance || failed || !gm().engineStartButton->activeInHierarchy()) &&
            engine().time().time() - pressed < 20.0)
         frames(1);
     gm().engineStartPressed();

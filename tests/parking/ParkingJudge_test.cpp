@@ -10,6 +10,10 @@
 namespace blinker {
 namespace {
 
+// The interstitial a judge asks for, then the advert hook of the panel it shows (PanelWinFail).
+const std::vector<std::string> InterstitialThenPanelHook = {"showInterstitial", "hideBottomBanner",
+                                                            "showBottomLeftRectBanner"};
+
 using PlayerHitTest = ParkingSceneTest;
 
 TEST_F(PlayerHitTest, BarrierTouchesCountFromFifteenAndTheThirdFails) {
@@ -89,8 +93,7 @@ TEST_F(PlayerHitTest, BarrierTouchesCountFromFifteenAndTheThirdFails) {
         advance(2.6f);
         EXPECT_EQ(gm().failPanel->activeSelf(), c.fails);
         EXPECT_EQ(shown(gm().barrierNotices), "0000") << "the notices hide after 2 or 2.5 s";
-        EXPECT_EQ(AdService::instance().takeCalls(),
-                  c.fails ? std::vector<std::string>{"showInterstitial"} : std::vector<std::string>{});
+        EXPECT_EQ(AdService::instance().takeCalls(), c.fails ? InterstitialThenPanelHook : std::vector<std::string>{});
     }
 }
 
@@ -245,7 +248,7 @@ TEST_F(PlayerHitTest, TheWinStopsTheCarsWaitsFourSecondsAndPaysWhatThePanelShows
         advance(0.2f);
         EXPECT_TRUE(gm().winPanel->activeSelf());
         EXPECT_FALSE(gm().winNotice->activeSelf());
-        EXPECT_EQ(AdService::instance().takeCalls(), std::vector<std::string>{"showInterstitial"});
+        EXPECT_EQ(AdService::instance().takeCalls(), InterstitialThenPanelHook);
         EXPECT_EQ(gm().rulesRewardText->text, c.rules);
         EXPECT_EQ(gm().levelPayText->text, "200");
         EXPECT_EQ(gm().noCollisionRewardText->text, c.collision);

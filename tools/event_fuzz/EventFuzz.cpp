@@ -8,19 +8,16 @@
 //     and no other mode's unlock moves;
 //   - every stored index stays in the range the game's own writers keep it in;
 //   - the log has no "set-up fault" line and no engine error;
-//   - the game throws nothing (and, in the sanitizer build, the sanitizers find nothing).
+//   - the game throws nothing (and, in the sanitizer build, the sanitizers find nothing);
+//   - a level has one outcome: once the win or the fail panel has shown, the
+//     other never shows, and after a fail nothing pays, unlocks or plays the win
+//     sound (after a win, no fail sound);
+//   - once the level has an outcome, the countdown's red warning stays off (its
+//     own switch, while the timer's canvas is up).
 //
-// Two more rules wait for the level controllers' outcome handling to settle and
-// are off unless asked for (CMake: -DBLINKER_FUZZ_OUTCOME_RULES=ON, or by hand the
-// two switches below):
-//
-//   --first-outcome-stands      a level has one outcome: once the win or the fail
-//                               panel has shown, the other never shows, and after a
-//                               fail nothing pays, unlocks or plays the win sound
-//                               (after a win, no fail sound);
-//   --warning-off-after-outcome once the level has an outcome, the countdown's red
-//                               warning stays off (its own switch, while the timer's
-//                               canvas is up).
+// The last two can be switched off, one by one, to look past a fault of theirs
+// (CMake: -DBLINKER_FUZZ_OUTCOME_RULES=OFF for both): --no-first-outcome-stands and
+// --no-warning-off-after-outcome.
 //
 // What a level receives, as a player could give it: the buttons a finger can
 // press now (panel buttons, engine start and seat belt, indicators, gears,
@@ -42,7 +39,7 @@
 //
 //   event_fuzz [--mode parking|drift|stunt|all] [--levels A-B] [--sequences N] [--seed S]
 //              [--events N] [--sequence K] [--out DIR] [--max-failures N]
-//              [--first-outcome-stands] [--warning-off-after-outcome]
+//              [--no-first-outcome-stands] [--no-warning-off-after-outcome]
 //              [--contacts-while-leaving] [--verbose]
 #include <algorithm>
 #include <chrono>
@@ -402,7 +399,7 @@ int usage(const char* why) {
                  "event_fuzz: %s\n"
                  "usage: event_fuzz [--mode parking|drift|stunt|all] [--levels A-B] [--sequences N] [--seed S]\n"
                  "                  [--events N] [--sequence K] [--out DIR] [--max-failures N]\n"
-                 "                  [--first-outcome-stands] [--warning-off-after-outcome]\n"
+                 "                  [--no-first-outcome-stands] [--no-warning-off-after-outcome]\n"
                  "                  [--contacts-while-leaving] [--verbose]\n",
                  why);
     return 2;
@@ -459,10 +456,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--max-failures") {
             if (!whole(n) || n < 1) return usage("--max-failures wants a count");
             o.maxFailures = static_cast<int>(n);
-        } else if (arg == "--first-outcome-stands") {
-            o.rules.firstOutcomeStands = true;
-        } else if (arg == "--warning-off-after-outcome") {
-            o.rules.warningOffAfterOutcome = true;
+        } else if (arg == "--first-outcome-stands" || arg == "--no-first-outcome-stands") {
+            o.rules.firstOutcomeStands = arg == "--first-outcome-stands";
+        } else if (arg == "--warning-off-after-outcome" || arg == "--no-warning-off-after-outcome") {
+            o.rules.warningOffAfterOutcome = arg == "--warning-off-after-outcome";
         } else if (arg == "--contacts-while-leaving") {
             o.rules.contactsWhileLeaving = true;
         } else if (arg == "--verbose") {
@@ -478,8 +475,8 @@ int main(int argc, char** argv) {
     std::printf("event fuzzer: seed %llu, %lld sequences of up to %d events over %zu levels (%s%s)%s%s\n",
                 static_cast<unsigned long long>(o.seed), static_cast<long long>(o.sequences), o.events, o.levels.size(),
                 mode.c_str(), levelsText.empty() ? "" : (" " + levelsText).c_str(),
-                o.rules.firstOutcomeStands ? ", first outcome stands" : "",
-                o.rules.warningOffAfterOutcome ? ", warning off after the outcome" : "");
+                o.rules.firstOutcomeStands ? "" : ", without the first-outcome rule",
+                o.rules.warningOffAfterOutcome ? "" : ", without the warning rule");
     std::fflush(stdout);
 
     const auto began = std::chrono::steady_clock::now();
@@ -557,8 +554,8 @@ int main(int argc, char** argv) {
             "%s%s%s\n",
             static_cast<unsigned long long>(o.seed), static_cast<long long>(o.sequences), mode.c_str(),
             levelsText.empty() ? "" : (" --levels " + levelsText).c_str(), static_cast<long long>(k),
-            o.rules.firstOutcomeStands ? " --first-outcome-stands" : "",
-            o.rules.warningOffAfterOutcome ? " --warning-off-after-outcome" : "",
+            o.rules.firstOutcomeStands ? "" : " --no-first-outcome-stands",
+            o.rules.warningOffAfterOutcome ? "" : " --no-warning-off-after-outcome",
             o.rules.contactsWhileLeaving ? " --contacts-while-leaving" : "");
         std::fflush(stdout);
         if (failures >= o.maxFailures) {

@@ -77,11 +77,11 @@ struct Event {
     std::string describe() const;
 };
 
-/// Which of the rules a run checks, and what it lets happen. The rules wait for
-/// the level controllers to settle (see EventFuzz.cpp): they are off unless asked for.
+/// Which of the rules that can be switched off a run checks (see EventFuzz.cpp),
+/// and what it lets happen.
 struct Rules {
-    bool firstOutcomeStands = false;      ///< one outcome per level; nothing after it pays, unlocks or sounds the other
-    bool warningOffAfterOutcome = false;  ///< the countdown's red warning stays off once the level has an outcome
+    bool firstOutcomeStands = true;      ///< one outcome per level; nothing after it pays, unlocks or sounds the other
+    bool warningOffAfterOutcome = true;  ///< the countdown's red warning stays off once the level has an outcome
     /// Contacts still come while the level waits to be left (the 3 s after retry,
     /// next, final or home): off, they stop when one of those is pressed.
     bool contactsWhileLeaving = false;

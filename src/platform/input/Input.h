@@ -58,6 +58,7 @@ enum class Key : std::uint8_t {
     Digit7,
     Digit8,
     Digit9,
+    F3,
     Count
 };
 

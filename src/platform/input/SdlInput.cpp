@@ -81,6 +81,8 @@ std::optional<Key> keyOf(SDL_Scancode code) {
         case SDL_SCANCODE_9:
         case SDL_SCANCODE_KP_9:
             return Key::Digit9;
+        case SDL_SCANCODE_F3:
+            return Key::F3;
         default:
             return std::nullopt;
     }

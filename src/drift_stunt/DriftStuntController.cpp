@@ -274,8 +274,8 @@ void DriftStuntController::runNextOpeningStep(float easeSeconds) {
         case 6:
             fadeIn->setActive(false);
             fadeOut->setActive(true);
-            tweens.rotate(*chaseCamera, Space::Local, {27.905f, -103.113f, 17.767f}, 0.0f, Ease::InOutSine);
-            tweens.move(*chaseCamera, Space::Local, {14.68f, 6.91f, 16.73f}, 0.0f, Ease::InOutSine);
+            tweens.rotate(*chaseCamera, Space::Local, chaseShotTurn, 0.0f, Ease::InOutSine);
+            tweens.move(*chaseCamera, Space::Local, chaseShotPlace, 0.0f, Ease::InOutSine);
             break;
         case 7:
             easeChaseCameraHome(easeSeconds);

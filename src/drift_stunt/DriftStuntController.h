@@ -69,6 +69,10 @@ public:
     Ref<GameObject> wheelSchemeButton;
     RefList<GameObject> openingShot1;
     RefList<GameObject> openingShot2;
+    /// Where the chase camera starts its swing in at the opening's end, and how it
+    /// is turned there (local to its mount); each level's look may set its own.
+    glm::vec3 chaseShotPlace{14.68f, 6.91f, 16.73f};
+    glm::vec3 chaseShotTurn{27.905f, -103.113f, 17.767f};
     Ref<GameObject> nextButton;
     Ref<GameObject> finalButton;
     Ref<GameObject> engineStartButton;

@@ -129,6 +129,47 @@ enum class LevelKind { Level, Town };
 /// The light a drift or stunt level is played in.
 enum class LevelLight { Day, Dusk };
 
+/// The time of day a level's look is set in: the sun, the ambient light and how
+/// strongly lamps and lit windows glow.
+enum class TimeOfDay { Day, Morning, Dusk, Night };
+
+/// The kind of place a level is: the ground beyond its edge, its roadside props
+/// and its skyline, unless the look names them.
+enum class LookSetting { Fields, Town, Harbour, Forest, Desert, Industrial, Mountain, NightCity, Airport };
+
+/// What stands on the horizon.
+enum class SkylineKind { None, City, Hills, Mountains, Forest, Dunes, Cranes };
+
+/// Props that dress the land beyond a level's edge: drawn only, never solid.
+enum class DressingKind { Pine, Palm, Cactus, Rock, Container, Crane, Tank, Tower, HayBale, Billboard };
+
+/// How a level looks (its file's "look"): drawn only, so nothing the car, the
+/// judges or the autopilot meet depends on it (docs/LEVELS.md).
+struct LevelLook {
+    TimeOfDay time = TimeOfDay::Day;
+    std::optional<glm::vec3> sky;     ///< overhead
+    std::optional<glm::vec3> haze;    ///< at the horizon, and the fog's colour
+    std::optional<glm::vec2> fog;     ///< (start, end) (m)
+    std::optional<float> sunHeight;   ///< (deg) above the horizon
+    std::optional<float> sunHeading;  ///< (deg) the way the sun shines, as a yaw
+    std::optional<glm::vec3> sunColour;
+    std::optional<float> sunStrength;
+    std::optional<glm::vec3> ground;  ///< tint of the level's grass and dirt
+    LookSetting setting = LookSetting::Fields;
+    std::optional<SkylineKind> skyline;
+    std::optional<glm::vec3> skylineColour;
+    std::optional<float> skylineHeight;  ///< (m) of its tallest shapes
+    std::optional<std::vector<DressingKind>> props;
+    std::optional<glm::vec3> waterAt;  ///< harbour water: its middle (x, z)
+    glm::vec2 waterSize{0.0f};
+    std::optional<glm::vec3> waterColour;
+    bool windows = false;  ///< the buildings' windows are lit
+    /// Drift and stunt: the opening's fly-bys, in place of its "Camera1" and "Camera2" paths.
+    std::vector<glm::vec3> firstShot, secondShot;
+    /// Drift and stunt: where the chase camera starts its swing in, beside the car.
+    std::optional<glm::vec3> chaseShot;
+};
+
 struct LevelFile {
     std::string file;  ///< as named in errors
     LevelKind kind = LevelKind::Level;
@@ -154,6 +195,7 @@ struct LevelFile {
     std::vector<Ramp> ramps;             ///< stunt
     std::optional<float> clock;          ///< drift: the countdown's start time on the timed levels (s)
     LevelLight light = LevelLight::Day;  ///< drift and stunt: the sun, sky and lamps of the level
+    std::optional<LevelLook> look;       ///< how the level looks; without it, as its light says
 
     const Marker* marker(std::string_view name) const;
     std::vector<const Path*> pathsNamed(std::string_view name) const;

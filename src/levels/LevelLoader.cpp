@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
@@ -297,6 +298,100 @@ const Choices<MarkingKind> markingKinds = {{"bay", MarkingKind::Bay},
 const Choices<Indicator> indicators = {{"left", Indicator::Left}, {"right", Indicator::Right}, {"off", Indicator::Off}};
 const Choices<LevelKind> levelKinds = {{"level", LevelKind::Level}, {"town", LevelKind::Town}};
 const Choices<LevelLight> lights = {{"day", LevelLight::Day}, {"dusk", LevelLight::Dusk}};
+const Choices<TimeOfDay> times = {
+    {"day", TimeOfDay::Day}, {"morning", TimeOfDay::Morning}, {"dusk", TimeOfDay::Dusk}, {"night", TimeOfDay::Night}};
+const Choices<LookSetting> settings = {
+    {"fields", LookSetting::Fields},     {"town", LookSetting::Town},           {"harbour", LookSetting::Harbour},
+    {"forest", LookSetting::Forest},     {"desert", LookSetting::Desert},       {"industrial", LookSetting::Industrial},
+    {"mountain", LookSetting::Mountain}, {"nightCity", LookSetting::NightCity}, {"airport", LookSetting::Airport}};
+const Choices<SkylineKind> skylines = {{"none", SkylineKind::None},     {"city", SkylineKind::City},
+                                       {"hills", SkylineKind::Hills},   {"mountains", SkylineKind::Mountains},
+                                       {"forest", SkylineKind::Forest}, {"dunes", SkylineKind::Dunes},
+                                       {"cranes", SkylineKind::Cranes}};
+const Choices<DressingKind> dressings = {
+    {"pine", DressingKind::Pine},          {"palm", DressingKind::Palm},           {"cactus", DressingKind::Cactus},
+    {"rock", DressingKind::Rock},          {"container", DressingKind::Container}, {"crane", DressingKind::Crane},
+    {"tank", DressingKind::Tank},          {"tower", DressingKind::Tower},         {"haybale", DressingKind::HayBale},
+    {"billboard", DressingKind::Billboard}};
+
+/// The "look" block: every key checked like the rest of the file.
+void readLook(Fields& top, LevelFile& level) {
+    top.object(
+        "look", false,
+        {"time", "sky", "haze", "fog", "sun", "ground", "setting", "skyline", "props", "water", "windows", "opening"},
+        [&](Fields& f) {
+            LevelLook look;
+            look.time = f.choice("time", TimeOfDay::Day, times);
+            look.sky = f.colour("sky");
+            look.haze = f.colour("haze");
+            if (f.find("fog", false, "")) {
+                const glm::vec2 fog = f.sizes<2>("fog", glm::vec2(60.0f, 300.0f));
+                if (fog.x < 10.0f || fog.y > 2000.0f || fog.y < fog.x + 20.0f)
+                    f.fault(f.at("fog"),
+                            "wanted [start, end] in metres from 10 to 2000, the end at least 20 "
+                            "past the start, got [" +
+                                number(fog.x) + "," + number(fog.y) + "]");
+                else
+                    look.fog = fog;
+            }
+            f.object("sun", false, {"height", "heading", "colour", "strength"}, [&](Fields& sun) {
+                if (sun.find("height", false, "")) look.sunHeight = sun.real("height", 45.0f, 3.0, 90.0);
+                if (sun.find("heading", false, "")) look.sunHeading = sun.yaw("heading");
+                look.sunColour = sun.colour("colour");
+                if (sun.find("strength", false, "")) look.sunStrength = sun.real("strength", 1.0f, 0.0, 2.0);
+            });
+            look.ground = f.colour("ground");
+            look.setting = f.choice("setting", LookSetting::Fields, settings);
+            f.object("skyline", false, {"kind", "colour", "height"}, [&](Fields& sky) {
+                look.skyline = sky.choice("kind", SkylineKind::None, skylines, true);
+                look.skylineColour = sky.colour("colour");
+                if (sky.find("height", false, "")) look.skylineHeight = sky.real("height", 30.0f, 5.0, 300.0);
+            });
+            if (const Json* props = f.find("props", false, "")) {
+                if (!props->is_array() || props->size() > 8) {
+                    f.fault(f.at("props"), "wanted a list of at most 8 prop kinds, got " + shown(*props));
+                } else {
+                    std::vector<DressingKind> kinds;
+                    std::vector<std::string_view> names;
+                    for (const auto& c : dressings) names.push_back(c.first);
+                    for (std::size_t i = 0; i < props->size(); ++i) {
+                        const Json& item = (*props)[i];
+                        bool known = false;
+                        for (const auto& [name, kind] : dressings)
+                            if (item.is_string() && item.get<std::string>() == name) {
+                                kinds.push_back(kind);
+                                known = true;
+                            }
+                        if (!known)
+                            f.fault(f.at("props") + "[" + std::to_string(i) + "]",
+                                    "wanted one of " + quotedList(names) + ", got " + shown(item));
+                    }
+                    look.props = kinds;
+                }
+            }
+            f.object("water", false, {"at", "size", "colour"}, [&](Fields& w) {
+                look.waterAt = w.point("at", true);
+                look.waterSize = w.sizes<2>("size", glm::vec2(100.0f), true);
+                look.waterColour = w.colour("colour");
+            });
+            look.windows = f.flag("windows", false);
+            f.object("opening", false, {"first", "second", "chase"}, [&](Fields& o) {
+                if (level.mode == "parking")
+                    o.fault(f.at("opening"), "only drift and stunt levels open with fly-bys; wanted no opening");
+                if (o.find("first", false, "")) look.firstShot = o.points("first");
+                if (o.find("second", false, "")) look.secondShot = o.points("second");
+                if (o.find("chase", false, "")) {
+                    look.chaseShot = o.point("chase", true);
+                    if (look.chaseShot && glm::length(*look.chaseShot) < 3.0f) {
+                        o.fault(o.at("chase"), "wanted a place at least 3 m from the car, got one " +
+                                                   number(glm::length(*look.chaseShot)) + " m from it");
+                        look.chaseShot.reset();
+                    }
+                }
+            });
+            level.look = look;
+        });
+}
 
 Path readPath(Fields& f, const LevelRules* rules, bool named) {
     Path path;
@@ -429,6 +524,10 @@ void readLevel(Fields& top, LevelFile& level) {
     // Scene 2 lights its towns alone: a light there would silently do nothing.
     if (level.mode == "parking" && top.find("light", false, ""))
         top.fault("light", "only drift and stunt levels have a light of their own; wanted no light");
+    if (level.kind == LevelKind::Town && top.find("look", false, ""))
+        top.fault("look", "a town is seen in the look of the level played in it; wanted no look");
+    else
+        readLook(top, level);
     top.each("route", 500, {"at", "speed", "indicator", "wait", "until", "reverse", "drift", "boost"}, [&](Fields& f) {
         RouteWaypoint w;
         w.at = f.point("at", true);
@@ -500,7 +599,7 @@ LevelLoad LevelLoader::parse(std::string_view text, const std::string& label) {
         Fields top(result.errors, label, json, "",
                    {"format",     "kind",  "mode",     "name",         "goal",     "town",    "start",   "ground",
                     "roads",      "kerbs", "barriers", "props",        "markings", "volumes", "markers", "paths",
-                    "population", "route", "arrows",   "streetLights", "ramps",    "clock",   "light"});
+                    "population", "route", "arrows",   "streetLights", "ramps",    "clock",   "light",   "look"});
         if (top.isObject()) readLevel(top, level);
     } catch (const Json::exception& e) {
         // Each field is checked before it is read, so this is a fault of the loader; still one line, not a crash.

@@ -10,6 +10,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "scenery/TextureScroll.h"
 #include "scenes/DrawnPart.h"
 
 namespace blinker {
@@ -23,12 +24,17 @@ GameObject& drawnBox(Scene& scene, GameObject& parent, std::string_view name, gl
 
 GameObject& buildGuideArrow(Scene& scene, GameObject& parent, const Marker& place) {
     GameObject& arrow = scene.create("GuideArrow", &parent);
-    arrow.transform().setLocalPosition(place.at + glm::vec3(0, 4.5f, 0));
-    // Tipped up toward the driver, so from behind it reads as a chevron pointing on.
-    arrow.transform().setLocalEulerAngles({-55, place.yaw, 0});
+    // Painted on the ground where the driver looks, never in the way of the view.
+    arrow.transform().setLocalPosition(place.at + glm::vec3(0, 0.045f, 0));
+    arrow.transform().setLocalEulerAngles({0, place.yaw, 0});
     const glm::vec3 yellow{1.0f, 0.78f, 0.1f};
-    drawnBox(scene, arrow, "ChevronLeft", {-0.95f, 0, -0.2f}, {0.7f, 0.3f, 3.0f}, yellow, yellow * 0.9f, {0, 40, 0});
-    drawnBox(scene, arrow, "ChevronRight", {0.95f, 0, -0.2f}, {0.7f, 0.3f, 3.0f}, yellow, yellow * 0.9f, {0, -40, 0});
+    for (const float back : {0.0f, -3.2f}) {
+        GameObject& left = drawnBox(scene, arrow, "ChevronLeft", {-1.1f, 0, back - 0.9f}, {0.8f, 0.03f, 3.4f}, yellow,
+                                    yellow * 0.9f, {0, 40, 0});
+        GameObject& right = drawnBox(scene, arrow, "ChevronRight", {1.1f, 0, back - 0.9f}, {0.8f, 0.03f, 3.4f}, yellow,
+                                     yellow * 0.9f, {0, -40, 0});
+        for (GameObject* o : {&left, &right}) o->getComponent<MeshRenderer>()->setCastShadows(false);
+    }
     arrow.setActive(false);
     return arrow;
 }
@@ -105,10 +111,37 @@ void buildRamp(Scene& scene, GameObject& parent, const Ramp& ramp) {
     const float backTop = std::max(h * (1.0f - 0.4f / l), h * 0.05f);
     back.transform().setLocalPosition({0, backTop / 2, l - 0.2f});
     back.addComponent<BoxCollider>().setSize({w, backTop, 0.4f});
-    // A painted lip marks a jump's top edge; a banked piece is road, and carries none.
+    // Drawn only, over the body: chevrons up the face, warning stripes down the sides.
+    const float faceLength = std::sqrt(h * h + l * l);
+    if (h > 0.05f) {
+        const float across = std::max(1.0f, std::round(w / 3.0f));
+        MeshRenderer& face = drawnPart(scene, &root, "RampFace",
+                                       meshes::plane({across, std::max(1.0f, std::round(faceLength / (w / across)))}),
+                                       glm::vec3(0, h / 2, l / 2) + normal * 0.012f, {w * 0.92f, 1.0f, faceLength},
+                                       {1.0f, 0.6f, 0.2f}, TextureKind::Chevron, {-glm::degrees(angle), 0, 0});
+        face.setCastShadows(false);
+        for (float side : {-1.0f, 1.0f})
+            drawnPart(scene, &root, "RampSide", meshes::wedge(), {side * (w / 2 + 0.02f), h / 2, l / 2}, {0.04f, h, l},
+                      {1, 1, 1}, TextureKind::Hazard)
+                .setCastShadows(false);
+    }
+    // A striped lip marks a jump's top edge; a banked piece is road, and carries none.
     if (ramp.roll != 0.0f) return;
-    const glm::vec3 paint{1.0f, 0.55f, 0.1f};
-    drawnBox(scene, root, "RampLip", {0, h + 0.02f, l - 0.1f}, {w, 0.05f, 0.25f}, paint, paint * 0.6f);
+    drawnPart(scene, &root, "RampLip", meshes::box(), {0, h, l - 0.14f}, {w + 0.08f, 0.08f, 0.3f}, {1, 1, 1},
+              TextureKind::Hazard, glm::vec3(0.0f), {0.35f, 0.25f, 0.02f});
+}
+
+void buildBoostPad(Scene& scene, GameObject& volume) {
+    const BoxCollider* box = volume.getComponent<BoxCollider>();
+    if (!box) return;
+    const glm::vec3 size = box->size();
+    const glm::vec3 cyan{0.25f, 0.9f, 1.0f};
+    MeshRenderer& pad =
+        drawnPart(scene, &volume, "BoostPad", meshes::plane({std::max(1.0f, std::round(size.x / 4.0f)), 1.0f}),
+                  {0, 0.045f, 0}, {size.x, 1.0f, size.z}, cyan, TextureKind::Chevron, glm::vec3(0.0f), cyan * 0.45f);
+    pad.setCastShadows(false);
+    TextureScroll& scroll = pad.gameObject().addComponent<TextureScroll>();
+    scroll.scrollSpeed = {0.0f, -1.5f};  // toward the jump
 }
 
 void tagFinishMarks(Scene& scene, GameObject& root, const std::vector<std::pair<std::string, GameObject*>>& markers) {

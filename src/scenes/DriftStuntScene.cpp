@@ -1,6 +1,8 @@
 #include "scenes/DriftStuntScene.h"
 
 #include <array>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 
 #include "car_controls/DrivingKeyShortcuts.h"
@@ -28,6 +30,7 @@
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelFaultScreen.h"
 #include "scenes/LevelLighting.h"
+#include "scenes/LevelLook.h"
 #include "scenes/ShowWith.h"
 #include "scenes/TitleCard.h"
 #include "state/StoreKeys.h"
@@ -68,6 +71,8 @@ ModeContent buildMode(Scene& scene, LevelBuilder& builder, const DriftStuntLevel
         }
         for (const Marker& light : level.streetLights) buildStreetLight(scene, root, light);
         for (const Ramp& ramp : level.ramps) buildRamp(scene, root, ramp);
+        for (GameObject* volume : built.volumes)
+            if (volume->compareTag("PlayerBoost")) buildBoostPad(scene, *volume);
         if (const auto slots = drift ? DriftLevelFacts::planes(i) : std::nullopt) {
             planes[slots->first] = &buildPlane(scene, root, *level.pathsNamed("Plane1").front());
             planes[slots->second] = &buildPlane(scene, root, *level.pathsNamed("Plane2").front());
@@ -96,7 +101,12 @@ GameObject& openingCamera(Scene& scene, const char* name, const LevelFile* level
     fly.target = &car;
     fly.seconds = second ? 5.0f : 2.5f;
     const std::vector<const Path*> paths = level ? level->pathsNamed(name) : std::vector<const Path*>{};
-    if (!paths.empty()) {
+    // A look's own opening shot comes before the level's path of that name.
+    const std::vector<glm::vec3>* shot =
+        level && level->look ? (second ? &level->look->secondShot : &level->look->firstShot) : nullptr;
+    if (shot && shot->size() >= 2) {
+        fly.points = *shot;
+    } else if (!paths.empty()) {
         fly.points = paths.front()->points;
     } else if (start) {
         // Low in front of the car and wide to one side, or a high pass from behind.
@@ -139,10 +149,18 @@ void buildCelebration(Scene& scene, RefList<GameObject>& into, const BuiltLevel*
     for (int i = 0; i < 4; ++i) {
         GameObject& burst = scene.create(name + std::to_string(i));
         burst.transform().setPosition(at + glm::vec3(0, 2.5f + 1.0f * i, 0));
-        for (int k = 0; k < 6; ++k) {
-            const float a = glm::radians(60.0f * k + 15.0f * i);
-            drawnBox(scene, burst, "Confetti", {std::cos(a) * (2.0f + i), 0.3f * k, std::sin(a) * (2.0f + i)},
-                     glm::vec3(0.35f), colours[(i + k) % 4], colours[(i + k) % 4]);
+        // Small pieces of paper, each tumbling on its own as the burst turns.
+        for (int k = 0; k < 16; ++k) {
+            const float a = glm::radians(22.5f * k + 11.0f * i);
+            const float r = 1.2f + 0.35f * ((k * 7 + i * 3) % 9);
+            const glm::vec3 colour = colours[(i + k) % 4];
+            const glm::vec3 place{std::cos(a) * r, 0.22f * static_cast<float>((k * 5) % 11), std::sin(a) * r};
+            GameObject& piece = drawnBox(scene, burst, "Confetti", place, {0.16f, 0.012f, 0.11f}, colour, colour * 0.5f,
+                                         {37.0f * k, 53.0f * static_cast<float>(k + i), 0});
+            piece.getComponent<MeshRenderer>()->setCastShadows(false);
+            SteadySpin& tumble = piece.addComponent<SteadySpin>();
+            tumble.axis = k % 2 ? SteadySpin::Axis::X : SteadySpin::Axis::Z;
+            tumble.speed = 260.0f + 40.0f * ((k * 3 + i) % 7);
         }
         SteadySpin& spin = burst.addComponent<SteadySpin>();
         spin.axis = SteadySpin::Axis::Y;
@@ -150,6 +168,18 @@ void buildCelebration(Scene& scene, RefList<GameObject>& into, const BuiltLevel*
         burst.setActive(false);
         into.push_back(&burst);
     }
+}
+
+/// The chase camera's swing in starts at `place` (beside the car, in its mount's
+/// space), turned to look where the opening's usual shot looks: at the car.
+void aimChaseShot(DriftStuntController& gp, glm::vec3 place) {
+    const glm::vec3 from = gp.chaseShotPlace;
+    const glm::vec3 look = eulerToQuat(gp.chaseShotTurn) * glm::vec3(0, 0, 1);
+    const glm::vec3 target = std::fabs(look.x) > 1e-3f ? from + look * (-from.x / look.x) : from + look * 12.0f;
+    const glm::vec3 toCar = target - place;
+    if (glm::length(toCar) < 1.0f) return;
+    gp.chaseShotPlace = place;
+    gp.chaseShotTurn = quatToEuler(glm::quatLookAtLH(glm::normalize(toCar), glm::vec3(0, 1, 0)));
 }
 
 }  // namespace
@@ -200,7 +230,8 @@ void buildDriftStuntScene(Scene& scene) {
     rig.setActive(false);  // the opening shows it at its step 5
     GameObject& lens = *driving.view.lens;
     ScreenBlur& blur = lens.addComponent<ScreenBlur>();
-    blur.radius = 1.6f;  // a hint of speed: the road stays readable
+    blur.radius = 3.0f;        // a hint of speed at the edges
+    blur.clearCentre = 0.55f;  // the road ahead and the car stay sharp
     blur.setEnabled(false);
     GameObject& speedLines = buildSpeedLines(scene, lens);
 
@@ -218,8 +249,11 @@ void buildDriftStuntScene(Scene& scene) {
     const ModeContent& content = drift ? driftContent : stuntContent;
     const LevelFile* level = levelInRange ? &set.level(static_cast<int>(storedLevel)) : nullptr;
     const GameObject* start = levelInRange ? content.built[storedLevel].start : nullptr;
-    applyLevelLighting(scene, level ? level->light : LevelLight::Day, sun,
-                       levelInRange ? content.built[storedLevel].root : nullptr);
+    if (level)
+        applyLevelLook(scene, *level, sun, *content.built[storedLevel].root, {level}, {}, 300.0f);
+    else
+        applyLevelLighting(scene, LevelLight::Day, sun, nullptr);
+    if (level && level->look && level->look->chaseShot) aimChaseShot(gp, *level->look->chaseShot);
     if (level) buildTitleCard(scene, levelCardText(*level, static_cast<int>(storedLevel)));
     gp.openingShot1.push_back(&openingCamera(scene, "Camera1", level, start, viewed, false));
     gp.openingShot2.push_back(&openingCamera(scene, "Camera2", level, start, viewed, true));

@@ -149,6 +149,15 @@ void LevelBuilder::barrier(const BarrierLine& barrier, GameObject& root) {
     }
 }
 
+void LevelBuilder::contactShade(GameObject& object, glm::vec2 size) {
+    // Drawn only: the shade where a building meets the ground.
+    Material shade;
+    shade.colour = glm::vec4(0.0f, 0.0f, 0.0f, 0.3f);
+    addMeshObject(scene_, &object, "ContactShade", meshes::plane(), {0, 0.04f, 0}, glm::vec3(0.0f),
+                  {size.x + 2.2f, 1.0f, size.y + 2.2f}, shade)
+        .setCastShadows(false);
+}
+
 void LevelBuilder::prop(const Prop& prop, GameObject& root, BuiltLevel& built) {
     GameObject& object = scene_.create("Prop", &root);
     object.transform().setLocalPosition(prop.at);
@@ -167,13 +176,17 @@ void LevelBuilder::prop(const Prop& prop, GameObject& root, BuiltLevel& built) {
             const glm::vec3 s = prop.size.value_or(glm::vec3(12, 10, 12));
             const glm::vec3 c = prop.colour.value_or(glm::vec3(0.82f, 0.78f, 0.7f));
             drawnPart(scene_, &object, "Walls", meshes::box(), {0, s.y * 0.5f, 0}, s, c, TextureKind::Concrete);
+            // The walls cast the building's shadow; roof and windows add nothing to it.
             drawnPart(scene_, &object, "Roof", meshes::box(), {0, s.y + 0.2f, 0}, {s.x + 0.4f, 0.4f, s.z + 0.4f},
-                      c * 0.7f);
+                      c * 0.7f)
+                .setCastShadows(false);
             // A band of dark windows on each floor's front and back.
             for (float y = 2.0f; y + 1.0f < s.y; y += 3.2f)
                 drawnPart(scene_, &object, "Windows", meshes::box(), {0, y, 0}, {s.x + 0.05f, 1.2f, s.z + 0.05f},
-                          {0.28f, 0.34f, 0.42f});
+                          {0.28f, 0.34f, 0.42f})
+                    .setCastShadows(false);
             collider(s, {0, s.y * 0.5f, 0});
+            contactShade(object, {s.x, s.z});
             break;
         }
         case PropKind::Tree: {

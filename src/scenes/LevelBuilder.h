@@ -49,6 +49,8 @@ private:
     void barrier(const BarrierLine& barrier, GameObject& root);
     void prop(const Prop& prop, GameObject& root, BuiltLevel& built);
     void marking(const Marking& marking, GameObject& root);
+    /// A soft shade on the ground round `object`'s foot, `size` (x, z) across.
+    void contactShade(GameObject& object, glm::vec2 size);
 
     Scene& scene_;
     const CarCatalogue& cars_;

@@ -32,6 +32,7 @@
 #include "scenes/DrivingRig.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/LevelFaultScreen.h"
+#include "scenes/LevelLook.h"
 #include "scenes/Minimap.h"
 #include "scenes/NoticeLog.h"
 #include "scenes/ParkingMark.h"
@@ -334,7 +335,7 @@ void buildParkingScene(Scene& scene) {
     SettingsStore& store = engine.store();
     const std::int64_t storedLevel = store.getInt(keys::ParkingRuleLevels);
     const bool levelInRange = storedLevel >= 0 && storedLevel < Levels::LevelCount;
-    lightDrivingScene(scene, true, 70.0f, 150.0f, {50.0f, -35.0f, 0.0f});
+    Light& sun = lightDrivingScene(scene, true, 70.0f, 150.0f, {50.0f, -35.0f, 0.0f});
 
     GameObject& managerObject = scene.create("GameManager");
     ParkingController& gm = managerObject.addComponent<ParkingController>();
@@ -366,6 +367,14 @@ void buildParkingScene(Scene& scene) {
         root.setActive(false);
         gm.levelObjects.push_back(&root);
         gm.startMarkers.push_back(built[i].start);
+    }
+
+    // The look of the level that plays: its light, sky and the land round its town.
+    if (levelInRange) {
+        const LevelFile& level = set.level(static_cast<int>(storedLevel));
+        const int town = level.town == "Track2" ? 1 : 0;
+        applyLevelLook(scene, level, sun, *built[storedLevel].root, {&level, &set.town(town)},
+                       {town == 0 ? gm.town1.get() : gm.town2.get()}, 150.0f);
     }
 
     // Shared objects, each from its level's marker or path (docs/LEVELS.md).

@@ -157,10 +157,13 @@ TEST_F(GamePlay2Test, TheOpeningsCameraJumpsEasesBackStopsTheEngineAndClearsTheO
     EXPECT_TRUE(car().engineRunning()) << "the engine runs from the creation";
     advance(8.05f);
     Transform& lens = gp().chaseCamera->transform();
-    EXPECT_LT(glm::length(lens.localPosition() - glm::vec3(14.68f, 6.91f, 16.73f)), 1e-3f) << "step 6 jumps";
+    // To the place drift level 0's look gives its swing in (each level flies its own).
+    const glm::vec3 jump{9, 3, 6};
+    EXPECT_EQ(gp().chaseShotPlace, jump);
+    EXPECT_LT(glm::length(lens.localPosition() - jump), 1e-3f) << "step 6 jumps";
     advance(2.95f);  // 11: halfway through step 7's 2 s ease back
     EXPECT_GT(glm::length(lens.localPosition()), 0.5f);
-    EXPECT_LT(glm::length(lens.localPosition()), glm::length(glm::vec3(14.68f, 6.91f, 16.73f)) - 0.5f);
+    EXPECT_LT(glm::length(lens.localPosition()), glm::length(jump) - 0.5f);
     advance(1.05f);  // 12.05: step 8
     EXPECT_LT(glm::length(lens.localPosition()), 1e-3f);
     EXPECT_TRUE(gp().fadeUp->getComponent<Animator>()->enabled());
@@ -195,7 +198,9 @@ TEST_F(GamePlay2Test, ALevelIsLitByItsFilesLightAndItsHillsAreSolid) {
             EXPECT_LT(look.fogColour.g, 0.5f);
         } else {
             EXPECT_LT(sun.direction().y, -0.7f) << "the day's high sun";
-            EXPECT_FLOAT_EQ(look.skyColour.b, 0.92f);
+            // The horizon is the level's own pale haze; the sky dome carries the blue overhead.
+            EXPECT_GT(look.skyColour.b, 0.7f);
+            EXPECT_EQ(look.skyColour, look.fogColour);
         }
         // A street light's lamp glows twice as strongly at dusk.
         for (GameObject* light : scene.findAllWithTag("Lights")) {

@@ -11,6 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "../vehicle/VehicleTestSupport.h"
+#include "cars/CatalogueCarLook.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/postfx/ScreenBlur.h"
@@ -557,4 +560,68 @@ TEST_F(RenderGl, OddInputsDrawSafely) {
     image = w.draw(2, 40);
     EXPECT_EQ(image.width, 40);
     EXPECT_TRUE(near(image.at(20, 20), {255, 0, 0}));
+}
+
+TEST_F(RenderGl, TwoFramesOfARollingCarDifferAtTheWheelAndNotOnTheBody) {
+    using vehicletest::catalogue;
+    using vehicletest::Frame;
+    Engine engine;
+    Log::get().setEcho(false);
+    engine.service<AudioSystem>().setHeadless(true);
+    CarController* controller = nullptr;
+    engine.scenes().registerScene(0, [&](Scene& s) {
+        RenderSettings::of(s).ambientColour = glm::vec3(0.6f);
+        RenderSettings::of(s).skyColour = {0, 0, 1};
+        vehicletest::addFloor(s);
+        GameObject& car = s.create("Car");
+        car.transform().setPosition({0.0f, 0.02f, 0.0f});
+        controller = &buildCar(car, catalogue().carSettingsFor(0));
+        buildCarLook(car, *catalogue().car(0), 0);
+        GameObject& sun = s.create("Sun");
+        sun.transform().setEulerAngles({50, 30, 0});
+        sun.addComponent<Light>();
+        // A camera riding beside the car, looking square at its left front wheel: only what turns changes.
+        const WheelSettings& front = catalogue().car(0)->settings.wheels.front();
+        GameObject& eye = s.create("Eye", &car);
+        eye.transform().setLocalPosition({front.position.x - 2.6f, front.radius, front.position.z});
+        eye.transform().setLocalEulerAngles({0, 90, 0});
+        eye.addComponent<Camera>().setFieldOfView(30.0f);
+    });
+    engine.scenes().loadNow(0);
+    auto run = [&](int frames) {
+        for (int i = 0; i < frames; ++i) engine.frame(Frame);
+    };
+    GraphicsSettings& settings = engine.service<GraphicsSettings>();
+    settings.setQuality(0);
+    auto draw = [&] {
+        gl().renderer->render(engine.scene(), settings, kSize, kSize);
+        Image image;
+        EXPECT_TRUE(gl().renderer->readFrame(image));
+        return image;
+    };
+    // Pixels that changed clearly within [x0, x1) x [y0, y1).
+    auto changed = [](const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const glm::u8vec4 p = a.at(x, y), q = b.at(x, y);
+                n += std::abs(p.x - q.x) + std::abs(p.y - q.y) + std::abs(p.z - q.z) > 40;
+            }
+        return n;
+    };
+    run(50);  // the suspension settles
+    const Image still1 = draw();
+    run(5);
+    const Image still2 = draw();
+    // The rim fills the middle of the picture; the upper body its top rows.
+    EXPECT_EQ(changed(still1, still2, 22, 22, 42, 42), 0) << "a car at rest draws the same twice";
+    controller->holdInput(InputChannel::Throttle, 0.5f);
+    run(50);
+    const Image moving1 = draw();
+    run(2);
+    const Image moving2 = draw();
+    EXPECT_GT(changed(moving1, moving2, 22, 22, 42, 42), 12) << "the rim's spokes have turned";
+    EXPECT_LT(changed(moving1, moving2, 8, 0, 56, 8), 6) << "the body above the wheel rides along unchanged";
+    Log::get().take();
+    Log::get().setEcho(true);
 }

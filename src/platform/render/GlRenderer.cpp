@@ -83,8 +83,14 @@ void main() {
 constexpr const char* kCopyFragment = R"(
 in vec2 vUv;
 uniform sampler2D uSource;
+uniform vec2 uClear;  // x: the sharp middle's radius (0 for none), y: the picture's width over its height
 layout(location = 0) out vec4 oColour;
-void main() { oColour = vec4(texture(uSource, vUv).rgb, 1.0); }
+void main() {
+    // Over a sharp middle, the blur fades in toward the edges.
+    float away = length((vUv - 0.5) * vec2(uClear.y, 1.0) * 2.0);
+    float edge = uClear.x > 0.0 ? smoothstep(uClear.x, uClear.x + 0.35, away) : 1.0;
+    oColour = vec4(texture(uSource, vUv).rgb, edge);
+}
 )";
 
 // How long the main thread submits before handing the GL what it has: a
@@ -135,7 +141,7 @@ struct GlRenderer::Impl {
     const LitProgram* litPlain = nullptr;
     GLuint shadowProgram = 0, blurProgram = 0, copyProgram = 0;
     GLint shadowViewProjection = -1;
-    GLint blurSource = -1, blurStep = -1, blurWeights = -1, copySource = -1;
+    GLint blurSource = -1, blurStep = -1, blurWeights = -1, copySource = -1, copyClear = -1;
 
     std::array<GLuint, kTextureKindCount> textures{};
     GLuint screenVao = 0;
@@ -353,6 +359,7 @@ bool GlRenderer::Impl::init(std::string& error, std::future<SurfaceTextures> sur
     blurStep = at(blurProgram, "uStep");
     blurWeights = at(blurProgram, "uWeights");
     copySource = at(copyProgram, "uSource");
+    copyClear = at(copyProgram, "uClear");
 
     SurfaceTextures images = surfaceTextures.get();
     for (std::size_t k = 0; k < images.size(); ++k) textures[k] = makeTexture(images[k]);
@@ -690,8 +697,15 @@ void GlRenderer::Impl::blur(GLuint target, int width, int height, const ScreenBl
     glViewport(0, 0, width, height);
     glUseProgram(copyProgram);
     glUniform1i(copySource, 0);
+    const float clear = settings.usableClearCentre();
+    glUniform2f(copyClear, clear, static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
+    if (clear > 0.0f) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
     glBindTexture(GL_TEXTURE_2D, blurA.colour);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_BLEND);
     glBindVertexArray(0);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);

@@ -5,8 +5,8 @@
 namespace blinker {
 
 namespace {
-constexpr std::array<const char*, kTextureKindCount> kNames{"none", "asphalt", "laneLines", "zebra",
-                                                            "kerb", "checker", "grass",     "concrete"};
+constexpr std::array<const char*, kTextureKindCount> kNames{"none",    "asphalt", "laneLines", "zebra",   "kerb",
+                                                            "checker", "grass",   "concrete",  "chevron", "hazard"};
 }
 
 const char* textureKindName(TextureKind kind) {

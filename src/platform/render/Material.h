@@ -15,8 +15,21 @@
 namespace blinker {
 
 /// Textures made in code at start-up; `None` is plain white.
-enum class TextureKind : std::uint8_t { None, Asphalt, LaneLines, Zebra, Kerb, Checker, Grass, Concrete };
-inline constexpr int kTextureKindCount = 8;
+/// `Chevron`: arrows pointing along v (boost pads); `Hazard`: diagonal warning
+/// stripes (a ramp's lip and sides).
+enum class TextureKind : std::uint8_t {
+    None,
+    Asphalt,
+    LaneLines,
+    Zebra,
+    Kerb,
+    Checker,
+    Grass,
+    Concrete,
+    Chevron,
+    Hazard
+};
+inline constexpr int kTextureKindCount = 10;
 
 const char* textureKindName(TextureKind kind);
 std::optional<TextureKind> textureKindFromName(std::string_view name);

@@ -89,6 +89,13 @@ glm::vec3 texel(TextureKind kind, float u, float v, int x, int y) {
             if (u < 0.012f || v < 0.012f) g *= 0.7f;  // joints between slabs
             return glm::vec3(g, g * 0.99f, g * 0.96f);
         }
+        case TextureKind::Chevron: {
+            // Two arrows a tile, their points toward +v, white on a dark ground.
+            const float band = std::fmod(v + std::abs(u - 0.5f) * 0.6f, 0.5f);
+            return band < 0.2f ? kWhite : glm::vec3(0.08f, 0.08f, 0.1f);
+        }
+        case TextureKind::Hazard:
+            return std::fmod(u + v, 0.5f) < 0.25f ? glm::vec3(0.95f, 0.75f, 0.08f) : glm::vec3(0.08f, 0.08f, 0.08f);
     }
     return glm::vec3(1.0f);
 }

@@ -1,6 +1,9 @@
-// How a car is drawn: child objects built from primitives, one low-poly
-// silhouette per kind of car, with wheels that roll and steer, lamps that
-// light, and an engine hum that follows the revs. The same in every scene.
+// How a car is drawn: a body made from the look's few numbers (length, width,
+// roof line, bonnet and boot, wheel size and ride height, colours) in the shape
+// of its kind (bevelled body cut round its wheels, a glasshouse of tinted
+// glass, bumpers, lamps of their own), with wheels that roll and steer on the
+// physics wheels, lamps that light, and an engine hum that follows the revs.
+// The same in every scene.
 #pragma once
 
 #include <string>
@@ -47,7 +50,9 @@ public:
     RefList<GameObject> wheels;  ///< steering pivots, one per controller wheel
     RefList<GameObject> tyres;   ///< the spinning parts inside the pivots
     RefList<MeshRenderer> brakeLamps;
-    std::vector<float> wheelOut;  ///< how far each drawn wheel sits outboard of its physics wheel (m)
+    Ref<GameObject> shadowBlob;  ///< the shade under the car, kept on the ground its wheels touch
+    /// How far each drawn wheel sits outboard of its physics wheel (m): 0, the body is cut round them.
+    std::vector<float> wheelOut;
     glm::vec3 brakeGlow{1.0f, 0.08f, 0.05f};
 
     void LateUpdate() override;

@@ -69,7 +69,8 @@ public:
         for (const auto& [key, value] : json_.items()) {
             bool known = false;
             for (std::string_view k : keys) known = known || k == key;
-            if (!known) fault(at(key.c_str()), "unknown field; wanted one of " + quotedList(keys));
+            // The key is the file's own text: shown cut, like any value.
+            if (!known) fault(at(cut(key).c_str()), "unknown field; wanted one of " + quotedList(keys));
         }
     }
 

@@ -5,7 +5,7 @@ BLINKER_PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libbullet-dev libimgui-dev
   nlohmann-json3-dev libsqlite3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev xvfb xauth libgl1-mesa-dri
+  libpng-dev xvfb xauth libgl1-mesa-dri xdotool python3
   librsvg2-bin dpkg-dev lintian desktop-file-utils appstream
   clang-format clang libclang-rt-14-dev
 )

@@ -16,6 +16,7 @@
 #include "app/FrontendNames.h"
 #include "app/GameContent.h"
 #include "app/GameView.h"
+#include "app/HudLog.h"
 #include "app/OutputFile.h"
 #include "app/RenderNames.h"
 #include "app/ReplayRun.h"
@@ -270,6 +271,20 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (options.headless) out << "blinker: running headless, with no window or sound\n";
     out.flush();
+    std::unique_ptr<HudLog> hudLog;
+    if (options.hudLog) {
+        const WindowSize size = options.window.value_or(WindowSize{1280, 720});
+        hudLog = std::make_unique<HudLog>(options.hudLog->string(),
+                                          static_cast<float>(size.width) / static_cast<float>(size.height));
+        if (!hudLog->ok()) {
+            err << "blinker: --hud-log " << options.hudLog->string() << ": cannot be written\n";
+            return 1;
+        }
+    }
+    const auto frame = [&](double seconds) {
+        engine.frame(seconds);
+        if (hudLog) hudLog->afterFrame(engine, seconds);
+    };
 
     if (options.screenshot) {
         // Fixed 60 Hz frames and the full picture (unless --render-scale says
@@ -277,7 +292,7 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
         if (!options.renderScale) engine.service<GraphicsSettings>().setRenderScale(1.0);
         const int frames = std::max(1, static_cast<int>(std::lround(options.after * 60.0)));
         for (int i = 0; i < frames && !stopRequested; ++i) {
-            engine.frame(1.0f / 60.0f);
+            frame(1.0f / 60.0f);
             if (i + 1 < frames) view->present();
         }
         std::string error;
@@ -298,7 +313,7 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
             const auto now = Clock::now();
             const double seconds = std::min(LongestFrame, std::chrono::duration<double>(now - last).count());
             last = now;
-            engine.frame(static_cast<float>(seconds));
+            frame(static_cast<float>(seconds));
             view->present();
         }
         return finish(0);
@@ -310,7 +325,7 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
         const auto now = Clock::now();
         const double seconds = std::min(LongestFrame, std::chrono::duration<double>(now - last).count());
         last = now;
-        engine.frame(static_cast<float>(seconds));
+        frame(static_cast<float>(seconds));
         std::this_thread::sleep_until(next);
         next += period;
         if (next < Clock::now()) next = Clock::now() + period;  // a stall is not caught up frame by frame
@@ -334,7 +349,9 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     // What a run writes at its end is checked before it starts: a device or a FIFO is never replaced.
     const std::pair<const char*, std::optional<std::filesystem::path>> outputs[] = {
-        {"--record", parse.options.record}, {"--screenshot", parse.options.screenshot}};
+        {"--record", parse.options.record},
+        {"--screenshot", parse.options.screenshot},
+        {"--hud-log", parse.options.hudLog}};
     for (const auto& [option, file] : outputs) {
         if (!file) continue;
         if (const std::string fault = outputFileFault(*file); !fault.empty()) {

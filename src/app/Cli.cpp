@@ -43,6 +43,16 @@ std::string conflictOf(const CliOptions& o) {
         if (!o.scenarios.empty())
             return "--play wants no --scenario beside it (scenarios choose their own levels), got both";
     }
+    if (o.hudLog) {
+        // The log follows the frames of a run of the game; the other runs draw no screen of their own.
+        const std::pair<bool, const char*> others[] = {{o.autoplay.has_value(), "--autoplay"},
+                                                       {o.replay.has_value(), "--replay"},
+                                                       {!o.scenarios.empty(), "--scenario"},
+                                                       {o.checkLevels.has_value(), "--check-levels"}};
+        for (const auto& [given, name] : others)
+            if (given)
+                return std::string("--hud-log wants a run of the game (--play, --testdrive or the menu), got ") + name;
+    }
     if (o.carGiven && !o.testdrive && !playChosen(o))
         return "--car wants --testdrive or --play beside it (it picks the car they drive), got neither";
     return {};
@@ -144,6 +154,13 @@ const OptionInfo options[] = {
     {"--replay", "FILE", "play a recorded run back (headless unless --window is given) and check it ends as recorded",
      [](CliOptions& o, const std::vector<std::string>& v) {
          o.replay = v.front();
+         return std::string();
+     }},
+    {"--hud-log", "FILE",
+     "write what the driving screen shows to FILE, one JSON line every 0.1 s (the guidance arrow, speed, panels, "
+     "buttons and texts showing; see the manual page)",
+     [](CliOptions& o, const std::vector<std::string>& v) {
+         o.hudLog = v.front();
          return std::string();
      }},
     {"--check-levels", "[DIR]",

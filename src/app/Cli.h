@@ -36,6 +36,7 @@ struct CliOptions {
     std::optional<AutoplayChoice> autoplay;       ///< --autoplay
     std::optional<std::filesystem::path> record;  ///< --record: the replay file to write when the run ends
     std::optional<std::filesystem::path> replay;  ///< --replay: the replay file to play back
+    std::optional<std::filesystem::path> hudLog;  ///< --hud-log: what the screen shows, a JSON line every 0.1 s
     int preset = 4;                               ///< with --testdrive: behaviour preset 0..4
     bool noAds = false;                           ///< adverts are asked for and recorded, never shown
     std::optional<double> renderScale;            ///< --render-scale: the 3D scene's share of the window, 0.5 to 1

@@ -99,6 +99,7 @@ TEST(ReplayCli, RecordAndScreenshotWriteOnlyToAFileOrANewPath) {
         {{"--autoplay", "parking:0", "--record"}, dir / "run.sock", fs::file_type::socket, "a socket"},
         {{"--autoplay", "parking:0", "--record"}, dir / "folder", fs::file_type::directory, "a folder"},
         {{"--showcase", "--after", "0", "--screenshot"}, dir / "shot.png", fs::file_type::directory, "a folder"},
+        {{"--play", "parking:0", "--headless", "--hud-log"}, dir / "run.fifo", fs::file_type::fifo, "a FIFO"},
     };
     if (device)
         cases.push_back(

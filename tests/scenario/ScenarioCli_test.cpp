@@ -253,29 +253,15 @@ TEST(ScenarioCli, HelpListsEveryOptionOnItsOwnLine) {
     EXPECT_TRUE(usage.starts_with(
         "usage: blinker [--headless] [--window WxH] [--screenshot FILE.png] [--after SECONDS] "
         "[--showcase] [--testdrive] [--play MODE:N] [--autoplay WHAT] [--record FILE] [--replay FILE] "
-        "[--check-levels [DIR]] [--car N] [--preset P] [--render-scale S] [--fps N] "
+        "[--hud-log FILE] [--check-levels [DIR]] [--car N] [--preset P] [--render-scale S] [--fps N] "
         "[--no-ads] [--assets DIR] [--data-dir DIR] [--scenario FILE...] [--help] [--version]\n"));
-    for (const char* option : {"\n  --headless ",
-                               "\n  --window WxH ",
-                               "\n  --screenshot FILE.png ",
-                               "\n  --after SECONDS ",
-                               "\n  --showcase ",
-                               "\n  --testdrive ",
-                               "\n  --play MODE:N ",
-                               "\n  --autoplay WHAT ",
-                               "\n  --record FILE ",
-                               "\n  --replay FILE ",
-                               "\n  --check-levels [DIR] ",
-                               "\n  --car N ",
-                               "\n  --preset P ",
-                               "\n  --render-scale S ",
-                               "\n  --fps N ",
-                               "\n  --no-ads ",
-                               "\n  --assets DIR ",
-                               "\n  --data-dir DIR ",
-                               "\n  --scenario FILE... ",
-                               "\n  --help ",
-                               "\n  --version "})
+    for (const char* option :
+         {"\n  --headless ",    "\n  --window WxH ",  "\n  --screenshot FILE.png ", "\n  --after SECONDS ",
+          "\n  --showcase ",    "\n  --testdrive ",   "\n  --play MODE:N ",         "\n  --autoplay WHAT ",
+          "\n  --record FILE ", "\n  --replay FILE ", "\n  --hud-log FILE ",        "\n  --check-levels [DIR] ",
+          "\n  --car N ",       "\n  --preset P ",    "\n  --render-scale S ",      "\n  --fps N ",
+          "\n  --no-ads ",      "\n  --assets DIR ",  "\n  --data-dir DIR ",        "\n  --scenario FILE... ",
+          "\n  --help ",        "\n  --version "})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 
     std::ostringstream out, err;

@@ -13,6 +13,7 @@
 
 #include "app/App.h"
 #include "app/GameView.h"
+#include "app/HudLog.h"
 #include "app/ReplayRun.h"
 #include "autopilot/Autopilot.h"
 #include "platform/core/Engine.h"
@@ -85,20 +86,21 @@ void openUpTo(SettingsStore& store, const AutopilotLevel& level) {
 /// to the clock in the window.
 class FrameLoop {
 public:
-    FrameLoop(Engine& engine, GameView* view) : engine_(engine), view_(view) {
+    FrameLoop(Engine& engine, GameView* view, HudLog* hudLog) : engine_(engine), view_(view), hudLog_(hudLog) {
         if (view_) engine_.setMaxFixedStepsPerFrame(MostPhysicsStepsPerFrame);
         last_ = Clock::now();
     }
     /// One frame; false once the run should stop (a signal, the window closed).
     bool frame() {
         if (stopSignalled() || engine_.quitRequested() || (view_ && view_->closeRequested())) return false;
-        if (!view_ || fixed_) {
-            engine_.frame(view_ ? 1.0 / 60.0 : HeadlessFrame);
-        } else {
+        double seconds = view_ ? 1.0 / 60.0 : HeadlessFrame;
+        if (view_ && !fixed_) {
             const auto now = Clock::now();
-            engine_.frame(std::min(LongestFrame, std::chrono::duration<double>(now - last_).count()));
+            seconds = std::min(LongestFrame, std::chrono::duration<double>(now - last_).count());
             last_ = now;
         }
+        engine_.frame(seconds);
+        if (hudLog_) hudLog_->afterFrame(engine_, seconds);
         if (view_) view_->present();
         return true;
     }
@@ -109,6 +111,7 @@ private:
     using Clock = std::chrono::steady_clock;
     Engine& engine_;
     GameView* view_;
+    HudLog* hudLog_;
     Clock::time_point last_;
     bool fixed_ = false;
 };
@@ -172,7 +175,17 @@ int runAutoplay(const CliOptions& options, std::ostream& out, std::ostream& err)
         const bool saved = saveAtExit(engine, err);
         return finishRecording(recorder.get(), options, err, saved ? exitCode : 1);
     };
-    FrameLoop loop(engine, view.get());
+    std::unique_ptr<HudLog> hudLog;
+    if (options.hudLog) {
+        const WindowSize size = options.window.value_or(WindowSize{1280, 720});
+        hudLog = std::make_unique<HudLog>(options.hudLog->string(),
+                                          static_cast<float>(size.width) / static_cast<float>(size.height));
+        if (!hudLog->ok()) {
+            err << "blinker: --hud-log " << options.hudLog->string() << ": cannot be written\n";
+            return 1;
+        }
+    }
+    FrameLoop loop(engine, view.get(), hudLog.get());
     std::optional<double> shotAt;
     if (options.screenshot) {
         loop.fixFrames();

@@ -45,8 +45,10 @@ std::string conflictOf(const CliOptions& o) {
     }
     if (o.hudLog) {
         // The log follows the frames of a run of the game; the other runs draw no screen of their own.
-        const std::pair<bool, const char*> others[] = {{o.autoplay.has_value(), "--autoplay"},
-                                                       {o.replay.has_value(), "--replay"},
+        // An autoplay in a window draws its frames too, so its screen can be logged.
+        if (o.autoplay && !o.window)
+            return "--hud-log with --autoplay wants --window (a headless autoplay draws no screen)";
+        const std::pair<bool, const char*> others[] = {{o.replay.has_value(), "--replay"},
                                                        {!o.scenarios.empty(), "--scenario"},
                                                        {o.checkLevels.has_value(), "--check-levels"}};
         for (const auto& [given, name] : others)

@@ -304,13 +304,15 @@ TEST(HudLogCommandLine, GoesWithARunOfTheGameOnly) {
     const Case cases[] = {
         {{"--hud-log"}, "--hud-log wants FILE"},
         {{"--autoplay", "all", "--hud-log", "h"},
-         "--hud-log wants a run of the game (--play, --testdrive or the menu), got --autoplay"},
+         "--hud-log with --autoplay wants --window (a headless autoplay draws no screen)"},
         {{"--replay", "r.replay", "--hud-log", "h"},
          "--hud-log wants a run of the game (--play, --testdrive or the menu), got --replay"},
         {{"--scenario", "a.json", "--hud-log", "h"},
          "--hud-log wants a run of the game (--play, --testdrive or the menu), got --scenario"},
     };
     for (const Case& c : cases) EXPECT_EQ(parseCommandLine(c.args).error, c.error);
+    EXPECT_TRUE(parseCommandLine({"--autoplay", "all", "--window", "1280x720", "--hud-log", "h"}).ok())
+        << "an autoplay in a window draws a screen to log";
 }
 
 }  // namespace

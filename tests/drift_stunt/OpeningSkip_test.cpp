@@ -127,7 +127,7 @@ TEST_F(OpeningTest, ATapEnterSpaceEscapeOrAPadButtonSkipsAndOnlySkips) {
     EXPECT_TRUE(gp().openingPlays()) << "driving keys do not skip";
 }
 
-TEST_F(OpeningTest, ARetryPlaysTheOpeningInThreeSecondsAndTheNextLevelInFull) {
+TEST_F(OpeningTest, ARetryPlaysTheOpeningInOnePointTwoSecondsAndTheNextLevelInFull) {
     load(Drift, 2, 3);
     EXPECT_EQ(gp().openingHolds(), FullOpening);
     retry();
@@ -136,10 +136,10 @@ TEST_F(OpeningTest, ARetryPlaysTheOpeningInThreeSecondsAndTheNextLevelInFull) {
     EXPECT_NE(start.find("Camera1 0 Camera2 0"), std::string::npos)
         << "the fly-bys already seen pass at once: " << start;
     EXPECT_NE(start.find("DrvCamera 1"), std::string::npos) << start;
-    advance(2.9f);
+    advance(1.1f);
     EXPECT_FALSE(gp().engineStartButton->activeSelf());
     advance(0.15f);
-    EXPECT_TRUE(gp().engineStartButton->activeSelf()) << "3 s";
+    EXPECT_TRUE(gp().engineStartButton->activeSelf()) << "1.2 s";
     const std::string shortEnd = openingState();
     load(Drift, 2, 3);
     advance(14.1f);
@@ -158,7 +158,7 @@ TEST_F(OpeningTest, ARetryPlaysTheOpeningInThreeSecondsAndTheNextLevelInFull) {
     EXPECT_EQ(gp().openingHolds(), FullOpening) << "chosen again from the menu: no retry";
 }
 
-TEST_F(OpeningTest, FromTheFailPanelsRetryTheCarDrivesAgainInThreeSecondsWithASkipAndSixWithout) {
+TEST_F(OpeningTest, FromTheFailPanelsRetryTheCarDrivesAgainInThreeSecondsWithASkipAndUnderFiveWithout) {
     for (bool skip : {true, false}) {
         SCOPED_TRACE(skip ? "skipped" : "waited");
         loadDriving(Drift, 9);
@@ -177,7 +177,7 @@ TEST_F(OpeningTest, FromTheFailPanelsRetryTheCarDrivesAgainInThreeSecondsWithASk
         if (skip)
             EXPECT_LT(took, 3.1);
         else
-            EXPECT_NEAR(took, 6.0, 0.1) << "the 3 s change, then the 3 s opening of a retry";
+            EXPECT_NEAR(took, 4.2, 0.1) << "the 3 s change, then the 1.2 s opening of a retry";
     }
 }
 

@@ -29,8 +29,11 @@ std::string GameView::displayFault() {
     // With no display to reach, SDL falls back to a driver that draws where no one sees it.
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool unseen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // A display that is there keeps this connection until the process ends: closing
+    // the only client of a fresh X server makes it reset, and a window opened during
+    // the reset would find no display and draw off-screen.
     if (!unseen) return {};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     return "cannot open a window: there is no display to show it on (check DISPLAY or WAYLAND_DISPLAY)";
 }

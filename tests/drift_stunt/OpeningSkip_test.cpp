@@ -1,5 +1,5 @@
 // The opening of scene 3 cut short: a skip (a tap or a key) ends it as its
-// last step would, a retry plays it in 3 s, and the card at the start names
+// last step would, a retry plays it in 1.2 s, and the card at the start names
 // the level.
 #include <glm/geometric.hpp>
 #include <sstream>
@@ -178,6 +178,26 @@ TEST_F(OpeningTest, FromTheFailPanelsRetryTheCarDrivesAgainInThreeSecondsWithASk
             EXPECT_LT(took, 3.1);
         else
             EXPECT_NEAR(took, 4.2, 0.1) << "the 3 s change, then the 1.2 s opening of a retry";
+    }
+}
+
+TEST_F(OpeningTest, AKeyDriversFirstEnterOnTheFailPanelRetriesAndAFingersOnlyShowsTheFocus) {
+    for (bool finger : {false, true}) {
+        SCOPED_TRACE(finger ? "a finger drove last" : "keys drove");
+        loadDriving(Drift, 9);
+        engine().service<Input>().setWindowSize(1280, 720);  // the panels are laid out for the keys to reach
+        keyFrame(Key::Up);
+        if (finger) {
+            inputFrame([](Input& in) { in.touchDown(1, {20.0f, 20.0f}); });
+            inputFrame([](Input& in) { in.touchUp(1, {20.0f, 20.0f}); });
+        }
+        advance(14.0f);
+        ASSERT_TRUE(gp().failPanel->activeSelf());
+        inputFrame();  // the panel up on screen
+        keyFrame(Key::Enter);
+        advance(3.05f);
+        EXPECT_EQ(gp().openingHolds(), finger ? FullOpening : RetryOpening)
+            << "after keys the panel's focus shows, so the first Enter presses Retry";
     }
 }
 

@@ -149,6 +149,8 @@ public:
     bool keyHeld(Key key) const { return bit(keysHeld_, key); }
     bool keyPressed(Key key) const { return bit(keysPressed_, key); }
     bool keyReleased(Key key) const { return bit(keysReleased_, key); }
+    /// Any key or pad button went down this frame.
+    bool anyKeyOrButtonPressed() const { return keysPressed_ != 0 || padPressed_ != 0; }
 
     bool gamepadConnected() const { return !pads_.empty(); }
     int gamepadCount() const { return static_cast<int>(pads_.size()); }

@@ -465,6 +465,11 @@ void UiSystem::navigate(const Input& input) {
     const bool tab = input.keyPressed(Key::Tab);
     const bool press = input.keyPressed(Key::Enter) || input.keyPressed(Key::Space) || input.padPressed(PadButton::A);
     const bool back = input.keyPressed(Key::Escape) || input.padPressed(PadButton::B);
+    // Keys or a pad used outside a menu (driving, say) count as the first key: the
+    // panel that comes up next shows its focus and takes Enter at once.
+    const bool pointerDown = std::any_of(input.pointerEvents().begin(), input.pointerEvents().end(),
+                                         [](const PointerEvent& e) { return e.kind == PointerEvent::Kind::Down; });
+    if (!scope && input.anyKeyOrButtonPressed() && !pointerDown) focusVisible_ = true;
     if (!scope || arrived) return;
     if (back) {
         focusVisible_ = true;

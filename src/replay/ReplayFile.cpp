@@ -327,6 +327,11 @@ std::string ReplayFile::encode(const ReplayRecord& record) {
         else
             w.signedVarint(write.intValue);
     }
+    w.varint(record.sceneLoads.size());
+    for (const ReplaySceneLoad& load : record.sceneLoads) {
+        w.varint(load.frame);
+        w.varint(static_cast<std::uint64_t>(load.scene));
+    }
     w.text(record.outcome);
     w.u64(record.poseHash);
     w.f64(record.gameTime);
@@ -340,9 +345,9 @@ std::optional<ReplayRecord> ReplayFile::decode(std::string_view bytes, std::stri
     }
     Reader r(bytes.substr(Magic.size()));
     const std::uint8_t version = r.byte("the version");
-    if (!r.failed() && version != Version) {
-        error = "replay version " + std::to_string(version) + ", wanted " + std::to_string(Version) +
-                " (made by another build of the game)";
+    if (!r.failed() && (version < OldestVersion || version > Version)) {
+        error = "replay version " + std::to_string(version) + ", wanted " + std::to_string(OldestVersion) + " to " +
+                std::to_string(Version) + " (made by another build of the game)";
         return std::nullopt;
     }
     ReplayRecord record;
@@ -400,6 +405,19 @@ std::optional<ReplayRecord> ReplayFile::decode(std::string_view bytes, std::stri
         else if (!record.storeWrites.empty() && write.frame < record.storeWrites.back().frame)
             r.fail("the store writes are out of frame order at write " + std::to_string(i));
         record.storeWrites.push_back(std::move(write));
+    }
+    const std::size_t loads = version >= 2 ? r.count("the scene load count", 2) : 0;
+    for (std::size_t i = 0; i < loads && !r.failed(); ++i) {
+        ReplaySceneLoad load;
+        load.frame = static_cast<std::uint32_t>(r.ranged("a scene load's frame", 0, MostFrames));
+        load.scene = static_cast<int>(r.ranged("a scene load's scene", SplashSceneNumber, TestGroundSceneNumber));
+        if (r.failed()) break;
+        if (load.frame >= record.frames.size())
+            r.fail("a scene load before frame " + std::to_string(load.frame) + ", wanted one of the " +
+                   std::to_string(record.frames.size()) + " frames");
+        else if (!record.sceneLoads.empty() && load.frame < record.sceneLoads.back().frame)
+            r.fail("the scene loads are out of frame order at load " + std::to_string(i));
+        record.sceneLoads.push_back(load);
     }
     record.outcome = r.text("the outcome");
     if (!r.failed() && std::find(std::begin(Outcomes), std::end(Outcomes), record.outcome) == std::end(Outcomes))

@@ -1,11 +1,12 @@
 // The replay file: a small binary file, little-endian, read back with every
-// field checked. Layout (version 1):
+// field checked. Layout (version 2):
 //   "BLINKRPL", u8 version,
 //   the run's set-up (source text, first scene, the store's entries, adverts,
 //   device memory, step cap, fixed step),
 //   frame times as runs of one time, car inputs as changes against the step
 //   before (see ReplayFile.cpp),
-//   the handler calls, the store writes made between frames, then the end
+//   the handler calls, the store writes and the scene loads asked for between
+//   frames (version 1 files have no scene loads and are read too), then the end
 //   (outcome, pose hash, game time).
 // Counts and small integers are LEB128 varints (signed ones zigzagged); numbers
 // keep their exact bits, so a replay feeds the game what the run fed it.
@@ -25,7 +26,8 @@ namespace blinker {
 class ReplayFile {
 public:
     static constexpr std::string_view Magic = "BLINKRPL";
-    static constexpr std::uint8_t Version = 1;
+    static constexpr std::uint8_t Version = 2;
+    static constexpr std::uint8_t OldestVersion = 1;  ///< still read
 
     // What a replay may claim. The game's own runs stay far inside these (its frame
     // loops give frames of at most 0.1 s, five physics steps; --autoplay all is under

@@ -70,6 +70,8 @@ bool ReplayPlayer::start() { return engine_.scenes().loadNow(record_.firstScene)
 
 bool ReplayPlayer::playFrame() {
     if (frame_ >= record_.frames.size()) return false;
+    while (nextLoad_ < record_.sceneLoads.size() && record_.sceneLoads[nextLoad_].frame <= frame_)
+        engine_.scenes().load(record_.sceneLoads[nextLoad_++].scene);
     engine_.frame(record_.frames[frame_]);
     ++frame_;
     return true;

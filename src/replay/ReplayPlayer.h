@@ -61,6 +61,7 @@ private:
     std::size_t frame_ = 0;  // frames played
     std::size_t nextInput_ = 0;
     std::size_t nextCall_ = 0;
+    std::size_t nextLoad_ = 0;
     std::size_t nextWrite_ = 0;
     std::size_t extraInputs_ = 0;  // steps the cars asked for beyond the recording
     std::uint64_t stepsAtFrameStart_ = 0;

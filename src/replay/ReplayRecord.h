@@ -46,6 +46,15 @@ struct ReplayStoreWrite {
     bool operator==(const ReplayStoreWrite&) const = default;
 };
 
+/// A scene asked for between frames by what runs the game (an autoplay going back
+/// to the menu for its next level), not by the game itself.
+struct ReplaySceneLoad {
+    std::uint32_t frame = 0;  ///< asked before this frame
+    int scene = 0;
+
+    bool operator==(const ReplaySceneLoad&) const = default;
+};
+
 struct ReplayRecord {
     std::string source;  ///< what was recorded, for messages: "play parking:3", "autoplay drift:0"
     int firstScene = 0;  ///< the scene the run started on (0-4)
@@ -59,6 +68,7 @@ struct ReplayRecord {
     std::vector<DriverInput> inputs;            ///< each car's input per physics step, in the order the cars asked
     std::vector<ReplayCall> calls;              ///< in the order they were made
     std::vector<ReplayStoreWrite> storeWrites;  ///< in frame order
+    std::vector<ReplaySceneLoad> sceneLoads;    ///< in frame order
 
     // How the run ended: a replay must end the same.
     std::string outcome = "unfinished";  ///< "won", "failed" or "unfinished"

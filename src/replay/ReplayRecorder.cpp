@@ -45,6 +45,10 @@ ReplayRecorder::ReplayRecorder(Engine& engine, std::string source, int firstScen
     engine.service<UiCallTap>().onDriverCall = [this](const Binding& handler, double value) {
         addCall(handler, value);
     };
+    engine.scenes().onAskedBetweenFrames = [this](int scene) {
+        // Asked before the next frame, which is the one that changes to it.
+        record_.sceneLoads.push_back({static_cast<std::uint32_t>(record_.frames.size()), scene});
+    };
 }
 
 ReplayRecorder::~ReplayRecorder() {
@@ -52,6 +56,7 @@ ReplayRecorder::~ReplayRecorder() {
     engine_.onRender = std::move(render_);
     engine_.service<DriverInputTap>().onStep = nullptr;
     engine_.service<UiCallTap>().onDriverCall = nullptr;
+    engine_.scenes().onAskedBetweenFrames = nullptr;
 }
 
 void ReplayRecorder::beginFrame() {

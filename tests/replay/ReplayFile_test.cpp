@@ -40,6 +40,7 @@ ReplayRecord sampleRecord() {
                {3, ReplayPhase::Step, 2, "GameManager", 1, "EngineStart", 0, 0.0},
                {3, ReplayPhase::Frame, 0, "SliderValuePass", 7, "Passing", 1, 0.625}};
     r.storeWrites = {{0, "UnlockParking", false, 3, 0.0f}, {5, "SoundVolume", true, 0, 0.5f}};
+    r.sceneLoads = {{6, 1}};
     r.outcome = "won";
     r.poseHash = 0xda5895d57122e4b6ull;
     r.gameTime = 50.84;
@@ -85,9 +86,24 @@ TEST(ReplayFile, RefusesForeignFilesAndOtherVersions) {
     std::string error;
     EXPECT_FALSE(ReplayFile::decode("PNG\x89 not a replay", error));
     EXPECT_EQ(error, "not a Blinker replay (wanted a file starting \"BLINKRPL\")");
-    bytes[ReplayFile::Magic.size()] = 2;
+    bytes[ReplayFile::Magic.size()] = 3;
     EXPECT_FALSE(ReplayFile::decode(bytes, error));
-    EXPECT_EQ(error, "replay version 2, wanted 1 (made by another build of the game)");
+    EXPECT_EQ(error, "replay version 3, wanted 1 to 2 (made by another build of the game)");
+}
+
+TEST(ReplayFile, ReadsAVersionOneFileAsOneWithNoSceneLoads) {
+    ReplayRecord r = sampleRecord();
+    r.sceneLoads.clear();
+    std::string bytes = ReplayFile::encode(r);
+    // Version 1 had no scene loads: no count of them before the end (outcome, pose hash, game time).
+    const std::size_t count = bytes.size() - 8 - 8 - (1 + r.outcome.size()) - 1;
+    ASSERT_EQ(bytes[count], '\0');
+    bytes.erase(count, 1);
+    bytes[ReplayFile::Magic.size()] = 1;
+    std::string error;
+    const std::optional<ReplayRecord> read = ReplayFile::decode(bytes, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(*read, r);
 }
 
 TEST(ReplayFile, RefusesValuesOutOfRange) {
@@ -115,6 +131,15 @@ TEST(ReplayFile, RefusesValuesOutOfRange) {
         {"an outcome the game has not", [](ReplayRecord& r) { r.outcome = "maybe"; }, "the outcome is \"maybe\""},
         {"a store write after the end", [](ReplayRecord& r) { r.storeWrites[1].frame = 99; },
          "a store write before frame 99"},
+        {"a scene load after the end", [](ReplayRecord& r) { r.sceneLoads[0].frame = 8; },
+         "a scene load before frame 8, wanted one of the 8 frames"},
+        {"a scene the game has not to load", [](ReplayRecord& r) { r.sceneLoads[0].scene = 7; },
+         "a scene load's scene is 7, wanted 0 to 4"},
+        {"scene loads out of order",
+         [](ReplayRecord& r) {
+             r.sceneLoads = {{5, 1}, {2, 2}};
+         },
+         "the scene loads are out of frame order at load 1"},
         {"a name too long to be one", [](ReplayRecord& r) { r.source.assign(500, 'x'); },
          "the source is 500, wanted 0 to 200"},
         // What no run of the game comes near: each would take minutes or gigabytes to play.
@@ -179,6 +204,7 @@ std::string handMade(std::uint64_t frames, float frameTime, std::uint64_t steps)
     varint(steps << 4);
     varint(0);  // no calls
     varint(0);  // no store writes
+    varint(0);  // no scene loads
     varint(10);
     b += "unfinished";
     raw(std::uint64_t{0});  // the pose hash

@@ -45,6 +45,7 @@ void SceneManager::load(int number) {
     }
     pending_ = number;
     pendingNow_ = false;
+    if (onAskedBetweenFrames && !engine_.runningSceneCode()) onAskedBetweenFrames(number);
 }
 
 void SceneManager::unload() {

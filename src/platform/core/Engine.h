@@ -57,6 +57,9 @@ public:
 
     /// Called after a scene is built and has begun (the scenario runner hooks it).
     std::function<void(Scene&)> onLoaded;
+    /// Called when load() is asked for between frames, by what runs the game
+    /// rather than by a scene (the replay recorder hooks it).
+    std::function<void(int)> onAskedBetweenFrames;
 
 private:
     friend class Engine;

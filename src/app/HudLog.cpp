@@ -287,6 +287,7 @@ nlohmann::ordered_json readScreen(Scene& scene, float aspect) {
         const Text* hint = guide->hintText.get();
         line["guide"] = Json{{"shown", arrow},
                              {"bearing", arrow ? Json(tenth(guide->bearing)) : Json(nullptr)},
+                             {"down", arrow && guide->pointsDown},
                              {"hint", hint && hint->isActiveAndEnabled() ? hint->text : std::string()}};
     }
     if (const Minimap* map = live<Minimap>(scene); map && map->isActiveAndEnabled())

@@ -1,8 +1,8 @@
 // --hud-log FILE: what the driving screen shows, as one JSON line every 0.1 s,
 // for a script that plays the game by real key presses and reads the screen as
-// a player does. Only what is drawn goes in: the guidance arrow and its hint, the
-// minimap's heading, the speedometer, the drift arrow and the finish sign where
-// the camera shows them, the road under and ahead of the car, the panels, buttons
+// a player does. Only what is drawn goes in: the guidance arrow and its hint and
+// the minimap's heading (every mode), the speedometer, the drift arrow and the
+// finish sign where the camera shows them, the road under and ahead of the car, the panels, buttons
 // and texts showing, and an advert card. Nothing of a level's route or files.
 // The fields are listed in the manual page (src/app/blinker.6).
 #pragma once

@@ -26,6 +26,7 @@ bool click(const Ref<GameObject>& object) {
 
 void DrivingKeyShortcuts::Update() {
     const Input* input = engine().findService<Input>();
+    showGearCaps();
     if (!input) return;
     // A panel that takes keys (pause, win, fail, an advert) has them: Enter presses
     // its focused button and Escape goes back, not through to the buttons under it.
@@ -48,8 +49,23 @@ void DrivingKeyShortcuts::Update() {
     if (input->keyPressed(Key::Digit2)) {
         if (!click(rightOn)) click(rightOff);
     }
-    if (input->keyPressed(Key::R) && click(reversing_ ? drive : reverse)) reversing_ = !reversing_;
+    if (input->keyPressed(Key::R) && click(reversing() ? drive : reverse)) {
+        reversing_ = !reversing_;
+        showGearCaps();
+    }
     if (input->keyPressed(Key::C) || input->padPressed(PadButton::Y)) click(cameraView);
+}
+
+bool DrivingKeyShortcuts::reversing() const {
+    const GameObject* shown = inReverse.get();
+    return shown ? shown->activeSelf() : reversing_;
+}
+
+void DrivingKeyShortcuts::showGearCaps() {
+    if (drive.get() == reverse.get()) return;  // one button: its cap always stands
+    const bool back = reversing();
+    if (GameObject* cap = driveCap.get(); cap && cap->activeSelf() != back) cap->setActive(back);
+    if (GameObject* cap = reverseCap.get(); cap && cap->activeSelf() == back) cap->setActive(!back);
 }
 
 }  // namespace blinker

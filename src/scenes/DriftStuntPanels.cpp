@@ -106,8 +106,9 @@ GameObject& buildBackToTrackUi(Scene& scene, BackToTrack& back, GameObject& drvC
 
     // Over the HUD, under the panels.
     GameObject& canvas = makeCanvas(scene, "BackToTrackCanvas", 12);
+    // Narrow enough to keep clear of the minimap at the right.
     Panel& notice =
-        makePanel(canvas, "OffTrackNotice", UiLayout::at(anchors::top, {0, 410}, {1000, 84}), rgb(0xE07B20, 0.94f));
+        makePanel(canvas, "OffTrackNotice", UiLayout::at(anchors::top, {0, 410}, {900, 84}), rgb(0xE07B20, 0.94f));
     notice.raycastTarget = false;
     back.noticeText = &hudLabel(notice.gameObject(), "Text", UiLayout::fill(24, 8, 24, 8), "", metrics::labelFont);
     notice.gameObject().setActive(false);
@@ -238,8 +239,8 @@ DriftStuntUiParts buildDriftStuntPanels(Scene& scene, DriftStuntController& gp, 
     gp.wheelSchemeButton = &wheel.gameObject();
     makeCameraViewButton(scene, inCar, UiLayout::at(anchors::topLeft, {40, 280}, {260, 96}), *gp.chaseCameraRig);
     makeFirstDriveHint(drvCanvas, drift ? 1 : 2,
-                       drift ? "1 / 2 indicators     C camera view     Esc pause"
-                             : "1 / 2 indicators     R checkpoint     C camera view     Esc pause");
+                       drift ? "1 / 2 indicators     R back to track\nC camera view     Esc pause"
+                             : "1 / 2 indicators     R checkpoint\nC camera view     Esc pause");
 
     // The opening's overlays: wide-screen bars that slide away, and the fades between shots.
     GameObject& fades = makeCanvas(scene, "FadeGameobject", 10);

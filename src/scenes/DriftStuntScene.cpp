@@ -24,6 +24,7 @@
 #include "scenery/FrameRateReadout.h"
 #include "scenery/SteadySpin.h"
 #include "scenes/CameraFlyBy.h"
+#include "scenes/CourseGuideLine.h"
 #include "scenes/DriftStuntContent.h"
 #include "scenes/DriftStuntPanels.h"
 #include "scenes/DrivingRig.h"
@@ -31,6 +32,8 @@
 #include "scenes/LevelFaultScreen.h"
 #include "scenes/LevelLighting.h"
 #include "scenes/LevelLook.h"
+#include "scenes/Minimap.h"
+#include "scenes/RouteGuide.h"
 #include "scenes/ShowWith.h"
 #include "scenes/TitleCard.h"
 #include "state/StoreKeys.h"
@@ -182,6 +185,31 @@ void aimChaseShot(DriftStuntController& gp, glm::vec3 place) {
     gp.chaseShotTurn = quatToEuler(glm::quatLookAtLH(glm::normalize(toCar), glm::vec3(0, 1, 0)));
 }
 
+/// The guidance along the level's course while the player drives: the arrow over the road,
+/// the minimap of the level's roads and the hint under it, from the start to the finish.
+void buildCourseGuidance(Scene& scene, DriftStuntController& gp, const DriftStuntUiParts& ui, const DrivingRig& driving,
+                         const LevelFile& level) {
+    GameObject& guideObject = scene.create("Guide");
+    RouteGuide& guide = guideObject.addComponent<RouteGuide>();
+    guide.car = &driving.viewedCar;
+    guide.camera = driving.view.lens;
+    guide.words = RouteGuide::Words::Course;
+    // The chase camera rides lower and nearer here than in town: lower too, clear of the level's hint line.
+    guide.height = 1.9f;
+    guide.course = CourseGuideLine::of(level).course();
+    for (GameObject* panel : {gp.winPanel.get(), gp.failPanel.get()})
+        if (panel) guide.hideWhile.push_back(panel);
+    // Only while the player drives: not over the opening, a jump's camera shot or a return.
+    guide.showWith.push_back(&driving.view.canvas);
+    buildGuideArrow(scene, guide);
+    Text* hint = nullptr;
+    Minimap& map = buildMinimapPanel(*ui.hudGroup, hint);
+    map.range = 220.0f;  // the course comes up faster than a town's streets
+    map.addRoads(level);
+    map.guide = &guide;
+    guide.hintText = hint;
+}
+
 }  // namespace
 
 void buildDriftStuntScene(Scene& scene) {
@@ -255,6 +283,7 @@ void buildDriftStuntScene(Scene& scene) {
         applyLevelLighting(scene, LevelLight::Day, sun, nullptr);
     if (level && level->look && level->look->chaseShot) aimChaseShot(gp, *level->look->chaseShot);
     if (level) buildTitleCard(scene, levelCardText(*level, static_cast<int>(storedLevel)));
+    if (level) buildCourseGuidance(scene, gp, ui, driving, *level);
     gp.openingShot1.push_back(&openingCamera(scene, "Camera1", level, start, viewed, false));
     gp.openingShot2.push_back(&openingCamera(scene, "Camera2", level, start, viewed, true));
 

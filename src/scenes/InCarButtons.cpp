@@ -55,16 +55,19 @@ GameObject& makeFirstDriveHint(GameObject& drvCanvas, int mode, const char* more
     GameObject& holder = makeUiObject(drvCanvas, "FirstDriveHint", UiLayout::fill());
     FirstDriveHint& hint = holder.addComponent<FirstDriveHint>();
     hint.mode = mode;
-    Panel& card = makePanel(holder, "Card", UiLayout::at(anchors::center, {0, -170}, {1180, 150}),
+    // Low, over the road behind the car: the guidance arrow hovers high in the middle, and the card
+    // keeps between the steering wheel and the gear buttons or handbrake, above the speedometer.
+    Panel& card = makePanel(holder, "Card", UiLayout::at(anchors::bottom, anchors::bottom, {-140, -140}, {640, 200}),
                             palette::panel.withAlpha(0.9f));
     card.raycastTarget = false;
     card.borderWidth = 3.0f;
     card.borderColor = palette::primary;
     card.gameObject().addComponent<UiGroupFade>();
-    Text& keys = makeText(card.gameObject(), "Keys", UiLayout::fill(24, 14, 24, 76),
-                          "Arrows / WASD to drive, Space handbrake", metrics::labelFont, true);
+    // Narrow enough that the line breaks after "drive,".
+    Text& keys = makeText(card.gameObject(), "Keys", UiLayout::fill(85, 12, 85, 90),
+                          "Arrows / WASD to drive, Space handbrake", metrics::bodyFont, true);
     keys.color = palette::white;
-    Text& more = makeText(card.gameObject(), "MoreKeys", UiLayout::fill(24, 84, 24, 14), moreKeys, metrics::smallFont);
+    Text& more = makeText(card.gameObject(), "MoreKeys", UiLayout::fill(20, 116, 20, 10), moreKeys, metrics::smallFont);
     more.color = palette::textMuted;
     card.gameObject().setActive(false);
     hint.card = &card.gameObject();

@@ -6,6 +6,8 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "levels/LevelFile.h"
+#include "platform/ui/UiBuild.h"
 #include "platform/ui/UiPainter.h"
 #include "scenes/RouteGuide.h"
 
@@ -128,6 +130,27 @@ void Minimap::paint(UiPainter& painter, const UiBox& box, const UiDecoration&) c
     north.color = palette::textMuted;
     painter.text({box.min + glm::vec2(8, 4), {box.min.x + 40, box.min.y + 36}}, "N", north);
     painter.strokeRoundedRect(box, radius, 3.0f, Border);
+}
+
+void Minimap::addRoads(const LevelFile& file) {
+    for (const Road& road : file.roads)
+        for (std::size_t i = 1; i < road.points.size(); ++i)
+            roads.push_back(
+                {{road.points[i - 1].x, road.points[i - 1].z}, {road.points[i].x, road.points[i].z}, road.width});
+}
+
+Minimap& buildMinimapPanel(GameObject& hud, Text*& hint) {
+    GameObject& group = makeUiObject(hud, "MinimapPanel", UiLayout::at(anchors::right, {-235, 8}, {260, 300}));
+    Panel& back = makePanel(group, "Back", UiLayout::fill(), rgb(0x0E1A33, 0.92f));
+    back.raycastTarget = false;
+    back.shadow = false;
+    GameObject& map = makeUiObject(group, "Map", UiLayout::fill(0, 0, 0, 44));
+    Minimap& minimap = map.addComponent<Minimap>();
+    // On the panel's own dark ground: plain type, without the outline the HUD's loose labels need.
+    Text& line = makeText(group, "GuideHint", UiLayout::fill(8, 256, 8, 4), "", 25.0f, true);
+    line.wrap = false;
+    hint = &line;
+    return minimap;
 }
 
 }  // namespace blinker

@@ -9,10 +9,12 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiWidget.h"
+#include "platform/ui/UiWidgets.h"
 
 namespace blinker {
 
 class RouteGuide;
+struct LevelFile;
 
 class Minimap : public Behaviour<Minimap>, public UiWidget {
 public:
@@ -40,6 +42,14 @@ public:
 
     void LateUpdate() override;
     void paint(UiPainter& painter, const UiBox& box, const UiDecoration& decoration) const override;
+
+    /// The roads of a level or town file, as the map draws them.
+    void addRoads(const LevelFile& file);
 };
+
+/// The minimap on the right, left of the right indicator and over the pedals (clear of
+/// the notices, the gear buttons, the handbrake and the throttle at desktop and phone
+/// widths), with the guide's hint along its foot; the scene gives it the roads and the guide.
+Minimap& buildMinimapPanel(GameObject& hud, Text*& hint);
 
 }  // namespace blinker

@@ -67,23 +67,6 @@ int heldPlace(NoticeLog& log, GameObject& hud, const char* name, const UiLayout&
     return log.addPlace(frame.gameObject(), frame, text);
 }
 
-/// The minimap on the right, left of the right indicator and over the pedals (clear of
-/// the notices, the gear buttons and the throttle at desktop and phone widths), with the
-/// guide's hint along its foot; the scene gives it the roads and the guide.
-Minimap& minimapPanel(GameObject& hud, Text*& hint) {
-    GameObject& group = makeUiObject(hud, "MinimapPanel", UiLayout::at(anchors::right, {-235, 8}, {260, 300}));
-    Panel& back = makePanel(group, "Back", UiLayout::fill(), rgb(0x0E1A33, 0.92f));
-    back.raycastTarget = false;
-    back.shadow = false;
-    GameObject& map = makeUiObject(group, "Map", UiLayout::fill(0, 0, 0, 44));
-    Minimap& minimap = map.addComponent<Minimap>();
-    // On the panel's own dark ground: plain type, without the outline the HUD's loose labels need.
-    Text& line = makeText(group, "GuideHint", UiLayout::fill(8, 256, 8, 4), "", 25.0f, true);
-    line.wrap = false;
-    hint = &line;
-    return minimap;
-}
-
 /// The desktop key that clicks a button (DrivingKeyShortcuts), in its top-right corner.
 void keyCap(Button& button, const char* key) { makeKeyCap(button.gameObject(), key); }
 
@@ -156,7 +139,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObjec
     log.watch(*parts.coinGain, "+ Coins: well done!", NoticeLog::Kind::CoinGain, coinPlace, palette::go);
     log.watch(*parts.coinLoss, "- Coins: rule broken", NoticeLog::Kind::CoinLoss, coinPlace, palette::fail);
 
-    parts.minimap = &minimapPanel(hud, parts.guideHint);
+    parts.minimap = &buildMinimapPanel(hud, parts.guideHint);
 
     // The parking bar: fills while the car stands in the spot. The car fills it, never a finger:
     // a clear shield over it takes the touches (a slider that refuses them would draw faded).
@@ -231,7 +214,8 @@ ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObjec
     GameObject* dMark = nullptr;
     GameObject* rMark = nullptr;
     parts.gearDrive = &gear("DriveButton", "D", -48, "DHighLight", "R", dMark);
-    parts.gearReverse = &gear("ReverseButton", "R", -200, "RHightLight", "R", rMark);  // the R key toggles the two
+    // The R key clicks reverse, and in reverse drive: the cap shows on the button it clicks now.
+    parts.gearReverse = &gear("ReverseButton", "R", -200, "RHightLight", "R", rMark);
     gm.driveHighlight = dMark;
     gm.reverseHighlight = rMark;
 
@@ -245,7 +229,7 @@ ParkingUiParts buildParkingPanels(Scene& scene, ParkingController& gm, GameObjec
     wheel.gameObject().setActive(false);
     gm.wheelSchemeButton = &wheel.gameObject();
     makeCameraViewButton(scene, inCar, UiLayout::at(anchors::topLeft, {40, 260}, {260, 96}), *gm.chaseCameraRig);
-    makeFirstDriveHint(drvCanvas, 0, "1 / 2 indicators     R reverse     C camera view     Esc pause");
+    makeFirstDriveHint(drvCanvas, 0, "1 / 2 indicators     R reverse\nC camera view     Esc pause");
 
     // Panels, above everything.
     GameObject& panels = makeCanvas(scene, "PanelCanvas", 20);

@@ -225,14 +225,6 @@ GameObject* buildParkingMarks(Scene& scene, const BuiltLevel& built, const Level
     return first;
 }
 
-/// Roads of the town and the level, as the minimap draws them.
-void addRoads(Minimap& map, const LevelFile& file) {
-    for (const Road& road : file.roads)
-        for (std::size_t i = 1; i < road.points.size(); ++i)
-            map.roads.push_back(
-                {{road.points[i - 1].x, road.points[i - 1].z}, {road.points[i].x, road.points[i].z}, road.width});
-}
-
 /// The guidance of the level being played: the arrow over the road, the hint and the
 /// minimap, along the level's route to its bay; and what the notices' keeper reads on the car.
 void buildGuidance(Scene& scene, ParkingController& gm, const ParkingUiParts& ui, const DrivingRig& rig,
@@ -246,13 +238,15 @@ void buildGuidance(Scene& scene, ParkingController& gm, const ParkingUiParts& ui
         bay ? std::optional<glm::vec2>(glm::vec2(bay->transform().position().x, bay->transform().position().z))
             : std::nullopt;
     guide.course = RouteCourse::fromRoute(set.level(level).route, goal);
+    // In the spot the parking bar fills and the bay glows: the arrow over it has brought the car in.
     for (GameObject* panel : {gm.winNotice.get(), gm.winPanel.get(), gm.failPanel.get()})
         guide.hideWhile.push_back(panel);
+    if (ui.finishSlider) guide.hideWhile.push_back(&ui.finishSlider->gameObject());
     buildGuideArrow(scene, guide);
 
     Minimap& map = *ui.minimap;
-    addRoads(map, set.town(Facts::townOf(level)));
-    addRoads(map, set.level(level));
+    map.addRoads(set.town(Facts::townOf(level)));
+    map.addRoads(set.level(level));
     map.guide = &guide;
 
     ui.notices->meeting = rig.viewedCar.getComponent<RuleMeeting>();
@@ -314,6 +308,9 @@ void bindKeys(Scene& scene, DrivingKeyShortcuts& keys, ParkingController& gm, co
     keys.rightOff = gm.rightIndicatorButtons[1];
     keys.drive = ui.gearDrive;
     keys.reverse = ui.gearReverse;
+    keys.inReverse = gm.reverseHighlight;
+    keys.driveCap = ui.gearDrive->findChild("Key");
+    keys.reverseCap = ui.gearReverse->findChild("Key");
     keys.pauseButton = scene.find("PauseButton");
     keys.pausePanel = gm.pausePanel;
     GameObject* pauseCard = gm.pausePanel->findChild("Card");

@@ -4,21 +4,22 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
+#include <limits>
 
 namespace blinker {
 
 namespace {
 
-/// Bends smaller than this (deg) are the road's own wobble, not part of a turn.
-constexpr float SmallBend = 5.0f;
-/// Bends this close together (m of route) and the same way are one turn.
-constexpr float OneTurnSpan = 15.0f;
 /// An aim this close to the car gives no steady direction (m): the last one stands.
 constexpr float SteadyAim = 0.5f;
 
 }  // namespace
 
-RouteCourse::RouteCourse(std::vector<Point> points, std::optional<glm::vec2> goal) : points_(std::move(points)) {
+RouteCourse::RouteCourse(std::vector<Point> points, std::optional<glm::vec2> goal)
+    : RouteCourse(std::move(points), goal, Bends{}) {}
+
+RouteCourse::RouteCourse(std::vector<Point> points, std::optional<glm::vec2> goal, Bends bends)
+    : points_(std::move(points)), bends_(bends) {
     along_.reserve(points_.size());
     float sum = 0.0f;
     for (std::size_t i = 0; i < points_.size(); ++i) {
@@ -80,8 +81,8 @@ void RouteCourse::findEvents() {
         const float in = yawOf(points_[i].at - points_[i - 1].at);
         const float out = yawOf(points_[i + 1].at - points_[i].at);
         const float bend = turnBetween(in, out);
-        if (std::fabs(bend) < SmallBend) continue;
-        const bool sameWay = turn.open && (bend > 0) == (turn.sum > 0) && along_[i] - turn.to <= OneTurnSpan;
+        if (std::fabs(bend) < bends_.small) continue;
+        const bool sameWay = turn.open && (bend > 0) == (turn.sum > 0) && along_[i] - turn.to <= bends_.oneTurnSpan;
         if (!sameWay) {
             close();
             turn = {along_[i], along_[i], 0.0f, true};
@@ -92,6 +93,47 @@ void RouteCourse::findEvents() {
     close();
     events_.push_back({along_.back(), along_.back(), Step::Goal});
     std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) { return a.from < b.from; });
+}
+
+void RouteCourse::addLandmark(glm::vec2 at, Step step) {
+    if (empty()) return;
+    float best = std::numeric_limits<float>::infinity(), where = 0.0f;
+    for (std::size_t i = 1; i < points_.size(); ++i) {
+        const glm::vec2 a = points_[i - 1].at, d = points_[i].at - a;
+        const float length2 = glm::dot(d, d);
+        const float t = length2 > 0.0f ? std::clamp(glm::dot(at - a, d) / length2, 0.0f, 1.0f) : 0.0f;
+        const float distance = glm::distance(at, a + d * t);
+        if (distance < best) {
+            best = distance;
+            where = along_[i - 1] + t * std::sqrt(length2);
+        }
+    }
+    events_.push_back({where, where, step});
+    std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) { return a.from < b.from; });
+}
+
+void RouteCourse::relocate(glm::vec2 car, float headingYaw) {
+    if (empty()) return;
+    const float a = glm::radians(headingYaw);
+    const glm::vec2 heading{std::sin(a), std::cos(a)};
+    // A leg running against the car counts as this much further off: where a course
+    // crosses itself or comes back alongside, the leg the car drives along wins.
+    constexpr float AgainstTheCar = 25.0f;
+    float best = std::numeric_limits<float>::infinity();
+    int found = next_;
+    for (std::size_t i = 1; i < points_.size(); ++i) {
+        const glm::vec2 from = points_[i - 1].at, d = points_[i].at - from;
+        const float length2 = glm::dot(d, d);
+        if (!(length2 > 0.0f)) continue;
+        const float t = std::clamp(glm::dot(car - from, d) / length2, 0.0f, 1.0f);
+        float score = glm::distance(car, from + d * t);
+        if (glm::dot(d, heading) < 0.0f) score += AgainstTheCar;
+        if (score < best) {
+            best = score;
+            found = static_cast<int>(i);
+        }
+    }
+    next_ = found;
 }
 
 RouteCourse::Reading RouteCourse::update(glm::vec2 car, float headingYaw) {

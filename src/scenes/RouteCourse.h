@@ -23,7 +23,15 @@ public:
         bool reverse = false;  ///< the leg that ends here is driven backwards
     };
 
-    enum class Step { None, Left, Right, Reverse, Goal };
+    enum class Step { None, Left, Right, Reverse, Goal, Boost, Jump, Checkpoint };
+
+    /// Which bends make a turn worth telling. A road laid out in many short pieces
+    /// (a drift course's curves) bends a little at each: count smaller bends, closer
+    /// together, to find its turns.
+    struct Bends {
+        float small = 5.0f;         ///< (deg) bends under this are the road's own wobble
+        float oneTurnSpan = 15.0f;  ///< (m of route) bends the same way this close are one turn
+    };
 
     struct Reading {
         glm::vec2 aim{0.0f};     ///< where the arrow points
@@ -51,6 +59,7 @@ public:
     RouteCourse() = default;
     /// `goal` is where the route ends up (the bay's middle); the last waypoint when not given.
     RouteCourse(std::vector<Point> points, std::optional<glm::vec2> goal = std::nullopt);
+    RouteCourse(std::vector<Point> points, std::optional<glm::vec2> goal, Bends bends);
     static RouteCourse fromRoute(const std::vector<RouteWaypoint>& route, std::optional<glm::vec2> goal = std::nullopt);
 
     bool empty() const { return points_.size() < 2; }
@@ -64,6 +73,12 @@ public:
     Reading update(glm::vec2 car, float headingYaw);
     /// Reads the guidance for the progress as it stands.
     Reading read(glm::vec2 car, float headingYaw) const;
+    /// Something on the way to tell as the car comes to it (a boost pad, a jump, a
+    /// checkpoint): told where the route passes nearest `at`.
+    void addLandmark(glm::vec2 at, Step step);
+    /// Picks the car's progress up again where it stands (after it was set down
+    /// elsewhere): on the leg nearest it that runs about its way.
+    void relocate(glm::vec2 car, float headingYaw);
 
     /// Yaw of a ground direction, [0, 360); 0 for a zero vector.
     static float yawOf(glm::vec2 direction);
@@ -83,6 +98,7 @@ private:
     std::vector<Point> points_;
     std::vector<float> along_;  // metres of route at each point
     std::vector<Event> events_;
+    Bends bends_;
     glm::vec2 goal_{0.0f};
     int next_ = 1;
     mutable float lastYaw_ = 0.0f;

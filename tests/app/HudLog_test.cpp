@@ -221,6 +221,37 @@ TEST_F(HudLogDriftStuntTest, TheRoadReadsWhereTheCarSitsOnItAndWhereItLeads) {
     }
 }
 
+TEST_F(HudLogDriftStuntTest, TheGuidanceArrowAndItsHintLeadDriftAndStuntDownIntoTheFinish) {
+    struct Case {
+        Mode mode;
+        glm::vec2 at;  // the car, facing `yaw`
+        float yaw;
+        bool down;         // the arrow stands over the finish, pointing down into it
+        const char* hint;  // its words, before the distance
+    };
+    // Drift 0's finish lies south of the loop's foot at (60, -95); stunt 0's at the far end of its straight, (0, 580).
+    const Case cases[] = {
+        {Drift, {60, -80}, 180, false, "Finish \xC2\xB7 "},
+        {Drift, {60, -91}, 180, true, "Finish \xC2\xB7 "},
+        {Stunt, {0, 40}, 0, false, "Boost pad \xC2\xB7 "},
+        {Stunt, {0, 90}, 0, false, "Jump \xC2\xB7 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode == Drift ? "drift" : "stunt") + " at " + std::to_string(c.at.y));
+        loadDriving(c.mode, 0);
+        body().setIsKinematic(true);
+        placeAndSettle(*this, c.at, c.yaw, 0.1f);
+        const Json line = screen();
+        ASSERT_TRUE(line.contains("guide")) << line.dump();
+        EXPECT_EQ(line["guide"]["shown"], true);
+        EXPECT_EQ(line["guide"]["down"], c.down);
+        const std::string hint = line["guide"]["hint"];
+        EXPECT_EQ(hint.rfind(c.hint, 0), 0u) << hint;
+        EXPECT_TRUE(hasText(line, hint)) << "the hint is a text on screen too";
+        EXPECT_TRUE(line["minimap"].contains("heading"));
+    }
+}
+
 TEST_F(HudLogDriftStuntTest, StuntCountsTheCheckpointsPassedAndNoArrows) {
     loadDriving(Stunt, 0);
     Json line = screen();

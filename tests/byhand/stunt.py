@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Stunt 0 by hand: skip the opening, start the engine, buckle up, then keep to the
-middle of the road at a good speed, over the boost and the jump, to the finish.
+"""Stunt 0 by hand: skip the opening, start the engine, buckle up, then follow the
+guidance arrow at a good speed, full throttle onto the boost pad and the jump the hint
+under the minimap names, on to the finish.
 
-Reads only the HUD log: the road under and ahead of the car, the finish bay where the
-camera shows it, the speedometer, the checkpoints passed, buttons, texts and panels."""
+Reads only the HUD log: the guidance arrow's bearing, the hint, the road under the car,
+the speedometer, the checkpoints passed, buttons, texts and panels."""
 
 import os
 import sys
@@ -21,6 +22,7 @@ def drive(game, say, deadline):
     speed = byhand.Speed()
     checkpoints = 0
     off_since = None
+    last_hint = None
     while time.monotonic() < deadline:
         s = game.read()
         ended = outside.handle(s)
@@ -32,15 +34,15 @@ def drive(game, say, deadline):
         if passed != checkpoints:
             say("%d checkpoint(s) passed, %s km/h" % (passed, s.kmh))
             checkpoints = passed
+        hint = s.get("guide", "hint", default="")
+        if hint.split(" \u00b7")[0] != (last_hint or "").split(" \u00b7")[0]:
+            say("hint %r, %s km/h" % (hint, s.kmh))
+        last_hint = hint
 
-        finish = s.get("finish")
-        aim = s.road_ahead(20)
-        if aim is None:
-            aim = s.road_ahead(10)
-        if finish and finish["distance"] < 60:
-            aim = finish["bearing"]
+        shown = s.get("guide", "shown", default=False)
+        aim = s.get("guide", "bearing") if shown else None
         # Off the road (a wide landing): back to the checkpoint.
-        if s.road_offset is None and not finish:
+        if s.road_offset is None and not hint.startswith("Finish"):
             off_since = s.t if off_since is None else off_since
             if s.t - off_since > 2.0 and "ReagainButton" in s.buttons:
                 game.hold(())
@@ -49,7 +51,9 @@ def drive(game, say, deadline):
                 continue
         else:
             off_since = None
-        game.hold(steer.keys(aim) | speed.keys(s.kmh, CRUISE))
+        # Onto the boost pad and the jump straight and fast, as the hint says.
+        target = 120 if hint.startswith(("Boost pad", "Jump")) else CRUISE
+        game.hold(steer.keys(aim) | speed.keys(s.kmh, target))
     say("out of time")
     return False
 

@@ -4,14 +4,19 @@
 // like the dashboard's indicator lamps rather than like steering arrows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "../drift_stunt/DriftStuntSceneSupport.h"
 #include "../parking/ParkingSceneSupport.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/UiWidgets.h"
 #include "platform/vehicle/FollowCamera.h"
 #include "scenes/FirstDriveHint.h"
+#include "scenes/RouteGuide.h"
 
 namespace blinker {
 namespace {
@@ -128,6 +133,75 @@ TEST_F(DrivingHelpTest, EveryDrivingButtonCarriesItsKeyInEveryMode) {
             ASSERT_NE(cap, nullptr) << name << " has no key cap";
             EXPECT_EQ(cap->findChild("Text")->getComponent<Text>()->text, key) << name;
         }
+    }
+}
+
+TEST_F(DrivingHelpTest, TheFirstDriveHintCoversNoButtonMapSpeedometerOrGuidanceArrowAtDesktopAndPhoneWidths) {
+    for (const int mode : {int(Parking), int(Drift), int(Stunt)}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        drive(mode, 0);
+        ASSERT_TRUE(hintShows());
+        GameObject* guide = anywhere("Guide");
+        ASSERT_NE(guide, nullptr) << "every mode is guided";
+        const RouteGuide& arrow = *guide->getComponent<RouteGuide>();
+        ASSERT_TRUE(arrow.arrowShown);
+        const Camera& eye = *arrow.camera->getComponent<Camera>();
+        UiSystem& ui = engine().scene()->system<UiSystem>();
+        for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+            ui.layout(width, height);
+            const UiBox card = *ui.windowBoxOf(hintCard());
+            auto overlaps = [&](const UiBox& b) {
+                return card.min.x < b.max.x && b.min.x < card.max.x && card.min.y < b.max.y && b.min.y < card.max.y;
+            };
+            for (const auto& o : engine().scene()->objects()) {
+                if (!o->activeInHierarchy()) continue;
+                const bool covered = o->getComponent<Button>() || o->getComponent<DragArea>() ||
+                                     o->name() == "MinimapPanel" || o->name() == "Speedometer";
+                if (!covered) continue;
+                if (std::optional<UiBox> b = ui.windowBoxOf(*o)) {
+                    EXPECT_FALSE(overlaps(*b)) << o->name();
+                }
+            }
+            // The arrow where the camera shows it, with a margin for its size on screen.
+            const float aspect = float(width) / float(height);
+            const glm::vec4 clip =
+                eye.projectionMatrix(aspect) * eye.viewMatrix() * glm::vec4(arrow.arrow->transform().position(), 1.0f);
+            ASSERT_GT(clip.w, 0.0f);
+            const glm::vec2 at{(clip.x / clip.w + 1.0f) * 0.5f * width, (1.0f - clip.y / clip.w) * 0.5f * height};
+            EXPECT_TRUE(at.x >= 0 && at.x <= width && at.y >= 0 && at.y <= height) << "the arrow shows";
+            EXPECT_FALSE(overlaps({at - glm::vec2(60.0f), at + glm::vec2(60.0f)}))
+                << "the card covers the guidance arrow at (" << at.x << ", " << at.y << ")";
+        }
+    }
+}
+
+TEST_F(DrivingHelpTest, TheRKeyCapSitsOnTheGearButtonRClicksNow) {
+    drive(Parking, 0);
+    engine().service<Input>().setWindowSize(1280, 720);
+    inputFrame();
+    GameObject& driveCap = *anywhere("DriveButton")->findChild("Key");
+    GameObject& reverseCap = *anywhere("ReverseButton")->findChild("Key");
+    GameObject& inReverse = *ParkingController::instance->reverseHighlight;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool reversing;
+    };
+    const Step steps[] = {
+        {"in drive at the start", [] {}, false},
+        {"R: reverse", [&] { tapKey(Key::R); }, true},
+        {"R again: drive", [&] { tapKey(Key::R); }, false},
+        {"the R button clicked", [&] { anywhere("ReverseButton")->getComponent<Button>()->onClick.invoke(); }, true},
+        {"then R: drive, not a second reverse", [&] { tapKey(Key::R); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        inputFrame();
+        EXPECT_EQ(inReverse.activeSelf(), step.reversing);
+        EXPECT_EQ(reverseCap.activeSelf(), !step.reversing) << "R on the R button while R reverses";
+        EXPECT_EQ(driveCap.activeSelf(), step.reversing) << "R on the D button while R drives";
     }
 }
 

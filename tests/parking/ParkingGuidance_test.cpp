@@ -116,6 +116,41 @@ TEST_F(ParkingGuidanceTest, TheArrowGivesWayInTheBayAndOnceTheLevelIsOver) {
     EXPECT_FALSE(guide().arrow->activeSelf());
 }
 
+TEST_F(ParkingGuidanceTest, CloseToTheBayTheArrowPointsDownIntoItUntilTheCarIsIn) {
+    load(0);
+    const glm::vec2 bay = guide().course.goal();
+    struct Case {
+        const char* where;
+        glm::vec2 at;
+        bool shown, down;
+    };
+    // Level 0's bay lies east along the lay-by: the car comes in from the west.
+    const Case cases[] = {
+        {"10 m short, on the way in", bay - glm::vec2(10, 0), true, false},
+        {"4 m short", bay - glm::vec2(4, 0), true, true},
+        {"1.5 m short, half in", bay - glm::vec2(1.5f, 0), true, true},
+        {"on the bay's middle", bay, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        place(c.at, 90);
+        EXPECT_EQ(guide().arrowShown, c.shown);
+        EXPECT_EQ(guide().arrow->activeSelf(), c.shown);
+        EXPECT_EQ(guide().pointsDown, c.down);
+        if (!c.down) continue;
+        const glm::vec3 over = guide().arrow->transform().position();
+        EXPECT_LT(glm::distance(glm::vec2(over.x, over.z), bay), 0.01f) << "it stands over the bay";
+        EXPECT_GT(over.y, carObject().transform().position().y + 2.0f) << "high enough to see over the car";
+        // Its tip points down: the pointer's forward, where the arrow's tip lies, runs toward the ground.
+        EXPECT_LT(guide().pointer->transform().forward().y, -0.95f);
+    }
+    // Short of the middle but in the spot, the parking bar fills and the bay's glow takes over.
+    place(bay - glm::vec2(1.5f, 0), 90);
+    hit().finishBar->gameObject().setActive(true);
+    engine().frame(Frame);
+    EXPECT_FALSE(guide().arrow->activeSelf());
+}
+
 TEST_F(ParkingGuidanceTest, ANoticeStaysThreeSecondsAndGoesDownInThePauseList) {
     load(0);
     drive();

@@ -34,6 +34,12 @@ const char* nameOf(Step step) {
             return "reverse";
         case Step::Goal:
             return "goal";
+        case Step::Boost:
+            return "boost";
+        case Step::Jump:
+            return "jump";
+        case Step::Checkpoint:
+            return "checkpoint";
         case Step::None:
             break;
     }

@@ -22,7 +22,6 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/vehicle/CarController.h"
 #include "scenery/FrameRateReadout.h"
-#include "scenery/SteadySpin.h"
 #include "scenes/CameraFlyBy.h"
 #include "scenes/CourseGuideLine.h"
 #include "scenes/DriftStuntContent.h"
@@ -33,6 +32,7 @@
 #include "scenes/LevelLighting.h"
 #include "scenes/LevelLook.h"
 #include "scenes/Minimap.h"
+#include "scenes/PaperConfetti.h"
 #include "scenes/RouteGuide.h"
 #include "scenes/ShowWith.h"
 #include "scenes/TitleCard.h"
@@ -148,29 +148,7 @@ void buildCelebration(Scene& scene, RefList<GameObject>& into, const BuiltLevel*
     if (level)
         if (GameObject* mark = level->marker("TargetCar1"))
             at = mark->transform().position() + mark->transform().forward() * 4.0f;
-    const glm::vec3 colours[4] = {{1.0f, 0.8f, 0.1f}, {0.2f, 0.8f, 1.0f}, {1.0f, 0.3f, 0.5f}, {0.4f, 1.0f, 0.4f}};
-    for (int i = 0; i < 4; ++i) {
-        GameObject& burst = scene.create(name + std::to_string(i));
-        burst.transform().setPosition(at + glm::vec3(0, 2.5f + 1.0f * i, 0));
-        // Small pieces of paper, each tumbling on its own as the burst turns.
-        for (int k = 0; k < 16; ++k) {
-            const float a = glm::radians(22.5f * k + 11.0f * i);
-            const float r = 1.2f + 0.35f * ((k * 7 + i * 3) % 9);
-            const glm::vec3 colour = colours[(i + k) % 4];
-            const glm::vec3 place{std::cos(a) * r, 0.22f * static_cast<float>((k * 5) % 11), std::sin(a) * r};
-            GameObject& piece = drawnBox(scene, burst, "Confetti", place, {0.16f, 0.012f, 0.11f}, colour, colour * 0.5f,
-                                         {37.0f * k, 53.0f * static_cast<float>(k + i), 0});
-            piece.getComponent<MeshRenderer>()->setCastShadows(false);
-            SteadySpin& tumble = piece.addComponent<SteadySpin>();
-            tumble.axis = k % 2 ? SteadySpin::Axis::X : SteadySpin::Axis::Z;
-            tumble.speed = 260.0f + 40.0f * ((k * 3 + i) % 7);
-        }
-        SteadySpin& spin = burst.addComponent<SteadySpin>();
-        spin.axis = SteadySpin::Axis::Y;
-        spin.speed = 120.0f + 50.0f * i;
-        burst.setActive(false);
-        into.push_back(&burst);
-    }
+    buildPaperConfetti(scene, into, at, name, 4);
 }
 
 /// The chase camera's swing in starts at `place` (beside the car, in its mount's

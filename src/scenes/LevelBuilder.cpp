@@ -153,6 +153,7 @@ void LevelBuilder::contactShade(GameObject& object, glm::vec2 size) {
     // Drawn only: the shade where a building meets the ground.
     Material shade;
     shade.colour = glm::vec4(0.0f, 0.0f, 0.0f, 0.3f);
+    shade.shading = Shading::Unlit;  // dark whatever the light: no light to work out
     addMeshObject(scene_, &object, "ContactShade", meshes::plane(), {0, 0.04f, 0}, glm::vec3(0.0f),
                   {size.x + 2.2f, 1.0f, size.y + 2.2f}, shade)
         .setCastShadows(false);

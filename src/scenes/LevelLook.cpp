@@ -159,10 +159,12 @@ LevelLighting lightingAt(TimeOfDay time) {
             l.ambient = {0.34f, 0.36f, 0.42f};
             break;
         case TimeOfDay::Dusk:
-            // The file light's dusk, with a little more sky light on the ground.
+            // The file light's dusk, its low orange sun a little higher and stronger and
+            // the glowing sky's warm light on the ground, so the road and its paint read.
             l = LevelLighting::of(LevelLight::Dusk);
-            l.sunEuler.x = 12.0f;
-            l.ambient = {0.34f, 0.29f, 0.34f};
+            l.sunEuler.x = 13.0f;
+            l.sunIntensity = 1.1f;
+            l.ambient = {0.58f, 0.49f, 0.54f};
             break;
         case TimeOfDay::Night:
             l.sunEuler = {35.0f, 150.0f, 0.0f};  // the moon
@@ -227,6 +229,11 @@ void lightWindows(GameObject& object) {
             r->material().emission = glm::vec3(0.75f, 0.6f, 0.32f);
         }
     for (GameObject* child : object.children()) lightWindows(*child);
+}
+
+void shadeAll(GameObject& object, Shading shading) {
+    if (MeshRenderer* r = object.getComponent<MeshRenderer>()) r->material().shading = shading;
+    for (GameObject* child : object.children()) shadeAll(*child, shading);
 }
 
 MeshRenderer& part(Scene& scene, GameObject& parent, const char* name, MeshPtr mesh, glm::vec3 at, glm::vec3 size,
@@ -436,14 +443,13 @@ void applyLevelLook(Scene& scene, const LevelFile& level, Light& sun, GameObject
     // The sky: glowing its colour overhead, fading to the haze toward the horizon.
     // As wide as the camera reaches: past the fog's end it is all haze, cut away or
     // beyond the far plane, so only the sky high enough to show its colour is drawn.
-    // The sky: glowing its colour overhead, fading to the haze toward the horizon.
-    // As wide as the camera reaches: past the fog's end it is all haze, cut away or
-    // beyond the far plane, so only the sky high enough to show its colour is drawn.
+    // Unlit: its glow fogged is all it shows, and it covers much of the screen.
     constexpr float Rise = 0.22f;  // flat, so the colour overhead shows low enough for a chase camera
     MeshRenderer& dome =
         part(scene, dressing, "SkyDome",
              skyDomeMesh(hazeLatitude(0.95f * farClip, Rise, settings.fogStart + 0.9f * (fogEnd - settings.fogStart))),
              {0, 0, 0}, glm::vec3(1.0f), {0, 0, 0}, {}, look.zenith);
+    dome.material().shading = Shading::Unlit;
     FollowViewer& follow = dome.gameObject().addComponent<FollowViewer>();
     follow.fitToFarClip = true;
     follow.rise = Rise;
@@ -514,6 +520,8 @@ void applyLevelLook(Scene& scene, const LevelFile& level, Light& sun, GameObject
             skylineShape(scene, ring, look.skyline, {r * std::sin(a), 0, r * std::cos(a)}, h, radius / 200.0f,
                          look.skylineColour, dice, look.windows || night);
         }
+        // Far past where any shadow falls: lit by the sun, with no shadow look-ups.
+        shadeAll(ring, Shading::Unshadowed);
     }
 }
 

@@ -35,6 +35,7 @@
 #include "scenes/LevelLook.h"
 #include "scenes/Minimap.h"
 #include "scenes/NoticeLog.h"
+#include "scenes/PaperConfetti.h"
 #include "scenes/ParkingMark.h"
 #include "scenes/ParkingPanels.h"
 #include "scenes/RouteGuide.h"
@@ -280,23 +281,13 @@ void buildSounds(Scene& scene, ParkingController& gm) {
     tick.indicatorOn = [] { return chosenCarLampBlinking(Side::Left) || chosenCarLampBlinking(Side::Right); };
 }
 
-/// Spinning stars over the level's parking spot, shown by the win.
+/// Paper confetti over the level's parking spot, thrown by the win.
 void buildWinParticles(Scene& scene, ParkingController& gm, const BuiltLevel* level) {
-    const glm::vec3 confetti[3] = {{1.0f, 0.8f, 0.1f}, {0.2f, 0.8f, 1.0f}, {1.0f, 0.3f, 0.5f}};
-    for (int i = 0; i < 3; ++i) {
-        GameObject& burst = scene.create("WinParticles" + std::to_string(i));
-        if (level)
-            for (GameObject* volume : level->volumes)
-                if (volume->compareTag("FinalPoint"))
-                    burst.transform().setPosition(volume->transform().position() + glm::vec3(0, 3.0f + i, 0));
-        drawnPart(scene, &burst, "Star", meshes::box(), {1.2f * (i - 1), 0, 0}, glm::vec3(0.5f), confetti[i],
-                  TextureKind::None, glm::vec3(0.0f), confetti[i]);
-        SteadySpin& spin = burst.addComponent<SteadySpin>();
-        spin.axis = SteadySpin::Axis::Y;
-        spin.speed = 180.0f + 60.0f * i;
-        burst.setActive(false);
-        gm.winParticles.push_back(&burst);
-    }
+    glm::vec3 at{0.0f};
+    if (level)
+        for (GameObject* volume : level->volumes)
+            if (volume->compareTag("FinalPoint")) at = volume->transform().position();
+    buildPaperConfetti(scene, gm.winParticles, at, "WinParticles", 3);
 }
 
 void bindKeys(Scene& scene, DrivingKeyShortcuts& keys, ParkingController& gm, const ParkingUiParts& ui) {

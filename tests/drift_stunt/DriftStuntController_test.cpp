@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include "../scenes/FreshScene.h"
+#include "../scenes/PaperConfettiCheck.h"
 #include "DriftStuntSceneSupport.h"
 #include "ads/TopBannerSwap.h"
 #include "platform/animation/Animator.h"
@@ -225,6 +226,14 @@ TEST_F(GamePlay2Test, ALevelIsLitByItsFilesLightAndItsHillsAreSolid) {
             }
         }
         EXPECT_EQ(hills > 0, c.hills);
+    }
+}
+
+TEST_F(GamePlay2Test, TheWinsOfBothModesThrowTurningPaperConfetti) {
+    for (const auto& [mode, level] : {std::pair{Drift, 2}, std::pair{Stunt, 6}}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        load(mode, level);
+        expectPaperConfetti(mode == Drift ? gp().winParticles : gp().stuntWinParticles, [this] { advance(0.5f); });
     }
 }
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <glm/trigonometric.hpp>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -198,6 +200,44 @@ TEST(LevelLook, EveryLevelOfTheGameIsAPlaceOfItsOwnAndEveryOpeningFliesItsOwnSho
         }
     }
     EXPECT_GE(places.size(), 25u) << "thirty levels, hardly a place twice";
+}
+
+}  // namespace blinker
+
+namespace blinker {
+namespace {
+
+/// How bright a flat road comes out under a look's light, for a white road.
+glm::vec3 roadLight(const ResolvedLook& look) {
+    const float up = std::max(std::sin(glm::radians(look.light.sunEuler.x)), 0.0f);
+    return look.light.ambient + look.light.sunColour * look.light.sunIntensity * up;
+}
+
+float luminance(glm::vec3 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
+
+}  // namespace
+
+TEST(LevelLook, EveryDuskLevelsRoadReadsInAWarmLight) {
+    // Dusk is darker than day, but not so dark the road and its paint are lost:
+    // at least half the day's light on a flat road, and still the warm light of dusk.
+    const LevelLoad dayLoad = LevelLoader::load(OwnLevels / "stunt/00.json");
+    ASSERT_TRUE(dayLoad.ok() && dayLoad.level->look && dayLoad.level->look->time == TimeOfDay::Day);
+    const float day = luminance(roadLight(ResolvedLook::of(*dayLoad.level)));
+    int dusks = 0;
+    for (const char* mode : {"parking", "drift", "stunt"})
+        for (int i = 0; i < 10; ++i) {
+            const std::string file = std::string(mode).append("/0").append(std::to_string(i)).append(".json");
+            const LevelLoad load = LevelLoader::load(OwnLevels / file);
+            ASSERT_TRUE(load.ok()) << file << ": " << load.firstError();
+            if (!load.level->look || load.level->look->time != TimeOfDay::Dusk) continue;
+            SCOPED_TRACE(file);
+            ++dusks;
+            const glm::vec3 road = roadLight(ResolvedLook::of(*load.level));
+            EXPECT_GE(luminance(road), 0.5f * day);
+            EXPECT_LT(luminance(road), 0.8f * day) << "still dusk, not day";
+            EXPECT_GT(road.x, 1.2f * road.z) << "warm";
+        }
+    EXPECT_GT(dusks, 0);
 }
 
 }  // namespace blinker

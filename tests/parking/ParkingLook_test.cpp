@@ -4,6 +4,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 
+#include "../scenes/PaperConfettiCheck.h"
 #include "ParkingSceneSupport.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiSystem.h"
@@ -112,6 +113,12 @@ TEST_F(ParkingLookTest, TheStartPaintStaysClearOfTheEngineStartButton) {
             }
         }
     }
+}
+
+TEST_F(ParkingLookTest, TheWinThrowsTurningPaperConfetti) {
+    load(3);
+    EXPECT_EQ(gm().winParticles.size(), 3u);
+    expectPaperConfetti(gm().winParticles, [this] { advance(0.5f); });
 }
 
 }  // namespace

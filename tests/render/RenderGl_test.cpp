@@ -193,6 +193,87 @@ TEST_F(RenderGl, SunCastsShadowsFromQualityOne) {
     }
 }
 
+TEST_F(RenderGl, EachShadingTakesItsOwnShareOfTheLight) {
+    // The block's shadow scene above: a ground drawn unshadowed is lit by the
+    // sun in the block's shadow too; an unlit one shows its colour whatever the
+    // light, shadow or sun.
+    struct Case {
+        Shading shading;
+        int quality;
+        int open, shaded;  // grey levels wanted in the open and in the block's shadow
+    };
+    const int lit = static_cast<int>(255 * (0.2 + 0.6 * 0.866)), dark = static_cast<int>(255 * 0.2);
+    const Case cases[] = {
+        {Shading::Lit, 2, lit, dark},  {Shading::Unshadowed, 2, lit, lit}, {Shading::Unshadowed, 0, lit, lit},
+        {Shading::Unlit, 0, 128, 128}, {Shading::Unlit, 2, 128, 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.shading)) + " at quality " + std::to_string(c.quality));
+        GlScene w([&](Scene& s) {
+            RenderSettings::of(s).ambientColour = glm::vec3(0.2f);
+            MeshRenderer& ground = solid(s, "ground", meshes::plane(), {0, 0, 0}, {1, 1, 1, 1}, 40);
+            ground.material().shading = c.shading;
+            if (c.shading == Shading::Unlit) ground.material().colour = {0.3f, 0.5f, 0.7f, 1};
+            solid(s, "block", meshes::box(), {0, 5, 0}, {1, 1, 1, 1}, 4);
+            GameObject& sun = s.create("sun");
+            sun.transform().setEulerAngles({60, 0, 0});
+            Light& light = sun.addComponent<Light>();
+            light.intensity = 0.6f;
+        });
+        w.camera->transform().setPosition({0, 20, 0});
+        w.camera->transform().setEulerAngles({90, 0, 0});
+        const glm::ivec2 shaded = w.pixelOf({0, 0, 4.5f}), open = w.pixelOf({-8, 0, 4.5f});
+        const Image image = w.draw(c.quality);
+        EXPECT_NEAR(grey(image.at(open.x, open.y)), c.open, 8);
+        EXPECT_NEAR(grey(image.at(shaded.x, shaded.y)), c.shaded, 8);
+        if (c.shading == Shading::Unlit) {
+            EXPECT_TRUE(near(image.at(shaded.x, shaded.y), {77, 128, 179}));
+        }
+    }
+}
+
+TEST_F(RenderGl, AnUnlitSkyDrawsTheColoursTheLitOneDid) {
+    // A sky as the levels draw it: black, glowing its colour, facing down at the
+    // viewer away from the sun, and fogged into the haze with distance. Unlit
+    // it must draw what the lit program drew, pixel for pixel, at each quality.
+    auto sky = [](Shading shading) {
+        return std::make_unique<GlScene>([shading](Scene& s) {
+            RenderSettings& env = RenderSettings::of(s);
+            env.ambientColour = glm::vec3(0.35f);
+            env.fog = true;
+            env.fogColour = {0.85f, 0.6f, 0.5f};
+            env.skyColour = env.fogColour;
+            env.fogStart = 8;
+            env.fogEnd = 30;
+            MeshRenderer& dome = solid(s, "sky", meshes::plane(), {0, 10, 0}, {0, 0, 0, 1}, 60);
+            dome.gameObject().transform().setEulerAngles({180, 0, 0});  // facing down
+            dome.material().emission = {0.2f, 0.25f, 0.55f};
+            dome.material().shading = shading;
+            dome.setCastShadows(false);
+            solid(s, "block", meshes::box(), {4, 14, 3}, {1, 1, 1, 1}, 2);  // above it: a caster between sun and sky
+            GameObject& sun = s.create("sun");
+            sun.transform().setEulerAngles({40, 30, 0});
+            sun.addComponent<Light>().intensity = 0.9f;
+        });
+    };
+    const auto before = sky(Shading::Lit), after = sky(Shading::Unlit);
+    for (GlScene* w : {before.get(), after.get()}) {
+        w->camera->transform().setPosition({0, 0, 0});
+        w->camera->transform().setEulerAngles({-60, 0, 0});  // up at the sky, its near part and its far
+    }
+    for (int quality : {0, 2}) {
+        SCOPED_TRACE(quality);
+        const Image a = before->draw(quality), b = after->draw(quality);
+        ASSERT_EQ(a.rgba.size(), b.rgba.size());
+        int worst = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); ++i)
+            worst = std::max(worst, std::abs(static_cast<int>(a.rgba[i]) - static_cast<int>(b.rgba[i])));
+        EXPECT_LE(worst, 1);
+        // And the sky does fade: its near part keeps more of its colour than its far part.
+        EXPECT_GT(std::abs(grey(b.at(kSize / 2, kSize - 2)) - grey(b.at(kSize / 2, 1))), 10);
+    }
+}
+
 TEST_F(RenderGl, AViewWithoutShadowsOrFogDrawsTheSameAtEveryQuality) {
     // A sun that casts no shadows and no fog: the higher levels draw it with
     // their shadowed, fogged programs (looking up outside the map, the fog out

@@ -137,8 +137,17 @@ struct Target {
 
 struct GlRenderer::Impl {
     LitShaders lit;
-    const LitProgram* litTextured = nullptr;  // this camera's lit programs, uniforms set
-    const LitProgram* litPlain = nullptr;
+    /// What every lit program of the camera being drawn is told.
+    struct ViewLight {
+        glm::mat4 viewProjection{1.0f}, shadowMatrix{1.0f};
+        float normalOffset = 0;
+        glm::vec3 sunDirection{0, -1, 0}, sunColour{0.0f}, ambient{0.0f}, eye{0.0f}, fogColour{0.0f}, fogParams{0.0f};
+        int shadowTaps = 0, fogMode = 1;
+    };
+    ViewLight viewLight;
+    // This camera's programs by shading and texture, linked and told its light on first use.
+    std::array<const LitProgram*, 2 * kShadingCount> viewPrograms{};
+    std::array<bool, 2 * kShadingCount> viewProgramReady{};
     GLuint shadowProgram = 0, blurProgram = 0, copyProgram = 0;
     GLint shadowViewProjection = -1;
     GLint blurSource = -1, blurStep = -1, blurWeights = -1, copySource = -1, copyClear = -1;
@@ -210,6 +219,9 @@ struct GlRenderer::Impl {
     bool drawShadowMap(const Camera& camera, float aspect, const glm::vec3& sunDirection, const RenderSettings& env,
                        int size, const DetailLevels& detail, glm::mat4& shadowMatrix, float& normalOffset);
     void drawBatches(const RenderList& list, bool lit);
+    /// The camera's program for a batch of `shading`, textured or not; null
+    /// when it will not link (its batches are left out).
+    const LitProgram* viewProgram(Shading shading, bool textured);
     void blur(GLuint target, int width, int height, const ScreenBlur& settings, float pixelScale);
     void blit(GLuint from, GLuint to, int width, int height, int toWidth, int toHeight, GLenum filter) const;
     /// Points reads at the last frame drawn, rows packed tight.
@@ -544,7 +556,8 @@ void GlRenderer::Impl::drawBatches(const RenderList& list, bool lit) {
         glFrontFace(b.mirrored ? GL_CCW : GL_CW);
         if (lit) {
             // A plain white texture samples to exactly 1: its batches skip the lookup.
-            const LitProgram* program = b.texture == TextureKind::None ? litPlain : litTextured;
+            const LitProgram* program = viewProgram(b.shading, b.texture != TextureKind::None);
+            if (!program) continue;
             if (program != current) glUseProgram((current = program)->program);
             // Backdrops come in reverse: strictly nearer, so the later-listed wins a tie as if drawn last.
             glDepthFunc(b.backdrop ? GL_LESS : GL_LEQUAL);
@@ -581,6 +594,37 @@ void GlRenderer::Impl::drawBatches(const RenderList& list, bool lit) {
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LEQUAL);
     glBindVertexArray(0);
+}
+
+const LitProgram* GlRenderer::Impl::viewProgram(Shading shading, bool textured) {
+    const std::size_t slot = static_cast<std::size_t>(shading) * 2 + (textured ? 1 : 0);
+    if (slot >= viewPrograms.size()) return nullptr;
+    if (viewProgramReady[slot]) return viewPrograms[slot];
+    viewProgramReady[slot] = true;
+    const ViewLight& v = viewLight;
+    // Far shapes the shadows never reach skip the look-ups; the unlit ones skip the light too.
+    const LitProgram* program = lit.get({.shadowTaps = shading == Shading::Lit ? v.shadowTaps : 0,
+                                         .fogMode = v.fogMode,
+                                         .textured = textured,
+                                         .unlit = shading == Shading::Unlit});
+    viewPrograms[slot] = program;
+    if (!program) return nullptr;
+    GLint previous = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+    glUseProgram(program->program);
+    glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, glm::value_ptr(v.viewProjection));
+    glUniformMatrix4fv(program->shadowMatrix, 1, GL_FALSE, glm::value_ptr(v.shadowMatrix));
+    glUniform1f(program->shadowNormalOffset, v.normalOffset);
+    glUniform2f(program->shadowTexel, 1.0f / static_cast<float>(std::max(shadowSize, 1)),
+                1.0f / static_cast<float>(std::max(shadowSize, 1)));
+    glUniform3fv(program->sunDirection, 1, glm::value_ptr(v.sunDirection));
+    glUniform3fv(program->sunColour, 1, glm::value_ptr(v.sunColour));
+    glUniform3fv(program->ambient, 1, glm::value_ptr(v.ambient));
+    glUniform3fv(program->eye, 1, glm::value_ptr(v.eye));
+    glUniform3fv(program->fogColour, 1, glm::value_ptr(v.fogColour));
+    glUniform3fv(program->fogParams, 1, glm::value_ptr(v.fogParams));
+    glUseProgram(static_cast<GLuint>(previous));
+    return program;
 }
 
 bool GlRenderer::Impl::drawShadowMap(const Camera& camera, float aspect, const glm::vec3& sunDirection,
@@ -798,29 +842,24 @@ void GlRenderer::Impl::drawScene(Scene& scene, const QualityFeatures& quality, G
             shadowMatrix = kOutsideTheShadowMap;
             glBindFramebuffer(GL_FRAMEBUFFER, target);
         }
-        const int taps = shadows || sharesShadowed ? quality.shadowTaps : 0;
-        litTextured = lit.get({.shadowTaps = taps, .fogMode = fogMode, .textured = true});
-        litPlain = lit.get({.shadowTaps = taps, .fogMode = fogMode, .textured = false});
-        if (!litTextured || !litPlain) continue;
-        const glm::vec3 fogColour = glm::clamp(finiteOr(env.fogColour, sky), 0.0f, 1.0f);
-        const glm::vec3 fogParams = env.fog
-                                        ? finiteOr(glm::vec3(env.fogStart, env.fogEnd, std::max(env.fogDensity, 0.0f)),
-                                                   glm::vec3(0.0f, 1e9f, 0.0f))
-                                        : glm::vec3(kNoFogStart, 2.0f * kNoFogStart, 0.0f);
-        for (const LitProgram* program : {litPlain, litTextured}) {
-            glUseProgram(program->program);
-            glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-            glUniformMatrix4fv(program->shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-            glUniform1f(program->shadowNormalOffset, normalOffset);
-            glUniform2f(program->shadowTexel, 1.0f / static_cast<float>(std::max(shadowSize, 1)),
-                        1.0f / static_cast<float>(std::max(shadowSize, 1)));
-            glUniform3fv(program->sunDirection, 1, glm::value_ptr(sunDirection));
-            glUniform3fv(program->sunColour, 1, glm::value_ptr(sunColour));
-            glUniform3fv(program->ambient, 1, glm::value_ptr(ambient));
-            glUniform3fv(program->eye, 1, glm::value_ptr(eye));
-            glUniform3fv(program->fogColour, 1, glm::value_ptr(fogColour));
-            glUniform3fv(program->fogParams, 1, glm::value_ptr(fogParams));
-        }
+        viewLight = {
+            .viewProjection = viewProjection,
+            .shadowMatrix = shadowMatrix,
+            .normalOffset = normalOffset,
+            .sunDirection = sunDirection,
+            .sunColour = sunColour,
+            .ambient = ambient,
+            .eye = eye,
+            .fogColour = glm::clamp(finiteOr(env.fogColour, sky), 0.0f, 1.0f),
+            .fogParams = env.fog ? finiteOr(glm::vec3(env.fogStart, env.fogEnd, std::max(env.fogDensity, 0.0f)),
+                                            glm::vec3(0.0f, 1e9f, 0.0f))
+                                 : glm::vec3(kNoFogStart, 2.0f * kNoFogStart, 0.0f),
+            .shadowTaps = shadows || sharesShadowed ? quality.shadowTaps : 0,
+            .fogMode = fogMode,
+        };
+        viewProgramReady.fill(false);
+        // The lit programs are linked up front, as every view draws with them.
+        if (!viewProgram(Shading::Lit, true) || !viewProgram(Shading::Lit, false)) continue;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows || sharesShadowed ? shadowTexture : 0);
 

@@ -40,6 +40,10 @@ out vec4 vShadow;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
+    vec2 uv = aUv * iUv.zw + iUv.xy;
+#if UNLIT
+    vec3 n = vec3(0.0, 1.0, 0.0);  // no light reads it
+#else
     // The cofactor matrix turns normals as the inverse transpose does, up to
     // its length, and stays defined for a zero scale; a mirror flips its sign.
     vec3 a = iModel0.xyz, b = iModel1.xyz, c = iModel2.xyz;
@@ -48,7 +52,7 @@ void main() {
     if (dot(a, cofactor[0]) < 0.0) n = -n;
     float len = length(n);
     n = len > 1e-12 ? n / len : vec3(0.0, 1.0, 0.0);
-    vec2 uv = aUv * iUv.zw + iUv.xy;
+#endif
     vWorld = vec4(world.xyz, uv.x);
     vNormal = vec4(n, uv.y);
     vColour = iColour;
@@ -128,6 +132,13 @@ void main() {
 #else
     vec4 albedo = vColour;
 #endif
+#if UNLIT
+    // Its own colour and glow as they are: no sun, no shadow, no highlight.
+    vec3 colour = albedo.rgb + vEmission;
+#if FOG_MODE != 0
+    colour = mix(colour, uFogColour, fogAmount(length(uEye - vWorld.xyz)));
+#endif
+#else
     vec3 n = normalize(vNormal.xyz);
     if (!gl_FrontFacing) n = -n;
     vec3 l = -uSunDirection;
@@ -147,6 +158,7 @@ void main() {
 #if FOG_MODE != 0
     colour = mix(colour, uFogColour, fogAmount(distance));
 #endif
+#endif
     oColour = vec4(colour, albedo.a);
 }
 )";
@@ -158,18 +170,18 @@ LitShaders::~LitShaders() {
 }
 
 std::size_t LitShaders::slotOf(const LitVariant& variant) {
-    const int shadows = variant.shadowTaps <= 0 ? 0 : variant.shadowTaps == 1 ? 1 : 2;
-    return static_cast<std::size_t>((std::clamp(variant.fogMode, 0, kFogModes - 1) * kShadowKinds + shadows) * 2 +
+    const int light = variant.unlit ? 3 : variant.shadowTaps <= 0 ? 0 : variant.shadowTaps == 1 ? 1 : 2;
+    return static_cast<std::size_t>((std::clamp(variant.fogMode, 0, kFogModes - 1) * kLightKinds + light) * 2 +
                                     (variant.textured ? 1 : 0));
 }
 
 bool LitShaders::link(Slot& slot, const LitVariant& variant, std::string& error) {
     slot.tried = true;
-    const int taps = variant.shadowTaps <= 0 ? 0 : variant.shadowTaps == 1 ? 1 : 4;
-    const std::string defines = "#define SHADOWS " + std::to_string(taps > 0 ? 1 : 0) + "\n#define SHADOW_TAPS " +
-                                std::to_string(taps) + "\n#define FOG_MODE " +
-                                std::to_string(std::clamp(variant.fogMode, 0, kFogModes - 1)) + "\n#define TEXTURED " +
-                                std::to_string(variant.textured ? 1 : 0) + "\n";
+    const int taps = variant.unlit || variant.shadowTaps <= 0 ? 0 : variant.shadowTaps == 1 ? 1 : 4;
+    const std::string defines = "#define UNLIT " + std::to_string(variant.unlit ? 1 : 0) + "\n#define SHADOWS " +
+                                std::to_string(taps > 0 ? 1 : 0) + "\n#define SHADOW_TAPS " + std::to_string(taps) +
+                                "\n#define FOG_MODE " + std::to_string(std::clamp(variant.fogMode, 0, kFogModes - 1)) +
+                                "\n#define TEXTURED " + std::to_string(variant.textured ? 1 : 0) + "\n";
     const GLuint program = linkGlProgram(kVertex, kFragment, "lit", error, defines);
     if (!program) return false;
     LitProgram& p = slot.program;

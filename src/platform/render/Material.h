@@ -34,6 +34,14 @@ inline constexpr int kTextureKindCount = 10;
 const char* textureKindName(TextureKind kind);
 std::optional<TextureKind> textureKindFromName(std::string_view name);
 
+/// How a surface takes the light. `Lit`: ambient, the sun with its shadows and
+/// a small highlight. `Unshadowed`: the same without the shadow map, for what
+/// stays beyond any shadow's reach (the skyline far round a level) and so pays
+/// no shadow look-ups. `Unlit`: its colour and emission as they are, only fogged
+/// (a sky that glows its own colour, a dark shade laid on the ground).
+enum class Shading : std::uint8_t { Lit, Unshadowed, Unlit };
+inline constexpr int kShadingCount = 3;
+
 /// The property the renderer samples its texture through.
 inline constexpr std::string_view kMainTexture = "_MainTex";
 
@@ -42,6 +50,7 @@ public:
     glm::vec4 colour{1.0f};  ///< RGBA, multiplies the texture; alpha below 1 blends
     TextureKind texture = TextureKind::None;
     glm::vec3 emission{0.0f};  ///< light of its own, added after lighting
+    Shading shading = Shading::Lit;
 
     void setTextureOffset(std::string_view property, glm::vec2 offset);
     /// (0, 0) for a property never set.

@@ -92,12 +92,14 @@ void RenderList::build(const std::vector<const MeshRenderer*>& renderers, const 
         const Material& m = r->material();
         const bool transparent = pass == RenderPass::View && m.transparent();
         const bool backdrop = pass == RenderPass::View && !transparent && distance < pose.radius;
-        // Shadows ignore textures: one batch per mesh and winding is enough.
+        // Shadows ignore textures and shading: one batch per mesh and winding is enough.
         const TextureKind texture = pass == RenderPass::Shadows ? TextureKind::None : m.texture;
-        const std::uint64_t key = ((*mesh)->id() << 8) | (static_cast<std::uint64_t>(texture) << 3) |
-                                  (transparent ? 4u : 0u) | (backdrop ? 2u : 0u) | (pose.mirrored ? 1u : 0u);
+        const Shading shading = pass == RenderPass::Shadows ? Shading::Lit : m.shading;
+        const std::uint64_t key = ((*mesh)->id() << 10) | (static_cast<std::uint64_t>(shading) << 8) |
+                                  (static_cast<std::uint64_t>(texture) << 3) | (transparent ? 4u : 0u) |
+                                  (backdrop ? 2u : 0u) | (pose.mirrored ? 1u : 0u);
         auto [it, added] = index_.try_emplace(key, static_cast<std::uint32_t>(batches_.size()));
-        if (added) batches_.push_back({*mesh, texture, transparent, backdrop, pose.mirrored, 0, 0});
+        if (added) batches_.push_back({*mesh, texture, shading, transparent, backdrop, pose.mirrored, 0, 0});
         ++batches_[it->second].count;
         // In a view, opaque instances go near to far: hidden pixels then fail
         // the depth test before they are shaded; blended ones far to near so

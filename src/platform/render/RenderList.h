@@ -1,5 +1,5 @@
 // What one view draws this frame, grouped for instanced drawing: one batch per
-// mesh, texture and blend state, each a run of per-instance records that the
+// mesh, texture, shading and blend state, each a run of per-instance records that the
 // GL side uploads as they are.
 #pragma once
 
@@ -37,6 +37,7 @@ struct Instance {
 struct Batch {
     MeshPtr mesh;
     TextureKind texture = TextureKind::None;
+    Shading shading = Shading::Lit;
     bool transparent = false;  ///< blended, drawn after every opaque batch, far to near
     /// Opaque and all round the eye (the ground, a road): drawn after the other
     /// opaque batches, so the depth test spares the pixels they cover, in

@@ -503,6 +503,7 @@ CarLookParts buildCarLook(GameObject& car, const CarModel& model, IndicatorParam
     shadeRoot.transform().setLocalPosition({0, kShadeLift, 0});
     Material shade;
     shade.colour = glm::vec4(0.0f, 0.0f, 0.0f, kShadeAlpha);
+    shade.shading = Shading::Unlit;  // dark whatever the light: no light to work out
     addMeshObject(*scene, &shadeRoot, "Shade", meshes::cylinder(16), glm::vec3(0.0f), glm::vec3(0.0f),
                   {2.0f * s.bodyHalf * 1.2f, 0.002f, s.length * 0.9f}, shade)
         .setCastShadows(false);

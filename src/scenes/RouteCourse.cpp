@@ -168,12 +168,39 @@ RouteCourse::Reading RouteCourse::read(glm::vec2 car, float headingYaw) const {
     r.reverse = points_[i].reverse;
     r.along = along_[i - 1] + t * length;
     r.toGoal = std::max(0.0f, along_.back() - r.along);
+    // A waypoint counts as reached from a few metres short of it, so the car can
+    // still stand before the leg it is on, even before the one ahead of that on a
+    // tight turn: what lies ahead is counted, and aimed along, from where it is.
+    glm::vec2 at = onRoute;
+    int seg = i;
+    float here = r.along;
+    if (length > 0.0f && glm::dot(car - a, d) < 0.0f) {
+        for (int j = i - 1; j >= 1 && points_[j].reverse == points_[i].reverse; --j) {
+            const glm::vec2 from = points_[j - 1].at, leg = points_[j].at - from;
+            const float legLength2 = glm::dot(leg, leg);
+            const float tj = legLength2 > 0.0f ? glm::dot(car - from, leg) / legLength2 : 1.0f;
+            if (tj < 0.0f && j > 1) continue;
+            const float u = std::clamp(tj, 0.0f, 1.0f);
+            at = from + leg * u;
+            seg = j;
+            here = along_[j - 1] + u * std::sqrt(legLength2);
+            break;
+        }
+    }
+
+    // Short of a turn, the aim goes no further than the turn's first point.
+    float reach = AimAhead;
+    for (const Event& e : events_) {
+        if (e.step != Step::Left && e.step != Step::Right) continue;
+        if (e.from <= here) continue;
+        const float before = e.from - here;
+        reach = std::min(reach, before + TurnLead * std::clamp(before / TurnSwing, 0.25f, 1.0f));
+        break;
+    }
 
     // Walk on along the route from the car's place on it, stopping where the car
     // must stop: where it starts or ends reversing, and at the end, which is the bay.
-    glm::vec2 at = onRoute;
-    float left = AimAhead;
-    int seg = i;
+    float left = reach;
     for (;;) {
         const glm::vec2 end = points_[seg].at;
         const float gap = glm::distance(at, end);
@@ -200,7 +227,7 @@ RouteCourse::Reading RouteCourse::read(glm::vec2 car, float headingYaw) const {
     for (const Event& e : events_) {
         if (e.step != Step::Goal && r.along > e.to + 1.0f) continue;
         r.step = e.step;
-        r.toStep = e.step == Step::Goal ? r.toGoal : std::max(0.0f, e.from - r.along);
+        r.toStep = e.step == Step::Goal ? r.toGoal : std::max(0.0f, e.from - here);
         break;
     }
     return r;

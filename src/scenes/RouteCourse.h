@@ -47,6 +47,13 @@ public:
 
     /// How far ahead along the route the arrow aims (m).
     static constexpr float AimAhead = 10.0f;
+    /// Short of a turn the arrow points down the road to the turn's first point and
+    /// only a little way round it: TurnLead metres from TurnSwing metres off, less as
+    /// the car comes closer, a quarter of it at the point. Past that point it swings
+    /// into the turn. A driver who follows it turns in at the junction, not across
+    /// the corner before it.
+    static constexpr float TurnLead = 2.0f;
+    static constexpr float TurnSwing = 8.0f;
     /// A waypoint counts as reached this close (m); the last one, the points where
     /// the car starts or stops reversing and those it reverses to must be met closer.
     static constexpr float Reach = 4.0f;

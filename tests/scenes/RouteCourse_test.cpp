@@ -137,3 +137,37 @@ TEST(RouteCourse, OnEveryParkingLevelsRouteTheArrowPointsTheWayTheCarDrives) {
 
 }  // namespace
 }  // namespace blinker
+
+namespace blinker {
+namespace {
+
+TEST(RouteCourse, ShortOfATurnTheArrowKeepsToTheRoadAndTheHintCountsFromTheCar) {
+    // North up a lane, a right turn that starts 40 m up and ends heading east.
+    const RouteCourse base({{{0, 0}}, {{0, 40}}, {{1, 43}}, {{4.5f, 44}}, {{30, 44}}});
+    struct Case {
+        float z;  // the car on the lane, facing north
+        float leastBearing, mostBearing;
+        float toStep;  // the hint's metres, within 0.6
+    };
+    // where the car is, where the arrow points (deg from straight on), what the hint counts
+    const Case cases[] = {
+        {20, -1, 1, 20},       // far off: straight up the road
+        {32, 0, 6, 8},         // the turn ahead: a lean, no more
+        {37, 0, 6, 3},         // the first point counts as reached from 4 m short: still the road
+        {39.5f, 0, 12, 0.5f},  // half a metre short: a little more lean, not the swing
+        {40.5f, 30, 80, 0},    // at the junction: into the turn
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("car at z " + std::to_string(c.z));
+        RouteCourse course = base;
+        for (float z = 0; z < c.z; z += 1.0f) course.update({0, z}, 0);
+        const RouteCourse::Reading r = course.update({0, c.z}, 0);
+        EXPECT_GE(r.bearing, c.leastBearing);
+        EXPECT_LE(r.bearing, c.mostBearing);
+        EXPECT_EQ(r.step, RouteCourse::Step::Right);
+        EXPECT_NEAR(r.toStep, c.toStep, 0.6f);
+    }
+}
+
+}  // namespace
+}  // namespace blinker

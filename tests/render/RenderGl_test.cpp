@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "../frontend/FrontendTestSupport.h"
 #include "../vehicle/VehicleTestSupport.h"
 #include "cars/CatalogueCarLook.h"
 #include "platform/audio/AudioSystem.h"
@@ -705,4 +706,59 @@ TEST_F(RenderGl, TwoFramesOfARollingCarDifferAtTheWheelAndNotOnTheBody) {
     EXPECT_LT(changed(moving1, moving2, 8, 0, 56, 8), 6) << "the body above the wheel rides along unchanged";
     Log::get().take();
     Log::get().setEcho(true);
+}
+
+TEST_F(RenderGl, FlatShapesDrawnApartFromTextLookTheSameToTheBit) {
+    // The interface's flat shapes skip the atlas, in runs that keep ImGui's
+    // order: every screen must come out exactly as one textured call per
+    // command draws it.
+    using frontendtest::Game;
+    struct Case {
+        const char* name;
+        std::function<void(Game&)> open;
+    };
+    const Case cases[] = {
+        {"main menu", [](Game&) {}},
+        {"settings", [](Game& g) { g.menu().SettingBtn(); }},
+        {"garage", [](Game& g) { g.menu().PlayBtn(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game;
+        c.open(game);
+        game.advance(1.5f);  // screens slide and fade in
+        ImGuiGlRenderer ui;
+        ASSERT_TRUE(ui.init(UiOverlay::fontAtlas()));
+        UiOverlay& overlay = game.engine.service<UiOverlay>();
+        gl().renderer->overlay = [&](int width, int height) { ui.render(overlay.build(width, height), width, height); };
+        GraphicsSettings& settings = game.engine.service<GraphicsSettings>();
+        settings.setQuality(0);
+        auto draw = [&](bool split) {
+            ui.setSplitsFlatShapes(split);
+            gl().renderer->render(game.engine.scene(), settings, 1280, 720);
+            Image image;
+            EXPECT_TRUE(gl().renderer->readFrame(image));
+            return image;
+        };
+        const Image reference = draw(false);
+        const int referenceCalls = ui.drawCalls();
+        const Image split = draw(true);
+        const int splitCalls = ui.drawCalls();
+        gl().renderer->overlay = nullptr;
+        ui.shutdown();
+        ASSERT_EQ(split.rgba.size(), reference.rgba.size());
+        EXPECT_GT(splitCalls, referenceCalls) << "the shapes were drawn apart from the text";
+        int differ = 0, first = -1;
+        for (std::size_t i = 0; i < split.rgba.size(); ++i)
+            if (split.rgba[i] != reference.rgba[i]) {
+                if (first < 0) first = static_cast<int>(i / 4);
+                ++differ;
+            }
+        EXPECT_EQ(differ, 0) << "first at pixel (" << first % 1280 << ", " << first / 1280 << ")";
+        // Not two blank pictures: the menu's dark backdrop, its amber and its text.
+        int bright = 0;
+        for (int y = 0; y < 720; y += 4)
+            for (int x = 0; x < 1280; x += 4) bright += grey(reference.at(x, y)) > 200;
+        EXPECT_GT(bright, 20) << "text and light shapes show";
+    }
 }

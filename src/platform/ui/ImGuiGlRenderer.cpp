@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/render/GlProgram.h"
@@ -37,6 +39,17 @@ layout(location = 0) out vec4 outColor;
 void main() {
     // The atlas holds coverage in its red channel; shapes sample its one white texel.
     outColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+}
+)";
+
+// Flat shapes: what the textured program gives at the atlas's white texel,
+// whose coverage is exactly 1, without reading it.
+const char* const kFlatFragmentBody = R"(
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 outColor;
+void main() {
+    outColor = vColor;
 }
 )";
 
@@ -104,14 +117,19 @@ void pointAttributes(std::size_t firstVertex) {
 bool ImGuiGlRenderer::init(ImFontAtlas& atlas) {
     shutdown();
     std::string error;
-    const GLuint program = linkGlProgram(kVertexBody, kFragmentBody, "UI", error);
-    if (!program) {
-        Log::get().error(error);
-        return false;
+    for (auto [program, fragment] : {std::pair{&textured_, kFragmentBody}, std::pair{&flat_, kFlatFragmentBody}}) {
+        const GLuint id = linkGlProgram(kVertexBody, fragment, "UI", error);
+        if (!id) {
+            Log::get().error(error);
+            shutdown();
+            return false;
+        }
+        program->id = id;
+        program->projection = glGetUniformLocation(id, "uProjection");
+        program->texture = glGetUniformLocation(id, "uTexture");
     }
-    program_ = program;
-    projectionLocation_ = glGetUniformLocation(program_, "uProjection");
-    textureLocation_ = glGetUniformLocation(program_, "uTexture");
+    whiteU_ = atlas.TexUvWhitePixel.x;
+    whiteV_ = atlas.TexUvWhitePixel.y;
 
     GLint oldVao = 0, oldBuffer = 0, oldTexture = 0, oldAlignment = 4;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &oldVao);
@@ -156,11 +174,23 @@ void ImGuiGlRenderer::shutdown() {
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (program_) glDeleteProgram(program_);
-    fontTexture_ = ibo_ = vbo_ = vao_ = program_ = 0;
+    for (Program* p : {&textured_, &flat_}) {
+        if (p->id) glDeleteProgram(p->id);
+        *p = Program{};
+    }
+    fontTexture_ = ibo_ = vbo_ = vao_ = 0;
+}
+
+bool ImGuiGlRenderer::isFlat(const void* a, const void* b, const void* c) const {
+    for (const void* v : {a, b, c}) {
+        const auto& vertex = *static_cast<const ImDrawVert*>(v);
+        if (vertex.uv.x != whiteU_ || vertex.uv.y != whiteV_) return false;
+    }
+    return true;
 }
 
 void ImGuiGlRenderer::render(const ImDrawData* data, int framebufferWidth, int framebufferHeight) {
+    drawCalls_ = 0;
     if (!ready() || !data || data->CmdListsCount <= 0 || framebufferWidth <= 0 || framebufferHeight <= 0) return;
     if (!(data->DisplaySize.x > 0.0f) || !(data->DisplaySize.y > 0.0f)) return;
 
@@ -180,10 +210,18 @@ void ImGuiGlRenderer::render(const ImDrawData* data, int framebufferWidth, int f
     const float projection[16] = {
         2.0f / (r - l),    0, 0,   0, 0, 2.0f / (t - b), 0, 0, 0, 0, -1.0f, 0, (r + l) / (l - r),
         (t + b) / (b - t), 0, 1.0f};
+    for (const Program* p : {&textured_, &flat_}) {
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->projection, 1, GL_FALSE, projection);
+        if (p->texture >= 0) glUniform1i(p->texture, 0);
+    }
+    // The program in use, so runs switch only when it differs.
+    const Program* current = nullptr;
+    auto use = [&](const Program& wanted) {
+        if (&wanted != current) glUseProgram((current = &wanted)->id);
+    };
     auto setUp = [&] {
-        glUseProgram(program_);
-        glUniformMatrix4fv(projectionLocation_, 1, GL_FALSE, projection);
-        glUniform1i(textureLocation_, 0);
+        current = nullptr;
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -234,8 +272,37 @@ void ImGuiGlRenderer::render(const ImDrawData* data, int framebufferWidth, int f
                       static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
             const auto texture = static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.TextureId));
             glBindTexture(GL_TEXTURE_2D, texture ? texture : fontTexture_);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
-                           reinterpret_cast<const void*>(static_cast<std::size_t>(cmd.IdxOffset) * sizeof(ImDrawIdx)));
+            auto draw = [&](unsigned first, unsigned end, bool flat) {
+                use(flat ? flat_ : textured_);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - first), indexType,
+                               reinterpret_cast<const void*>((static_cast<std::size_t>(cmd.IdxOffset) + first) *
+                                                             sizeof(ImDrawIdx)));
+                ++drawCalls_;
+            };
+            // Only the atlas has the white texel that flat shapes read.
+            const bool splits = splitsFlatShapes_ && (!texture || texture == fontTexture_);
+            const unsigned count = cmd.ElemCount - cmd.ElemCount % 3;
+            if (!splits || count == 0) {
+                draw(0, cmd.ElemCount, false);
+                continue;
+            }
+            const ImDrawIdx* index = list->IdxBuffer.Data + cmd.IdxOffset;
+            const ImDrawVert* vertex = list->VtxBuffer.Data + cmd.VtxOffset;
+            const auto vertices = static_cast<unsigned>(list->VtxBuffer.Size) - cmd.VtxOffset;
+            unsigned runStart = 0;
+            bool run = false;
+            for (unsigned k = 0; k < count; k += 3) {
+                const bool s = index[k] < vertices && index[k + 1] < vertices && index[k + 2] < vertices &&
+                               isFlat(&vertex[index[k]], &vertex[index[k + 1]], &vertex[index[k + 2]]);
+                if (k == 0) {
+                    run = s;
+                } else if (s != run) {
+                    draw(runStart, k, run);
+                    runStart = k;
+                    run = s;
+                }
+            }
+            draw(runStart, cmd.ElemCount, run);
         }
     }
     saved.restore();

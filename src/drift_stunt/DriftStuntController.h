@@ -34,9 +34,9 @@ using OpeningHolds = std::array<float, 10>;
 /// The opening as the level first shows it: 14 s.
 inline constexpr OpeningHolds FullOpening = {1.5f, 1.0f, 2.0f, 2.0f, 1.0f, 0.5f, 2.0f, 2.0f, 1.5f, 0.5f};
 /// Again after a retry: the fly-bys already seen pass at once, the swing to the
-/// chase camera and the bars play short. 1.2 s, so that with the 3 s scene change
-/// a fail is driving again within 5 s, unskipped.
-inline constexpr OpeningHolds RetryOpening = {0, 0, 0, 0, 0, 0.1f, 0.2f, 0.6f, 0.2f, 0.1f};
+/// chase camera and the bars play short. 0.8 s, so that with the 3 s scene change
+/// and the two presses that start the car a fail is driving again within 5 s, unskipped.
+inline constexpr OpeningHolds RetryOpening = {0, 0, 0, 0, 0, 0.05f, 0.1f, 0.5f, 0.1f, 0.05f};
 
 /// Which level scene 3 reloads for a retry, kept across the reload so the new
 /// scene plays the short opening. An engine service.

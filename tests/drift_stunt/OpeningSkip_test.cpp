@@ -1,5 +1,5 @@
 // The opening of scene 3 cut short: a skip (a tap or a key) ends it as its
-// last step would, a retry plays it in 1.2 s, and the card at the start names
+// last step would, a retry plays it in 0.8 s, and the card at the start names
 // the level.
 #include <glm/geometric.hpp>
 #include <sstream>
@@ -127,7 +127,7 @@ TEST_F(OpeningTest, ATapEnterSpaceEscapeOrAPadButtonSkipsAndOnlySkips) {
     EXPECT_TRUE(gp().openingPlays()) << "driving keys do not skip";
 }
 
-TEST_F(OpeningTest, ARetryPlaysTheOpeningInOnePointTwoSecondsAndTheNextLevelInFull) {
+TEST_F(OpeningTest, ARetryPlaysTheOpeningInUnderASecondAndTheNextLevelInFull) {
     load(Drift, 2, 3);
     EXPECT_EQ(gp().openingHolds(), FullOpening);
     retry();
@@ -136,10 +136,10 @@ TEST_F(OpeningTest, ARetryPlaysTheOpeningInOnePointTwoSecondsAndTheNextLevelInFu
     EXPECT_NE(start.find("Camera1 0 Camera2 0"), std::string::npos)
         << "the fly-bys already seen pass at once: " << start;
     EXPECT_NE(start.find("DrvCamera 1"), std::string::npos) << start;
-    advance(1.1f);
+    advance(0.7f);
     EXPECT_FALSE(gp().engineStartButton->activeSelf());
     advance(0.15f);
-    EXPECT_TRUE(gp().engineStartButton->activeSelf()) << "1.2 s";
+    EXPECT_TRUE(gp().engineStartButton->activeSelf()) << "0.8 s";
     const std::string shortEnd = openingState();
     load(Drift, 2, 3);
     advance(14.1f);
@@ -177,7 +177,7 @@ TEST_F(OpeningTest, FromTheFailPanelsRetryTheCarDrivesAgainInThreeSecondsWithASk
         if (skip)
             EXPECT_LT(took, 3.1);
         else
-            EXPECT_NEAR(took, 4.2, 0.1) << "the 3 s change, then the 1.2 s opening of a retry";
+            EXPECT_NEAR(took, 3.8, 0.1) << "the 3 s change, then the 0.8 s opening of a retry";
     }
 }
 

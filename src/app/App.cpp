@@ -271,16 +271,9 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (options.headless) out << "blinker: running headless, with no window or sound\n";
     out.flush();
+    const WindowSize size = options.window.value_or(WindowSize{1280, 720});
     std::unique_ptr<HudLog> hudLog;
-    if (options.hudLog) {
-        const WindowSize size = options.window.value_or(WindowSize{1280, 720});
-        hudLog = std::make_unique<HudLog>(options.hudLog->string(),
-                                          static_cast<float>(size.width) / static_cast<float>(size.height));
-        if (!hudLog->ok()) {
-            err << "blinker: --hud-log " << options.hudLog->string() << ": cannot be written\n";
-            return 1;
-        }
-    }
+    if (options.hudLog && !(hudLog = HudLog::open(options.hudLog->string(), size.width, size.height, err))) return 1;
     const auto frame = [&](double seconds) {
         engine.frame(seconds);
         if (hudLog) hudLog->afterFrame(engine, seconds);

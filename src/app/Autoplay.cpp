@@ -175,16 +175,9 @@ int runAutoplay(const CliOptions& options, std::ostream& out, std::ostream& err)
         const bool saved = saveAtExit(engine, err);
         return finishRecording(recorder.get(), options, err, saved ? exitCode : 1);
     };
+    const WindowSize size = options.window.value_or(WindowSize{1280, 720});
     std::unique_ptr<HudLog> hudLog;
-    if (options.hudLog) {
-        const WindowSize size = options.window.value_or(WindowSize{1280, 720});
-        hudLog = std::make_unique<HudLog>(options.hudLog->string(),
-                                          static_cast<float>(size.width) / static_cast<float>(size.height));
-        if (!hudLog->ok()) {
-            err << "blinker: --hud-log " << options.hudLog->string() << ": cannot be written\n";
-            return 1;
-        }
-    }
+    if (options.hudLog && !(hudLog = HudLog::open(options.hudLog->string(), size.width, size.height, err))) return 1;
     FrameLoop loop(engine, view.get(), hudLog.get());
     std::optional<double> shotAt;
     if (options.screenshot) {

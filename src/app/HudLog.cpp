@@ -5,6 +5,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "drift_stunt/DriftJudge.h"
@@ -317,6 +318,13 @@ nlohmann::ordered_json readScreen(Scene& scene, float aspect) {
     line["buttons"] = std::move(showing.buttons);
     line["texts"] = std::move(showing.texts);
     return line;
+}
+
+std::unique_ptr<HudLog> HudLog::open(const std::string& path, int width, int height, std::ostream& err) {
+    auto log = std::make_unique<HudLog>(path, static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
+    if (log->ok()) return log;
+    err << "blinker: --hud-log " << path << ": cannot be written\n";
+    return nullptr;
 }
 
 HudLog::HudLog(const std::string& path, float aspect) : out_(path, std::ios::trunc), aspect_(aspect) {}

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <fstream>
+#include <iosfwd>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -29,6 +30,8 @@ public:
     /// Opens (replaces) `path`; ok() says whether it could.
     HudLog(const std::string& path, float aspect);
     bool ok() const { return out_.good(); }
+    /// The log for a window of `width` x `height`; null, with the reason on `err`, when `path` cannot be written.
+    static std::unique_ptr<HudLog> open(const std::string& path, int width, int height, std::ostream& err);
 
     /// After each frame of `seconds`: a line once a period has gone by since the last one.
     void afterFrame(Engine& engine, double seconds);

@@ -8,6 +8,7 @@ BLINKER_PACKAGES=(
   libpng-dev xvfb xauth libgl1-mesa-dri xdotool python3
   librsvg2-bin dpkg-dev lintian desktop-file-utils appstream
   clang-format clang libclang-rt-14-dev
+  emscripten chromium tcl
 )
 
 blinker_install_deps() {

@@ -40,6 +40,8 @@
 #include "platform/render/GraphicsSettings.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/window/FrameLoop.h"
+#include "platform/window/PageStatus.h"
 #include "replay/ReplayRecorder.h"
 #include "scenes/DriftStuntScene.h"
 #include "scenes/ParkingScene.h"
@@ -57,6 +59,30 @@ volatile std::sig_atomic_t stopRequested = 0;
 extern "C" void onStopSignal(int) { stopRequested = 1; }
 
 constexpr double FramesPerSecond = 60.0;
+
+/// Everything a run of the game holds while its frames run: in a browser page
+/// the frames run after runGame has returned. Declared in the order the run
+/// makes them, so they go in the reverse order.
+struct GameRun {
+    explicit GameRun(const CliOptions& given) : options(given) {}
+    CliOptions options;
+    Engine engine;
+    std::unique_ptr<GameView> view;
+    std::unique_ptr<ReplayRecorder> recorder;
+    std::unique_ptr<HudLog> hudLog;
+    std::chrono::steady_clock::time_point lastFrame;
+    int exitCode = 0;
+
+    void frame(double seconds) {
+        engine.frame(seconds);
+        if (hudLog) hudLog->afterFrame(engine, seconds);
+    }
+    /// The run's end: the recording, when one is made, is written then, and the store saved for the last time.
+    int finish(int code, std::ostream& err) {
+        saveAtExit(engine, err);
+        return finishRecording(recorder.get(), options, err, code);
+    }
+};
 
 /// "parking:3" for --play parking:3.
 std::string playChoice(const CliOptions& options) {
@@ -84,6 +110,8 @@ bool startGameEngine(Engine& engine, std::unique_ptr<SettingsStore> store, const
                      std::ostream& err) {
     installGameContent(engine);
     engine.setStore(std::move(store));
+    // In a browser page, the device it runs on (a phone draws the levels lighter).
+    if (const int memoryMB = pageDeviceMemoryMB(); memoryMB > 0) engine.device().systemMemoryMB = memoryMB;
     applyEngineOptions(engine, options);
     if (std::string error; !checkDataFiles(engine, error)) {
         err << "blinker: " << error << "\n";
@@ -201,7 +229,9 @@ int runScenarios(const CliOptions& options, std::ostream& out, std::ostream& err
     return runner.runFiles(options.scenarios).exitCode();
 }
 
-int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
+int runGame(const CliOptions& givenOptions, std::ostream& out, std::ostream& err) {
+    const auto run = std::make_shared<GameRun>(givenOptions);
+    const CliOptions& options = run->options;
     if (options.screenshot && options.headless) {
         err << "blinker: --screenshot needs the window; leave out --headless\n";
         return 2;
@@ -227,11 +257,12 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
             return 1;
     }
 
-    Engine engine;
+    Engine& engine = run->engine;
     if (!startGameEngine(engine, std::move(opened.store), options, err)) return 1;
 
     std::string viewError;
-    std::unique_ptr<GameView> view = openGameView(engine, options.headless, options.window, viewError);
+    std::unique_ptr<GameView>& view = run->view;
+    view = openGameView(engine, options.headless, options.window, viewError);
     if (!view && !options.headless) {
         err << "blinker: " << viewError << "; --headless runs the game without a window\n";
         return 1;
@@ -257,13 +288,8 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
                            : options.playParking                    ? ParkingSceneNumber
                            : options.playDrift || options.playStunt ? DriftStuntSceneNumber
                                                                     : SplashSceneNumber;
-    const std::unique_ptr<ReplayRecorder> recorder =
-        startRecording(engine, options, "play " + playChoice(options), firstScene);
-    // The run's end: the recording, when one is made, is written then, and the store saved for the last time.
-    const auto finish = [&](int exitCode) {
-        saveAtExit(engine, err);
-        return finishRecording(recorder.get(), options, err, exitCode);
-    };
+    run->recorder = startRecording(engine, options, "play " + playChoice(options), firstScene);
+    const auto finish = [&](int exitCode) { return run->finish(exitCode, err); };
     // A first scene that cannot be built leaves the menu in its place (logged); only no scene at all stops here.
     if (!engine.scenes().loadNow(firstScene) && !engine.scene()) {
         err << "blinker: the first scene could not be loaded\n";
@@ -272,12 +298,9 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
     if (options.headless) out << "blinker: running headless, with no window or sound\n";
     out.flush();
     const WindowSize size = options.window.value_or(WindowSize{1280, 720});
-    std::unique_ptr<HudLog> hudLog;
+    std::unique_ptr<HudLog>& hudLog = run->hudLog;
     if (options.hudLog && !(hudLog = HudLog::open(options.hudLog->string(), size.width, size.height, err))) return 1;
-    const auto frame = [&](double seconds) {
-        engine.frame(seconds);
-        if (hudLog) hudLog->afterFrame(engine, seconds);
-    };
+    const auto frame = [&](double seconds) { run->frame(seconds); };
 
     if (options.screenshot) {
         // Fixed 60 Hz frames and the full picture (unless --render-scale says
@@ -301,15 +324,21 @@ int runGame(const CliOptions& options, std::ostream& out, std::ostream& err) {
     auto last = Clock::now();
     if (view) {
         engine.setMaxFixedStepsPerFrame(MostPhysicsStepsPerFrame);
-        // The window paces the frames (vsync, or a sleep to the target frame rate).
-        while (!stopRequested && !engine.quitRequested() && !view->closeRequested()) {
+        // The window paces the frames (vsync, or a sleep to the target frame rate; a page's animation frames).
+        run->lastFrame = last;
+        runFrames([run, errors = &err] {
+            if (stopRequested || run->engine.quitRequested() || run->view->closeRequested()) {
+                run->exitCode = run->finish(0, *errors);
+                return false;
+            }
             const auto now = Clock::now();
-            const double seconds = std::min(LongestFrame, std::chrono::duration<double>(now - last).count());
-            last = now;
-            frame(static_cast<float>(seconds));
-            view->present();
-        }
-        return finish(0);
+            const double seconds = std::min(LongestFrame, std::chrono::duration<double>(now - run->lastFrame).count());
+            run->lastFrame = now;
+            run->frame(static_cast<float>(seconds));
+            run->view->present();
+            return true;
+        });
+        return run->exitCode;
     }
     const auto period =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / FramesPerSecond));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -20,6 +21,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/GraphicsSettings.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/window/FrameLoop.h"
 #include "replay/ReplayRecorder.h"
 #include "state/SceneNumbers.h"
 #include "state/StoreKeys.h"
@@ -93,8 +95,10 @@ public:
     /// One frame; false once the run should stop (a signal, the window closed).
     bool frame() {
         if (stopSignalled() || engine_.quitRequested() || (view_ && view_->closeRequested())) return false;
-        double seconds = view_ ? 1.0 / 60.0 : HeadlessFrame;
-        if (view_ && !fixed_) {
+        double seconds = HeadlessFrame;
+        if (view_ && !headlessFrames_ && fixed_) {
+            seconds = 1.0 / 60.0;
+        } else if (view_ && !headlessFrames_) {
             const auto now = Clock::now();
             seconds = std::min(LongestFrame, std::chrono::duration<double>(now - last_).count());
             last_ = now;
@@ -106,6 +110,9 @@ public:
     }
     /// Fixed 60 Hz frames drawn as fast as the machine goes (for a picture).
     void fixFrames() { fixed_ = true; }
+    /// The headless run's fixed frames, each drawn: a page plays the same game
+    /// as the desktop's headless run, so its lines are the same.
+    void headlessFrames() { headlessFrames_ = true; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -114,7 +121,77 @@ private:
     HudLog* hudLog_;
     Clock::time_point last_;
     bool fixed_ = false;
+    bool headlessFrames_ = false;
 };
+
+/// A whole autoplay run, level after level, one frame a step: in a browser
+/// page the steps are its animation frames, after runAutoplay has returned.
+/// Declared in the order the run makes them, so they go in the reverse order.
+struct AutoplayRun {
+    AutoplayRun(const CliOptions& given, std::ostream& out, std::ostream& err) : options(given), out(out), err(err) {}
+    CliOptions options;
+    std::ostream& out;
+    std::ostream& err;
+    PrivateFolder folder;
+    Engine engine;
+    std::unique_ptr<GameView> view;
+    std::unique_ptr<ReplayRecorder> recorder;
+    std::unique_ptr<HudLog> hudLog;
+    std::optional<FrameLoop> loop;
+    std::optional<double> shotAt;
+    std::vector<AutopilotLevel> levels;
+    std::size_t next = 0;  ///< the level the run plays (or starts) next
+    bool levelOn = false;  ///< levels[next] was handed to the autopilot
+    bool allWon = true;
+    int exitCode = 0;
+
+    /// Every end of the run: the recording written, and progress that could not be saved is a failed run.
+    int finish(int code) {
+        const bool saved = saveAtExit(engine, err);
+        return finishRecording(recorder.get(), options, err, saved ? code : 1);
+    }
+    /// One frame of the run (or the move to the next level); false once it is over, with exitCode set.
+    bool step();
+};
+
+bool AutoplayRun::step() {
+    Autopilot& autopilot = engine.service<Autopilot>();
+    if (!levelOn) {
+        if (next == levels.size()) {
+            exitCode = finish(allWon ? 0 : 1);
+            return false;
+        }
+        openUpTo(engine.store(), levels[next]);
+        autopilot.play(levels[next]);
+        levelOn = true;
+    }
+    if (autopilot.active()) {
+        if (!loop->frame()) {
+            autopilot.stop();
+            exitCode = finish(1);
+            return false;
+        }
+        if (shotAt && engine.time().time() >= *shotAt) {
+            std::string error;
+            if (!view->saveLastFrame(*options.screenshot, error)) {
+                err << "blinker: " << error << "\n";
+                exitCode = 1;
+                return false;
+            }
+            err << "blinker: saved " << *options.screenshot << "\n";
+            exitCode = finish(0);
+            return false;
+        }
+        return true;
+    }
+    const AutopilotResult& result = *autopilot.result();
+    out << autoplayLine(result) << "\n";
+    out.flush();
+    allWon = allWon && result.outcome == AutopilotOutcome::Won;
+    levelOn = false;
+    ++next;
+    return true;
+}
 
 }  // namespace
 
@@ -134,7 +211,9 @@ std::string autoplayLine(const AutopilotResult& r) {
     return line.dump();
 }
 
-int runAutoplay(const CliOptions& options, std::ostream& out, std::ostream& err) {
+int runAutoplay(const CliOptions& givenOptions, std::ostream& out, std::ostream& err) {
+    const auto run = std::make_shared<AutoplayRun>(givenOptions, out, err);
+    const CliOptions& options = run->options;
     if (options.headless && options.window) {
         err << "blinker: --autoplay is headless unless --window is given; leave out --headless\n";
         return 2;
@@ -143,7 +222,7 @@ int runAutoplay(const CliOptions& options, std::ostream& out, std::ostream& err)
         err << "blinker: --screenshot with --autoplay needs --window\n";
         return 2;
     }
-    PrivateFolder folder;
+    const PrivateFolder& folder = run->folder;
     if (!options.dataDir && folder.path().empty()) {
         err << "blinker: cannot make a private folder for the autoplay's store\n";
         return 1;
@@ -155,63 +234,35 @@ int runAutoplay(const CliOptions& options, std::ostream& out, std::ostream& err)
         return 1;
     }
 
-    Engine engine;
+    Engine& engine = run->engine;
     if (!startGameEngine(engine, std::move(opened.store), options, err)) return 1;
 
     std::string viewError;
-    std::unique_ptr<GameView> view = openGameView(engine, !options.window, options.window, viewError);
+    std::unique_ptr<GameView>& view = run->view;
+    view = openGameView(engine, !options.window, options.window, viewError);
     if (options.window && !view) {
         err << "blinker: " << viewError << "; leave out --window to play headless\n";
         return 1;
     }
-    const std::unique_ptr<ReplayRecorder> recorder = startRecording(engine, options, "autoplay", MenuSceneNumber);
+    run->recorder = startRecording(engine, options, "autoplay", MenuSceneNumber);
     if (!engine.scenes().loadNow(MenuSceneNumber)) {
         err << "blinker: the menu could not be loaded: " << engine.scenes().buildError() << "\n";
         return 1;
     }
 
-    // Every end of the run: the recording written, and progress that could not be saved is a failed run.
-    const auto finish = [&](int exitCode) {
-        const bool saved = saveAtExit(engine, err);
-        return finishRecording(recorder.get(), options, err, saved ? exitCode : 1);
-    };
     const WindowSize size = options.window.value_or(WindowSize{1280, 720});
-    std::unique_ptr<HudLog> hudLog;
-    if (options.hudLog && !(hudLog = HudLog::open(options.hudLog->string(), size.width, size.height, err))) return 1;
-    FrameLoop loop(engine, view.get(), hudLog.get());
-    std::optional<double> shotAt;
+    if (options.hudLog && !(run->hudLog = HudLog::open(options.hudLog->string(), size.width, size.height, err)))
+        return 1;
+    FrameLoop& loop = run->loop.emplace(engine, view.get(), run->hudLog.get());
+    if (framesRunLater()) loop.headlessFrames();
     if (options.screenshot) {
         loop.fixFrames();
         engine.service<GraphicsSettings>().setTargetFrameRate(0);
-        shotAt = engine.time().time() + options.after;
+        run->shotAt = engine.time().time() + options.after;
     }
-    Autopilot& autopilot = engine.service<Autopilot>();
-    bool allWon = true;
-    for (const AutopilotLevel& level : levelsOf(*options.autoplay)) {
-        openUpTo(engine.store(), level);
-        autopilot.play(level);
-        bool running = true;
-        while (autopilot.active() && (running = loop.frame())) {
-            if (shotAt && engine.time().time() >= *shotAt) {
-                std::string error;
-                if (!view->saveLastFrame(*options.screenshot, error)) {
-                    err << "blinker: " << error << "\n";
-                    return 1;
-                }
-                err << "blinker: saved " << *options.screenshot << "\n";
-                return finish(0);
-            }
-        }
-        if (!running) {
-            autopilot.stop();
-            return finish(1);
-        }
-        const AutopilotResult& result = *autopilot.result();
-        out << autoplayLine(result) << "\n";
-        out.flush();
-        allWon = allWon && result.outcome == AutopilotOutcome::Won;
-    }
-    return finish(allWon ? 0 : 1);
+    run->levels = levelsOf(*options.autoplay);
+    runFrames([run] { return run->step(); });
+    return run->exitCode;
 }
 
 }  // namespace blinker

@@ -8,6 +8,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/StartUpWork.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
 #include "platform/input/Vibration.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/ImGuiGlRenderer.h"
 #include "platform/ui/UiOverlay.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/window/PageStatus.h"
 #include "platform/window/Window.h"
 
 namespace blinker {
@@ -43,7 +46,7 @@ std::unique_ptr<GameView> GameView::open(Engine& engine, const WindowOptions& op
     // The interface's fonts and the surface textures are made on other cores
     // while the window opens and the GL driver loads.
     std::future<ImFontAtlas*> fonts =
-        std::async(std::launch::async | std::launch::deferred, [] { return &UiOverlay::fontAtlas(); });
+        std::async(startUpLaunch(std::launch::async | std::launch::deferred), [] { return &UiOverlay::fontAtlas(); });
     std::future<SurfaceTextures> textures = makeSurfaceTextures();
     WindowOptions window = options;
     if (window.title.empty()) window.title = "Blinker";
@@ -75,6 +78,12 @@ std::unique_ptr<GameView> GameView::open(Engine& engine, const WindowOptions& op
         runUiInput(self->engine_);
     };
     engine.onRender = [self] { self->draw(); };
+    // A browser page around the game follows the scene it shows.
+    engine.scenes().onLoaded = [next = std::move(engine.scenes().onLoaded)](Scene& scene) {
+        if (next) next(scene);
+        showOnPage("scene", scene.number());
+    };
+    if (const Scene* scene = engine.scene()) showOnPage("scene", scene->number());
     return view;
 }
 
@@ -108,6 +117,7 @@ void GameView::present() {
     }
     window_->swap();
     frameStart_ = Clock::now();
+    if (!frameStarted_) showOnPage("drawn", 1);
     frameStarted_ = true;
 }
 

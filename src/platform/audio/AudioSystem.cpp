@@ -5,12 +5,15 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/StartUpWork.h"
 
 namespace blinker {
 
 AudioSystem::AudioSystem(Engine& engine)
     : engine_(engine),
-      library_(std::async(std::launch::async | std::launch::deferred, [] { return &AudioLibrary::builtIn(); }).share()),
+      library_(
+          std::async(startUpLaunch(std::launch::async | std::launch::deferred), [] { return &AudioLibrary::builtIn(); })
+              .share()),
       syncedTo_(engine.time().unscaledTime()) {}
 
 AudioSystem::~AudioSystem() = default;

@@ -3,6 +3,8 @@
 #include <future>
 #include <system_error>
 
+#include "platform/core/StartUpWork.h"
+
 namespace blinker::synth {
 
 void circularLowpass(Buffer& buf, double cutoffHz) {
@@ -222,8 +224,8 @@ std::vector<AudioClip> makeAll(const std::vector<SoundRecipe>& recipes) {
     for (std::size_t i = 0; i < recipes.size(); ++i)
         if (recipes[i].ownThread && recipes[i].make) {
             try {
-                pending.push_back(
-                    std::async(std::launch::async, [&made, &recipes, i] { made[i] = recipes[i].make(); }));
+                pending.push_back(std::async(startUpLaunch(std::launch::async),
+                                             [&made, &recipes, i] { made[i] = recipes[i].make(); }));
             } catch (const std::system_error&) {
                 made[i] = recipes[i].make();  // no thread to be had: make it here
             }

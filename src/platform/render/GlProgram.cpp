@@ -1,8 +1,8 @@
 #include "platform/render/GlProgram.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
+
+#include "platform/render/GlApi.h"
 
 namespace blinker {
 
@@ -25,7 +25,7 @@ std::string infoLog(GLuint object, GetLength getLength, GetLog getLog) {
 
 GLuint compile(GLenum type, const char* body, const std::string& defines, std::string& error) {
     const GLuint shader = glCreateShader(type);
-    const char* parts[] = {epoxy_is_desktop_gl() ? kDesktopVersion : kEsVersion, kPrecision, defines.c_str(), body};
+    const char* parts[] = {glIsDesktop() ? kDesktopVersion : kEsVersion, kPrecision, defines.c_str(), body};
     glShaderSource(shader, 4, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;

@@ -1,7 +1,5 @@
 #include "platform/render/GlRenderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -10,6 +8,8 @@
 #include <future>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/render/GlApi.h"
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -102,8 +102,10 @@ constexpr std::chrono::microseconds kFlushEvery{1000};
 // the frame is drawn; by default glibc hands that back to the kernel at once
 // and the next frame faults it all in again, a third of its time. Freed
 // memory up to this much stays with the process instead.
+#if defined(__GLIBC__)
 constexpr int kKeptHeap = 64 << 20;
 constexpr int kHeapMapAbove = 16 << 20;  // blocks below this come from the heap, not fresh mappings
+#endif
 
 constexpr GLuint kFirstInstanceAttribute = 3;
 constexpr GLuint kInstanceAttributes = 7;
@@ -248,12 +250,12 @@ bool GlRenderer::Impl::beginTiming(int level, double scale) {
     if (timerPending[timerSlot]) return false;  // all in flight: this frame goes untimed
     timerJudgesLevel[timerSlot] = level == GraphicsSettings::kHighest && !budget.overBudget() && scale >= 1.0;
     timerScale[timerSlot] = scale;
-    glBeginQuery(GL_TIME_ELAPSED, timers[timerSlot]);
+    glBeginFrameTimer(timers[timerSlot]);
     return true;
 }
 
 void GlRenderer::Impl::endTiming() {
-    glEndQuery(GL_TIME_ELAPSED);
+    glEndFrameTimer();
     timerPending[timerSlot] = true;
     timerSlot = (timerSlot + 1) % kTimers;
 }
@@ -261,11 +263,8 @@ void GlRenderer::Impl::endTiming() {
 void GlRenderer::Impl::collectTimings() {
     for (std::size_t i = 0; i < kTimers; ++i) {
         if (!timerPending[i]) continue;
-        GLint available = 0;
-        glGetQueryObjectiv(timers[i], GL_QUERY_RESULT_AVAILABLE, &available);
-        if (!available) continue;
         GLuint64 ns = 0;
-        glGetQueryObjectui64v(timers[i], GL_QUERY_RESULT, &ns);
+        if (!glFrameTimerResult(timers[i], ns)) continue;
         timerPending[i] = false;
         const double ms = static_cast<double>(ns) * 1e-6;
         scaleControl.addFrameTime(ms, timerScale[i]);
@@ -331,8 +330,8 @@ GLuint GlRenderer::Impl::makeTexture(const std::vector<Image>& chain) {
 }
 
 bool GlRenderer::Impl::init(std::string& error, std::future<SurfaceTextures> surfaceTextures) {
-    const bool es = !epoxy_is_desktop_gl();
-    const int version = epoxy_gl_version();
+    const bool es = !glIsDesktop();
+    const int version = glVersionNumber();
     if (version == 0) {
         error = "no OpenGL context is current";
         return false;
@@ -353,7 +352,7 @@ bool GlRenderer::Impl::init(std::string& error, std::future<SurfaceTextures> sur
     mallopt(M_TRIM_THRESHOLD, kKeptHeap);
     mallopt(M_MMAP_THRESHOLD, kHeapMapAbove);
 #endif
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+    if (glHasExtension("GL_EXT_texture_filter_anisotropic"))
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
     // Timer queries are core in desktop GL 3.3; a software GL's levels are light already.
     canTime = !es && gpu == GpuKind::Hardware;
@@ -901,7 +900,7 @@ void GlRenderer::waitForFrame() {
     Impl& r = *impl_;
     if (!r.frameDone) return;
     // A second is far past any frame; a GL that never signals is not waited for again.
-    glClientWaitSync(r.frameDone, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+    glWaitForSync(r.frameDone);
     glDeleteSync(r.frameDone);
     r.frameDone = nullptr;
 }

@@ -1,10 +1,9 @@
 #include "platform/render/LitShaders.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/render/GlApi.h"
 #include "platform/render/GlProgram.h"
 
 namespace blinker {

@@ -1,5 +1,27 @@
 #include "platform/render/PngFile.h"
 
+#ifdef __EMSCRIPTEN__
+
+// A browser page writes no files of pictures: the browser takes screenshots itself.
+namespace blinker {
+
+bool writePngRows(const std::string& path, int, int, const PngRowSource&, std::string& error) {
+    error = "cannot write " + path + ": no PNG files in the browser";
+    return false;
+}
+bool writePng(const std::string& path, const Image&, std::string& error) {
+    error = "cannot write " + path + ": no PNG files in the browser";
+    return false;
+}
+bool readPng(const std::string& path, Image&, std::string& error) {
+    error = "cannot read " + path + ": no PNG files in the browser";
+    return false;
+}
+
+}  // namespace blinker
+
+#else
+
 #include <png.h>
 
 #include <algorithm>
@@ -157,3 +179,5 @@ bool readPng(const std::string& path, Image& image, std::string& error) {
 }
 
 }  // namespace blinker
+
+#endif

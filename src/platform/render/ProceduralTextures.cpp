@@ -5,6 +5,8 @@
 #include <glm/common.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/core/StartUpWork.h"
+
 namespace blinker {
 
 namespace {
@@ -159,7 +161,7 @@ Image halveImage(const Image& image) {
 
 std::future<SurfaceTextures> makeSurfaceTextures() {
     // Either policy: with no thread to be had, the work is done when the result is asked for.
-    constexpr auto policy = std::launch::async | std::launch::deferred;
+    constexpr auto policy = startUpLaunch(std::launch::async | std::launch::deferred);
     return std::async(policy, [policy] {
         std::array<std::future<std::vector<Image>>, kTextureKindCount> chains;
         for (int k = 0; k < kTextureKindCount; ++k)

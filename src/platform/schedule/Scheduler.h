@@ -71,7 +71,9 @@ private:
         MethodCalls& of(const MethodInfo* method);
     };
     struct HandleHash {
-        std::size_t operator()(Handle h) const { return (std::size_t{h.index} << 32) ^ h.generation; }
+        std::size_t operator()(Handle h) const {
+            return static_cast<std::size_t>((std::uint64_t{h.index} << 32) ^ h.generation);
+        }
     };
     struct Running {
         SequenceId id;

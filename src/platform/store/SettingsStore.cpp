@@ -11,6 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStoreText.h"
+#include "platform/store/StoreMirror.h"
 
 namespace blinker {
 
@@ -116,6 +117,12 @@ void SettingsStore::afterWrite(bool ok, std::string_view key, KeySet& pending) {
     if (auto it = pending.find(key); it != pending.end()) pending.erase(it);
     if (!pendingInts_.empty() || !pendingFloats_.empty()) flushPending();
     if (pendingInts_.empty() && pendingFloats_.empty()) reportSavedAgain();
+    if (mirror_) mirror_->save();
+}
+
+void SettingsStore::setMirror(std::unique_ptr<StoreMirror> mirror) {
+    mirror_ = std::move(mirror);
+    if (mirror_ && db_) mirror_->save();
 }
 
 namespace {
@@ -183,7 +190,9 @@ bool SettingsStore::flushPending() {
 bool SettingsStore::retrySaving() {
     lastRetry_ = std::chrono::steady_clock::now();
     if (!db_ || (pendingInts_.empty() && pendingFloats_.empty())) return true;
-    if (!flushPending()) return false;
+    const bool saved = flushPending();
+    if (mirror_) mirror_->save();  // what did reach the file
+    if (!saved) return false;
     reportSavedAgain();
     return true;
 }

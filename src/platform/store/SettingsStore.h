@@ -23,6 +23,8 @@ struct sqlite3_stmt;
 
 namespace blinker {
 
+class StoreMirror;
+
 /// Not thread-safe: use one store from one thread at a time.
 class SettingsStore {
     struct Token {
@@ -100,6 +102,10 @@ public:
     void setRetryInterval(std::chrono::milliseconds interval) { retryInterval_ = interval; }
     /// The salvage of the damaged file this store started from, once; later calls give nothing.
     std::optional<Salvage> takeSalvage() { return std::exchange(salvage_, std::nullopt); }
+    /// Copies the store's folder to lasting storage after every write that reached
+    /// the file (and once now). open() gives a store in a browser's IndexedDB folder
+    /// the browser's mirror on its own.
+    void setMirror(std::unique_ptr<StoreMirror> mirror);
     /// Every entry of a kind, sorted by key (for debugging dumps).
     std::vector<std::pair<std::string, std::int64_t>> ints() const;
     std::vector<std::pair<std::string, float>> floats() const;
@@ -182,6 +188,7 @@ private:
     std::chrono::steady_clock::time_point lastRetry_{};
     std::chrono::milliseconds retryInterval_ = RetryEvery;
     std::optional<Salvage> salvage_;
+    std::unique_ptr<StoreMirror> mirror_;
 };
 
 /// The default store file: $XDG_DATA_HOME/blinker/settings.db when XDG_DATA_HOME

@@ -22,6 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/SettingsStoreText.h"
+#include "platform/store/StoreMirror.h"
 
 namespace blinker {
 
@@ -304,6 +305,7 @@ SettingsStore::OpenResult SettingsStore::open(const fs::path& file) {
     std::string reason;
     const Verdict first = store->attach(file, reason);
     if (first == Verdict::Ok) {
+        store->setMirror(browserStoreMirror(file.parent_path()));
         result.store = std::move(store);
         result.status = OpenStatus::Ok;
         return result;
@@ -336,6 +338,7 @@ SettingsStore::OpenResult SettingsStore::open(const fs::path& file) {
     }
     store->restore({saved.ints.begin(), saved.ints.end()}, {saved.floats.begin(), saved.floats.end()});
     store->salvage_ = report;
+    store->setMirror(browserStoreMirror(file.parent_path()));
     result.store = std::move(store);
     result.status = OpenStatus::Recovered;
     result.message = std::move(message);

@@ -1,6 +1,5 @@
 #include "platform/ui/ImGuiGlRenderer.h"
 
-#include <epoxy/gl.h>
 #include <imgui/imgui.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/render/GlApi.h"
 #include "platform/render/GlProgram.h"
 
 namespace blinker {

@@ -11,6 +11,20 @@
 namespace blinker {
 
 namespace {
+// A desktop asks for OpenGL 3.3 core; a browser for WebGL 2 (OpenGL ES 3.0).
+#ifdef __EMSCRIPTEN__
+constexpr int WantedGlMinor = 0;
+constexpr int WantedGlProfile = SDL_GL_CONTEXT_PROFILE_ES;
+constexpr const char* WantedGlName = "WebGL 2";
+// The page's animation frames pace the game: waiting here would only block the page.
+constexpr bool PacedHere = false;
+#else
+constexpr int WantedGlMinor = 3;
+constexpr int WantedGlProfile = SDL_GL_CONTEXT_PROFILE_CORE;
+constexpr const char* WantedGlName = "OpenGL 3.3 core";
+constexpr bool PacedHere = true;
+#endif
+
 std::string sdlError() {
     const char* e = SDL_GetError();
     return e && *e ? e : "no reason given";
@@ -25,8 +39,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     std::unique_ptr<Window> w(new Window());  // private constructor: make_unique cannot reach it
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, WantedGlMinor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, WantedGlProfile);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -52,14 +66,14 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
-        error = "OpenGL 3.3 core is not available on this system: " + sdlError();
+        error = std::string(WantedGlName) + " is not available on this system: " + sdlError();
         return nullptr;
     }
     int major = 0, minor = 0;
     SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
     SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
-    if (major * 10 + minor < 33) {
-        error = "OpenGL 3.3 core is not available on this system (got " + std::to_string(major) + "." +
+    if (major * 10 + minor < 30 + WantedGlMinor) {
+        error = std::string(WantedGlName) + " is not available on this system (got " + std::to_string(major) + "." +
                 std::to_string(minor) + ")";
         return nullptr;
     }
@@ -156,7 +170,7 @@ void Window::swap() {
     // beat, whatever its own work took.
     const auto now = FramePacer::Clock::now();
     const auto wait = pacer_.beforePresent(now, vsync_, refreshHz_);
-    if (wait > FramePacer::Clock::duration::zero()) std::this_thread::sleep_until(now + wait);
+    if (PacedHere && wait > FramePacer::Clock::duration::zero()) std::this_thread::sleep_until(now + wait);
     SDL_GL_SwapWindow(window_);
     ++frames_;
 }

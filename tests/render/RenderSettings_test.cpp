@@ -47,11 +47,11 @@ TEST(RenderQuality, LevelsTurnOnShadowsThenMultisampling) {
         {2, 2, gpu, {true, 2048, 4, 8, 4}},
         {-3, 0, gpu, {false, 0, 0, 1, 4}},    // below the range: the lowest level
         {99, 2, gpu, {true, 2048, 4, 8, 4}},  // above it: the highest
-        // a software GL: the 1024 map at both levels, firm edges at 1 and soft at 2, never MSAA;
+        // a software GL: the 1024 map with one look-up a pixel at both levels, never MSAA;
         // level 0 reads one mipmap level
         {0, 0, cpu, {false, 0, 0, 1, 4, false}},
         {1, 1, cpu, {true, 1024, 0, 1, 1}},
-        {2, 2, cpu, {true, 1024, 0, 1, 4}},
+        {2, 2, cpu, {true, 1024, 0, 1, 1}},
     };
     Engine engine;
     GraphicsSettings& settings = engine.service<GraphicsSettings>();

@@ -16,16 +16,15 @@ GpuKind gpuKindOf(std::string_view name) {
 QualityFeatures GraphicsSettings::featuresOf(int level, GpuKind gpu) {
     level = std::clamp(level, kLowest, kHighest);
     // On the CPU 4x MSAA costs about 11 ms a frame at 1280x720 and a 2048 map
-    // 8 ms more: the levels keep the 1024 map and differ in how soft its edges
-    // are. Anisotropic taps are all paid on the CPU too: textures stay trilinear,
-    // but at level 0, where each level's texture reads are saved on the CPU's cores.
+    // 8 ms more: both shadowed levels keep the 1024 map with one filtered
+    // look-up a pixel. Four look-ups soften the edges by half a texel, which a
+    // 1280x720 picture hardly shows, for 3-4 ms of CPU time a frame on two
+    // cores: the time the render scale would otherwise pay for with
+    // sharpness. Anisotropic taps are all paid on the CPU too: textures stay
+    // trilinear, but at level 0, where each level's texture reads are saved.
     if (gpu == GpuKind::Software) {
         if (level == 0) return {.trilinear = false};
-        return {.shadows = true,
-                .shadowMapSize = 1024,
-                .msaaSamples = 0,
-                .anisotropy = 1,
-                .shadowTaps = level == 1 ? 1 : 4};
+        return {.shadows = true, .shadowMapSize = 1024, .msaaSamples = 0, .anisotropy = 1, .shadowTaps = 1};
     }
     if (gpu == GpuKind::SlowHardware && level == 2)
         return {.shadows = true, .shadowMapSize = 1024, .msaaSamples = 0, .anisotropy = 8, .shadowTaps = 4};

@@ -37,8 +37,8 @@ public:
     explicit GraphicsSettings(Engine&) {}
 
     /// 0: no shadows, no MSAA; 1: shadows; 2: on a GPU finer shadows and 4x
-    /// MSAA (textures sharpen with each level too), on a software GL softer
-    /// shadows than level 1's (see featuresOf).
+    /// MSAA (textures sharpen with each level too), on a software GL the same
+    /// shadows as level 1's (see featuresOf).
     int quality() const { return quality_; }
     /// Levels outside 0..2 are brought to the nearest one.
     void setQuality(int level);

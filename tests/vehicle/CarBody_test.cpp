@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <set>
@@ -191,4 +192,80 @@ TEST(CarBody, LoftsAreClosedFacingOutwardAndEncloseTheirBevelledSection) {
     BodyMeshBuilder flat;
     flat.loft({{1, 0, 1, 0.5f, 0.5f, 0, 0}, {-1, 0, 1, 0.5f, 0.5f, 0, 0}});
     EXPECT_EQ(flat.triangleCount(), 16u);
+}
+
+TEST(CarBody, FlatPiecesFaceTheirSideAndCoverTheirArea) {
+    // Wound to be seen from `facing`, their stored normals agreeing, and no more and no less than their shape.
+    struct Row {
+        const char* name;
+        std::function<void(BodyMeshBuilder&)> make;
+        glm::vec3 facing;
+        double area;
+        std::size_t triangles;
+    };
+    const double hexagon = 3.0 * std::sqrt(3.0) / 2.0 * 0.25;  // six sides, 0.5 from the middle to a corner
+    const Row rows[] = {
+        {"panel facing +x",
+         [](BodyMeshBuilder& b) {
+             b.panel({0.1f, 0, 0}, {0, 0.3f, 0}, {0, 0, 0.1f}, {1, 0, 0});
+         },
+         {1, 0, 0},
+         0.12,
+         2},
+        {"panel facing -x, turned",
+         [](BodyMeshBuilder& b) {
+             b.panel({-0.1f, 0, 0}, {0, 0.6f, 0.8f}, {0, -0.08f, 0.06f}, {-1, 0, 0});
+         },
+         {-1, 0, 0},
+         0.4,
+         2},
+        {"disc facing up",
+         [](BodyMeshBuilder& b) {
+             b.flatDisc({0, 0.2f, 0}, {0, 1, 0}, 0.5f, 6);
+         },
+         {0, 1, 0},
+         hexagon,
+         6},
+        {"disc facing -x",
+         [](BodyMeshBuilder& b) {
+             b.flatDisc({-0.3f, 0, 0}, {-1, 0, 0}, 0.5f, 6);
+         },
+         {-1, 0, 0},
+         hexagon,
+         6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BodyMeshBuilder b;
+        row.make(b);
+        EXPECT_EQ(b.triangleCount(), row.triangles);
+        const MeshData& d = b.data();
+        double area = 0;
+        for (std::size_t t = 0; t < d.indices.size(); t += 3) {
+            const glm::dvec3 p0 = d.vertices[d.indices[t]].position, p1 = d.vertices[d.indices[t + 1]].position,
+                             p2 = d.vertices[d.indices[t + 2]].position;
+            const glm::dvec3 n = glm::cross(p1 - p0, p2 - p0);
+            area += glm::length(n) / 2.0;
+            EXPECT_NEAR(glm::dot(glm::normalize(n), glm::dvec3(row.facing)), 1.0, 1e-5);
+            EXPECT_NEAR(glm::dot(glm::dvec3(d.vertices[d.indices[t]].normal), glm::dvec3(row.facing)), 1.0, 1e-5);
+        }
+        EXPECT_NEAR(area, row.area, 1e-5);
+    }
+
+    // On a car the rims and the shade under it are such pieces: nothing of them stands edge-on to the view.
+    BodyCar t(0);
+    auto normalsOf = [&](const char* name) {
+        std::vector<const MeshRenderer*> drawn;
+        renderersUnder(*t.parts.root, drawn);
+        std::vector<glm::vec3> normals;
+        for (const MeshRenderer* r : drawn)
+            if (r->gameObject().name() == name)
+                for (const Vertex& v : r->mesh()->vertices()) normals.push_back(v.normal);
+        return normals;
+    };
+    const std::vector<glm::vec3> rim = normalsOf("Rim"), shade = normalsOf("Shade");
+    ASSERT_FALSE(rim.empty());
+    ASSERT_FALSE(shade.empty());
+    for (const glm::vec3& n : rim) EXPECT_NEAR(std::fabs(n.x), 1.0f, 1e-4f) << "a rim face square to the axle";
+    for (const glm::vec3& n : shade) EXPECT_NEAR(n.y, 1.0f, 1e-4f) << "the shade faces up";
 }

@@ -38,11 +38,17 @@ std::string describe(const Value& value) {
             return buffer;
         }
         std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
+        // Appended piece by piece: GCC 12 warns (-Wrestrict) on "[" + a temporary.
         std::string operator()(const glm::vec2& v) const {
-            return "[" + (*this)(double(v.x)) + ", " + (*this)(double(v.y)) + "]";
+            std::string out = "[";
+            out.append((*this)(double(v.x))).append(", ").append((*this)(double(v.y))).append("]");
+            return out;
         }
         std::string operator()(const glm::vec3& v) const {
-            return "[" + (*this)(double(v.x)) + ", " + (*this)(double(v.y)) + ", " + (*this)(double(v.z)) + "]";
+            std::string out = "[";
+            out.append((*this)(double(v.x))).append(", ").append((*this)(double(v.y))).append(", ");
+            out.append((*this)(double(v.z))).append("]");
+            return out;
         }
     };
     return std::visit(Visitor{}, value);

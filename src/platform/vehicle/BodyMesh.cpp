@@ -160,6 +160,24 @@ void BodyMeshBuilder::annulus(float x, float inner, float outer, int segments) {
     }
 }
 
+void BodyMeshBuilder::panel(glm::vec3 centre, glm::vec3 along, glm::vec3 across, glm::vec3 facing) {
+    quad(centre - along - across, centre + along - across, centre + along + across, centre - along + across,
+         centre - facing);
+}
+
+void BodyMeshBuilder::flatDisc(glm::vec3 centre, glm::vec3 facing, float radius, int segments) {
+    segments = std::max(segments, 3);
+    const glm::vec3 n = glm::normalize(facing);
+    const glm::vec3 u = glm::normalize(glm::cross(n, std::fabs(n.y) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0)));
+    const glm::vec3 v = glm::cross(n, u);
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
+        const float a1 = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i + 1) / static_cast<float>(segments);
+        triangle(centre, centre + radius * (std::cos(a0) * u + std::sin(a0) * v),
+                 centre + radius * (std::cos(a1) * u + std::sin(a1) * v), centre - n);
+    }
+}
+
 BodyPart finishBodyPart(const std::string& key, const BodyMeshBuilder& builder) {
     BodyPart part;
     const MeshData& data = builder.data();

@@ -42,6 +42,12 @@ public:
 
     /// A flat ring in the plane at `x`, facing away from x = 0 (a rim's lip).
     void annulus(float x, float inner, float outer, int segments);
+    /// A flat rectangle round `centre`, reaching `along` and `across` from it each
+    /// way, seen from the side `facing` points to (one face: nothing edge-on).
+    void panel(glm::vec3 centre, glm::vec3 along, glm::vec3 across, glm::vec3 facing);
+    /// A flat disc of `segments` sides round `centre` across the plane `facing` is
+    /// square to, seen from that side.
+    void flatDisc(glm::vec3 centre, glm::vec3 facing, float radius, int segments);
 
     bool empty() const { return data_.indices.empty(); }
     std::size_t triangleCount() const { return data_.indices.size() / 3; }

@@ -397,18 +397,23 @@ GameObject& wheel(Painter& p, const WheelSettings& w, float out, const glm::vec3
     GameObject& spin = p.scene->create("Spin", &pivot);
     p.part(&spin, "Tyre", meshes::cylinder(24), {0, 0, 0}, {2 * r, tyreWidth, 2 * r}, kTyre, {0, 0, 90});
     // The rim on both faces: a bright lip, five spokes and a hub over the dark tyre,
-    // so a rolling wheel is seen to turn.
+    // so a rolling wheel is seen to turn. Each is flat on the face, so no thin
+    // side stands edge-on to the camera: such slivers cost a software GL a block
+    // of pixels each for next to nothing shown.
     char key[96];
     std::snprintf(key, sizeof key, "rim:%.3f:%.3f", r, tyreWidth);
     BodyMeshBuilder rim;
     const float face = tyreWidth + 0.012f;
-    for (float side : {-1.0f, 1.0f}) rim.annulus(side * face / 2, r * 0.58f, r * 0.7f, 16);
-    for (int i = 0; i < 5; ++i) {
-        const float a = 72.0f * static_cast<float>(i);
-        rim.box({0, std::sin(glm::radians(a)) * r * 0.33f, std::cos(glm::radians(a)) * r * 0.33f},
-                {face, 0.18f * r, r * 0.6f}, {-a, 0.0f, 0.0f});
+    for (float side : {-1.0f, 1.0f}) {
+        const glm::vec3 out{side, 0.0f, 0.0f};
+        rim.annulus(side * face / 2, r * 0.58f, r * 0.7f, 16);
+        for (int i = 0; i < 5; ++i) {
+            const float a = glm::radians(72.0f * static_cast<float>(i));
+            const glm::vec3 ray{0.0f, std::sin(a), std::cos(a)}, across{0.0f, std::cos(a), -std::sin(a)};
+            rim.panel(out * (face / 2) + ray * (r * 0.33f), ray * (r * 0.3f), across * (r * 0.09f), out);
+        }
+        rim.flatDisc(out * (face / 2 + 0.005f), out, r * 0.2f, 10);
     }
-    rim.disc({0, 0, 0}, r * 0.2f, face + 0.01f, 10);
     const BodyPart hub = finishBodyPart(key, rim);
     p.part(&spin, "Rim", hub.mesh, hub.centre, hub.size, colour).setCastShadows(false);
     spinOut = &spin;
@@ -504,8 +509,14 @@ CarLookParts buildCarLook(GameObject& car, const CarModel& model, IndicatorParam
     Material shade;
     shade.colour = glm::vec4(0.0f, 0.0f, 0.0f, kShadeAlpha);
     shade.shading = Shading::Unlit;  // dark whatever the light: no light to work out
-    addMeshObject(*scene, &shadeRoot, "Shade", meshes::cylinder(16), glm::vec3(0.0f), glm::vec3(0.0f),
-                  {2.0f * s.bodyHalf * 1.2f, 0.002f, s.length * 0.9f}, shade)
+    // Flat: a disc's rim edge-on would cost a software GL a block of pixels per sliver.
+    static const BodyPart shadeDisc = [] {
+        BodyMeshBuilder disc;
+        disc.flatDisc(glm::vec3(0.0f), {0, 1, 0}, 0.5f, 16);
+        return finishBodyPart("shade-disc", disc);
+    }();
+    addMeshObject(*scene, &shadeRoot, "Shade", shadeDisc.mesh, {0, 0.001f, 0}, glm::vec3(0.0f),
+                  {2.0f * s.bodyHalf * 1.2f, 1.0f, s.length * 0.9f}, shade)
         .setCastShadows(false);
 
     // Lamps: headlights, tail lamps and brake lamps in pairs, the indicators on their own objects.

@@ -19,6 +19,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderList.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/RenderWorld.h"
 
 using namespace blinker;
@@ -320,6 +321,74 @@ TEST(RenderList, RoundMeshesCoarsenByTheWidthOfTheirRoundPart) {
         list.build(w.drawn(), all, {0, 0, 0}, RenderPass::View, DetailLevels::forView(60, 720));
         ASSERT_EQ(list.batches().size(), 1u);
         EXPECT_EQ(list.batches()[0].mesh, c.drawn);
+    }
+}
+
+TEST(RenderList, InFogThingsNeedTheLessDetailTheDeeperTheyAre) {
+    // 60 degrees over 720 pixels; fog from 40 m, all fog at 140 m. A ball 3 m
+    // across 100 m off is 19 px at 0.4 clear of the fog, counting as 12 px;
+    // 130 m off, 14 px at a tenth clear, counting as 5 px; a 0.3 m lamp 100 m
+    // off is 3 px, counting as 2, and 130 m off 2.5 px, counting as 0.8.
+    struct Case {
+        const char* name;
+        MeshPtr mesh;
+        float size, distance;
+        MeshPtr clearAir, inFog;  ///< what is drawn; null: left out
+    };
+    const Case cases[] = {
+        {"ball in front of the fog", meshes::sphere(), 3, 30, meshes::sphere(), meshes::sphere()},
+        {"ball half in the fog", meshes::sphere(), 3, 100, meshes::sphere(12), meshes::sphere(8)},
+        {"ball deep in the fog", meshes::sphere(), 3, 130, meshes::sphere(12), meshes::sphere(6)},
+        {"lamp half in the fog", meshes::box(), 0.3f, 100, meshes::box(), meshes::box()},
+        {"lamp deep in the fog", meshes::box(), 0.3f, 130, meshes::box(), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderScene w([&](Scene& s) {
+            place(s, c.name, c.mesh, {0, 0, c.distance}).transform().setLocalScale(glm::vec3(c.size));
+        });
+        RenderSettings& fog = RenderSettings::of(w.scene());
+        fog.fog = true;
+        fog.fogStart = 40.0f;
+        fog.fogEnd = 140.0f;
+        Frustum all;
+        all.planes.fill(glm::vec4(0, 0, 0, 1));
+        DetailLevels detail = DetailLevels::forView(60, 720);
+        const RenderSettings* fogs[] = {nullptr, &fog};
+        for (const RenderSettings* in : fogs) {
+            detail.fog = in;
+            RenderList list;
+            list.build(w.drawn(), all, {0, 0, 0}, RenderPass::View, detail);
+            const MeshPtr drawn = list.batches().empty() ? nullptr : list.batches()[0].mesh;
+            EXPECT_EQ(drawn, in ? c.inFog : c.clearAir) << (in ? "in fog" : "in clear air");
+        }
+    }
+}
+
+TEST(RenderList, ACustomMeshGivesWayToItsStandInOnlyWhenSmall) {
+    // A unit-box custom mesh whose stand-in leaves out a tenth of its width:
+    // within half a pixel once the mesh is under 5 px across.
+    const MeshData fine = generateMesh({.kind = MeshKind::Sphere, .segments = 24});
+    const MeshData coarse = generateMesh({.kind = MeshKind::Box});
+    const MeshPtr mesh = Mesh::custom(fine, coarse, 0.1f);
+    ASSERT_NE(mesh->coarser(), nullptr);
+    EXPECT_EQ(mesh->coarser()->triangleCount(), 12u);
+    EXPECT_EQ(mesh->coarser()->coarser(), nullptr) << "one stand-in, no chain past it";
+    EXPECT_FLOAT_EQ(mesh->coarser()->outlineError(20.0f), 2.0f);
+    EXPECT_EQ(mesh->outlineError(20.0f), 0.0f) << "the mesh itself strays from nothing";
+    EXPECT_EQ(Mesh::custom(fine, MeshData{}, 0.1f)->coarser(), nullptr) << "an empty stand-in is none";
+    EXPECT_EQ(Mesh::custom(fine, coarse, 0.0f)->coarser(), nullptr) << "one that leaves nothing out is none";
+    EXPECT_EQ(Mesh::custom(fine)->coarser(), nullptr);
+
+    // 60 degrees over 720 pixels: a unit ball is 31 px across 20 m off, 4 px 150 m off.
+    for (const auto& [distance, standIn] : {std::pair{20.0f, false}, std::pair{150.0f, true}}) {
+        RenderScene w([&](Scene& s) { place(s, "custom", mesh, {0, 0, distance}); });
+        Frustum all;
+        all.planes.fill(glm::vec4(0, 0, 0, 1));
+        RenderList list;
+        list.build(w.drawn(), all, {0, 0, 0}, RenderPass::View, DetailLevels::forView(60, 720));
+        ASSERT_EQ(list.batches().size(), 1u);
+        EXPECT_EQ(list.batches()[0].mesh, standIn ? mesh->coarser() : mesh) << distance << " m";
     }
 }
 

@@ -803,7 +803,10 @@ void GlRenderer::Impl::drawScene(Scene& scene, const QualityFeatures& quality, G
                 break;
         }
 
-        const DetailLevels detail = DetailLevels::forView(camera->usableFieldOfView(), height);
+        DetailLevels detail = DetailLevels::forView(camera->usableFieldOfView(), height);
+        // Against a sky of the fog's colour, what the fog thins needs the less detail.
+        const bool fogHidesDetail = camera->clear() == CameraClear::Sky && env.fog && env.skyMatchesFog();
+        if (fogHidesDetail) detail.fog = &env;
         glm::mat4 shadowMatrix(1.0f);
         float normalOffset = 0;
         bool shadows = quality.shadows && sun && sun->shadows && !renderers.empty();
@@ -818,8 +821,7 @@ void GlRenderer::Impl::drawScene(Scene& scene, const QualityFeatures& quality, G
         // nothing shows: such objects are culled as if beyond the far clip.
         glm::mat4 cullMatrix = viewProjection;
         const float fogWall = env.fogOpaqueDistance();
-        if (camera->clear() == CameraClear::Sky && env.skyMatchesFog() && fogWall < camera->usableFar() &&
-            fogWall > camera->usableNear())
+        if (fogHidesDetail && fogWall < camera->usableFar() && fogWall > camera->usableNear())
             cullMatrix = glm::perspectiveLH_NO(glm::radians(camera->usableFieldOfView()), aspect, camera->usableNear(),
                                                fogWall) *
                          camera->viewMatrix();

@@ -337,7 +337,12 @@ MeshPtr Mesh::get(const MeshShape& shape) {
     return cache().back();
 }
 
-MeshPtr Mesh::custom(MeshData data) {
+namespace {
+
+/// Game code's own mesh data made safe to draw: normals of unit length, no
+/// non-finite UVs, no triangle with an index past the vertices or a
+/// non-finite corner.
+MeshData cleanCustom(MeshData data) {
     MeshData clean;
     clean.vertices = std::move(data.vertices);
     for (Vertex& v : clean.vertices) {
@@ -354,9 +359,27 @@ MeshPtr Mesh::custom(MeshData data) {
             continue;
         clean.indices.insert(clean.indices.end(), {a, b, c});
     }
+    return clean;
+}
+
+}  // namespace
+
+MeshPtr Mesh::custom(MeshData data) {
     MeshShape shape;
     shape.kind = MeshKind::Custom;
-    return std::make_shared<const Mesh>(shape, std::move(clean));
+    return std::make_shared<const Mesh>(shape, cleanCustom(std::move(data)));
+}
+
+MeshPtr Mesh::custom(MeshData data, MeshData coarse, float detail) {
+    MeshShape shape;
+    shape.kind = MeshKind::Custom;
+    auto fine = std::make_shared<Mesh>(shape, cleanCustom(std::move(data)));
+    auto standIn = std::make_shared<Mesh>(shape, cleanCustom(std::move(coarse)));
+    if (!standIn->data_.indices.empty() && std::isfinite(detail) && detail > 0.0f) {
+        standIn->standInDetail_ = detail;
+        fine->coarser_ = std::move(standIn);
+    }
+    return fine;
 }
 
 const MeshPtr& Mesh::coarser() const {
@@ -379,6 +402,7 @@ float Mesh::outlineError(float width) const {
     int perTurn = 0;
     if (shape_.kind == MeshKind::Cylinder || shape_.kind == MeshKind::Sphere) perTurn = shape_.segments;
     if (shape_.kind == MeshKind::CurvedRamp) perTurn = 4 * shape_.segments;  // a quarter of a turn
+    if (shape_.kind == MeshKind::Custom) return standInDetail_ * width;
     if (perTurn < 3) return 0.0f;
     return 0.5f * width * (1.0f - std::cos(std::numbers::pi_v<float> / static_cast<float>(perTurn)));
 }

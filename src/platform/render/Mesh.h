@@ -75,13 +75,20 @@ public:
     /// A mesh from game code's own data. Triangles with an index past the
     /// vertices, or with a non-finite corner, are dropped; it is not cached.
     static std::shared_ptr<const Mesh> custom(MeshData data);
+    /// A mesh from game code's own data with a simpler stand-in, drawn in its
+    /// place once it is small on screen: `coarse` (in the same unit box) leaves
+    /// out details up to `detail` of the mesh's width across (0.1: a spoke a
+    /// tenth as wide as the wheel).
+    static std::shared_ptr<const Mesh> custom(MeshData data, MeshData coarse, float detail);
 
     /// The same shape with fewer segments, for drawing it small on screen (a
-    /// chain: 24 segments, then 12, 8, 6 and 4; a ramp's 12, then 6, then 4); null
-    /// when there is none (boxes, wedges, planes, or already the coarsest).
+    /// chain: 24 segments, then 12, 8, 6 and 4; a ramp's 12, then 6, then 4; a
+    /// custom mesh's stand-in); null when there is none (boxes, wedges, planes,
+    /// or already the coarsest).
     const MeshPtr& coarser() const;
     /// How far the outline strays from the true curve, at most, when the
-    /// round part is `width` across (in the same units): 0 for straight sides.
+    /// round part is `width` across (in the same units): 0 for straight sides;
+    /// for a custom mesh's stand-in, the details it leaves out.
     float outlineError(float width) const;
     /// How wide the round part of the mesh is in the world under `model`: the
     /// width its segments must keep round on screen (a thin tall post is as
@@ -98,6 +105,7 @@ private:
     MeshData data_;
     glm::vec3 boundsCentre_{0.0f};
     float boundsRadius_ = 0.0f;
+    float standInDetail_ = 0.0f;  ///< a stand-in's details left out, as a share of its width
     mutable std::once_flag coarserOnce_;
     mutable MeshPtr coarser_;
 };

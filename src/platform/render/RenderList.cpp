@@ -6,6 +6,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 
 namespace blinker {
 
@@ -79,11 +80,18 @@ void RenderList::build(const std::vector<const MeshRenderer*>& renderers, const 
         const MeshPtr* mesh = &r->mesh();
         const float distance = std::max(glm::length(pose.centre - eye), 1e-3f);
         if (sized) {
-            if (2.0f * pose.radius * detail.pixelsPerUnit / distance < detail.cullBelow) {
+            // Seen through the fog from its nearest point, a thing shows as
+            // strongly as it is clear of the fog; its size on screen counts by
+            // the root of that (a shape still reads faint: an outline's corners
+            // show long before its shade does).
+            const float clear =
+                detail.fog ? 1.0f - detail.fog->fogAmount(std::max(distance - pose.radius, 0.0f)) : 1.0f;
+            const float pixelsPerUnit = detail.pixelsPerUnit * std::sqrt(clear);
+            if (2.0f * pose.radius * pixelsPerUnit / distance < detail.cullBelow) {
                 ++culled_;
                 continue;
             }
-            const float width = pose.roundWidth * detail.pixelsPerUnit / distance;
+            const float width = pose.roundWidth * pixelsPerUnit / distance;
             while (const MeshPtr& coarse = (*mesh)->coarser()) {
                 if (coarse->outlineError(width) > detail.outlineError) break;
                 mesh = &coarse;

@@ -17,6 +17,7 @@
 namespace blinker {
 
 class MeshRenderer;
+class RenderSettings;
 
 /// The six planes of a view volume, pointing inwards.
 struct Frustum {
@@ -52,11 +53,15 @@ struct Batch {
 /// coarsest version of itself whose outline strays from the true curve by no
 /// more than `outlineError` pixels at its size on screen, and anything whose
 /// bounds are smaller than `cullBelow` pixels is left out. Off while
-/// pixelsPerUnit is 0.
+/// pixelsPerUnit is 0. In `fog`, what the fog thins shows the less against
+/// what lies behind it (which is at least as deep in the fog): a thing a
+/// quarter clear of the fog counts as half its size on screen.
 struct DetailLevels {
     float pixelsPerUnit = 0;    ///< screen pixels one world unit spans at a distance of 1
     float outlineError = 0.5f;  ///< pixels
     float cullBelow = 1.0f;     ///< pixels across the bounding sphere
+    /// The view's fog, when the sky behind everything is the fog's own colour; null for none.
+    const RenderSettings* fog = nullptr;
     /// For a perspective view `screenHeight` pixels tall.
     static DetailLevels forView(float verticalFovDegrees, int screenHeight);
 };

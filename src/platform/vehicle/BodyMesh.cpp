@@ -25,6 +25,40 @@ std::array<glm::vec3, 8> corners(const LoftRing& r) {
             glm::vec3(-r.halfBottom, r.bottom + bb, r.z), glm::vec3(-(r.halfBottom - bb), r.bottom, r.z)};
 }
 
+/// `data` with each corner that several triangles share kept once: the same
+/// place, the same normal to within `normalSlack` and the same UV. A software
+/// GL shades each vertex it is given, so a mesh of flat faces built a triangle
+/// at a time costs it three vertices a triangle where about one would do.
+MeshData welded(const MeshData& data, float normalSlack) {
+    struct Key {
+        glm::vec3 position;
+        glm::ivec3 normal;
+        glm::vec2 uv;
+        bool operator<(const Key& o) const {
+            for (int i = 0; i < 3; ++i)
+                if (position[i] != o.position[i]) return position[i] < o.position[i];
+            for (int i = 0; i < 3; ++i)
+                if (normal[i] != o.normal[i]) return normal[i] < o.normal[i];
+            for (int i = 0; i < 2; ++i)
+                if (uv[i] != o.uv[i]) return uv[i] < o.uv[i];
+            return false;
+        }
+    };
+    MeshData out;
+    std::map<Key, std::uint32_t> seen;
+    std::vector<std::uint32_t> to(data.vertices.size());
+    for (std::size_t i = 0; i < data.vertices.size(); ++i) {
+        const Vertex& v = data.vertices[i];
+        const Key key{v.position, glm::ivec3(glm::round(v.normal / normalSlack)), v.uv};
+        auto [it, added] = seen.try_emplace(key, static_cast<std::uint32_t>(out.vertices.size()));
+        if (added) out.vertices.push_back(v);
+        to[i] = it->second;
+    }
+    out.indices.reserve(data.indices.size());
+    for (std::uint32_t index : data.indices) out.indices.push_back(index < to.size() ? to[index] : index);
+    return out;
+}
+
 std::mutex partsMutex;
 std::map<std::string, MeshPtr>& sharedParts() {
     static std::map<std::string, MeshPtr> parts;
@@ -179,6 +213,11 @@ void BodyMeshBuilder::flatDisc(glm::vec3 centre, glm::vec3 facing, float radius,
 }
 
 BodyPart finishBodyPart(const std::string& key, const BodyMeshBuilder& builder) {
+    return finishBodyPart(key, builder, BodyMeshBuilder{}, 0.0f);
+}
+
+BodyPart finishBodyPart(const std::string& key, const BodyMeshBuilder& builder, const BodyMeshBuilder& standIn,
+                        float detail) {
     BodyPart part;
     const MeshData& data = builder.data();
     if (data.indices.empty()) return part;
@@ -189,17 +228,21 @@ BodyPart finishBodyPart(const std::string& key, const BodyMeshBuilder& builder) 
     }
     part.centre = (low + high) * 0.5f;
     part.size = glm::max(high - low, glm::vec3(1e-3f));
-    std::lock_guard lock(partsMutex);
-    MeshPtr& shared = sharedParts()[key];
-    if (!shared) {
-        MeshData unit = data;
+    // Into the unit box of the part itself, stand-in and all.
+    auto toUnit = [&part](MeshData unit) {
         for (Vertex& v : unit.vertices) {
             v.position = (v.position - part.centre) / part.size;
             // Scaled back up by the object, a normal turns by the inverse: undo that here.
             v.normal = glm::normalize(v.normal * part.size);
         }
-        shared = Mesh::custom(std::move(unit));
-    }
+        return unit;
+    };
+    std::lock_guard lock(partsMutex);
+    MeshPtr& shared = sharedParts()[key];
+    if (!shared)
+        shared = standIn.empty()
+                     ? Mesh::custom(welded(toUnit(data), 1e-4f))
+                     : Mesh::custom(welded(toUnit(data), 1e-4f), welded(toUnit(standIn.data()), 1e-4f), detail);
     part.mesh = shared;
     return part;
 }

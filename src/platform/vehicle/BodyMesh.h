@@ -70,5 +70,10 @@ struct BodyPart {
 /// key gives the same mesh (so cars of one model draw in one batch). An empty
 /// builder gives a part without a mesh.
 BodyPart finishBodyPart(const std::string& key, const BodyMeshBuilder& builder);
+/// The same, with `standIn` drawn in its place once the part is small on
+/// screen: a simpler mesh of it in the same place, which leaves out details up
+/// to `detail` of the part's width across (see Mesh::coarser).
+BodyPart finishBodyPart(const std::string& key, const BodyMeshBuilder& builder, const BodyMeshBuilder& standIn,
+                        float detail);
 
 }  // namespace blinker

@@ -414,7 +414,11 @@ GameObject& wheel(Painter& p, const WheelSettings& w, float out, const glm::vec3
         }
         rim.flatDisc(out * (face / 2 + 0.005f), out, r * 0.2f, 10);
     }
-    const BodyPart hub = finishBodyPart(key, rim);
+    // Small on screen the lip, spokes and hub are one bright blur over the tyre:
+    // a plain disc of about their area stands in for them.
+    BodyMeshBuilder blur;
+    for (float side : {-1.0f, 1.0f}) blur.flatDisc({side * face / 2, 0.0f, 0.0f}, {side, 0.0f, 0.0f}, r * 0.6f, 8);
+    const BodyPart hub = finishBodyPart(key, rim, blur, 0.12f);
     p.part(&spin, "Rim", hub.mesh, hub.centre, hub.size, colour).setCastShadows(false);
     spinOut = &spin;
     return pivot;

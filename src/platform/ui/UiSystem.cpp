@@ -425,8 +425,9 @@ void UiSystem::pressFocused(const Input& input) {
 }
 
 void UiSystem::navigate(const Input& input) {
-    for (const PointerEvent& e : input.pointerEvents())
-        if (e.kind == PointerEvent::Kind::Down) focusVisible_ = false;
+    const bool pointerDown = std::any_of(input.pointerEvents().begin(), input.pointerEvents().end(),
+                                         [](const PointerEvent& e) { return e.kind == PointerEvent::Kind::Down; });
+    if (pointerDown) focusVisible_ = false;
 
     hovered_.reset();
     if (const auto at = input.hoverPosition()) {
@@ -467,8 +468,6 @@ void UiSystem::navigate(const Input& input) {
     const bool back = input.keyPressed(Key::Escape) || input.padPressed(PadButton::B);
     // Keys or a pad used outside a menu (driving, say) count as the first key: the
     // panel that comes up next shows its focus and takes Enter at once.
-    const bool pointerDown = std::any_of(input.pointerEvents().begin(), input.pointerEvents().end(),
-                                         [](const PointerEvent& e) { return e.kind == PointerEvent::Kind::Down; });
     if (!scope && input.anyKeyOrButtonPressed() && !pointerDown) focusVisible_ = true;
     if (!scope || arrived) return;
     if (back) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CarLookSupport.h"
 #include "VehicleTestSupport.h"
 #include "cars/CatalogueCarLook.h"
 #include "platform/audio/AudioSystem.h"
@@ -23,35 +24,6 @@ using namespace blinker;
 using namespace blinker::vehicletest;
 
 namespace {
-
-/// Catalogue car `index` with its look on the floor, settled.
-struct BodyCar {
-    Engine engine;
-    GameObject* car = nullptr;
-    CarController* controller = nullptr;
-    CarLookParts parts;
-
-    explicit BodyCar(int index, std::function<void(Scene&, GameObject&)> more = {}) {
-        Log::get().setEcho(false);
-        Log::get().take();
-        engine.service<AudioSystem>().setHeadless(true);
-        engine.service<VehicleSettings>().selectPreset(4);
-        engine.scenes().registerScene(0, [&](Scene& s) {
-            addFloor(s);
-            car = &s.create("Car");
-            car->transform().setPosition({0.0f, 0.02f, 0.0f});
-            controller = &buildCar(*car, catalogue().carSettingsFor(index));
-            parts = buildCarLook(*car, *catalogue().car(index), index);
-            if (more) more(s, *car);
-        });
-        engine.scenes().loadNow(0);
-        run(1.0f);
-    }
-    ~BodyCar() { Log::get().setEcho(true); }
-    void run(float seconds) {
-        for (int i = 0, n = static_cast<int>(std::lround(seconds / Frame)); i < n; ++i) engine.frame(Frame);
-    }
-};
 
 void renderersUnder(const GameObject& o, std::vector<const MeshRenderer*>& out) {
     if (!o.activeInHierarchy()) return;
@@ -93,7 +65,7 @@ TEST(CarBody, EachCarHasItsPartsItsWheelsOnThePhysicsWheelsAndKeepsToItsTriangle
         "WheelFR",      "WheelRL",       "WheelRR",       "Tyre",           "Rim"};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);
-        BodyCar t(row.car);
+        CarWithLook t(row.car);
         EXPECT_EQ(catalogue().car(row.car)->kind, row.kind);
         const std::set<std::string> names = namesUnder(*t.parts.root);
         for (const std::string& part : common) EXPECT_TRUE(names.count(part)) << part;
@@ -139,7 +111,7 @@ TEST(CarBody, EachCarHasItsPartsItsWheelsOnThePhysicsWheelsAndKeepsToItsTriangle
 }
 
 TEST(CarBody, CarsOfOneModelShareTheirBodyMeshesAndOtherModelsDoNot) {
-    BodyCar t(3, [](Scene& s, GameObject&) {
+    CarWithLook t(3, [](Scene& s, GameObject&) {
         GameObject& twin = s.create("Twin");
         twin.transform().setPosition({6, 0, 0});
         buildCarLook(twin, *catalogue().car(3), 3);
@@ -253,7 +225,7 @@ TEST(CarBody, FlatPiecesFaceTheirSideAndCoverTheirArea) {
     }
 
     // On a car the rims and the shade under it are such pieces: nothing of them stands edge-on to the view.
-    BodyCar t(0);
+    CarWithLook t(0);
     auto normalsOf = [&](const char* name) {
         std::vector<const MeshRenderer*> drawn;
         renderersUnder(*t.parts.root, drawn);

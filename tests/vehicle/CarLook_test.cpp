@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CarLookSupport.h"
 #include "VehicleTestSupport.h"
 #include "cars/CatalogueCarLook.h"
 #include "platform/animation/Animator.h"
@@ -25,33 +26,10 @@ using namespace blinker::vehicletest;
 namespace {
 
 /// One catalogue car with its look on a flat floor, settled, engine running.
-struct LookedCar {
-    Engine engine;
-    GameObject* car = nullptr;
-    CarController* controller = nullptr;
-    CarLookParts parts;
+struct LookedCar : CarWithLook {
+    explicit LookedCar(int index)
+        : CarWithLook(index, [](Scene&, GameObject& car) { car.getComponent<CarController>()->startEngine(); }) {}
 
-    explicit LookedCar(int index) {
-        Log::get().setEcho(false);
-        Log::get().take();
-        engine.service<AudioSystem>().setHeadless(true);
-        engine.service<VehicleSettings>().selectPreset(4);
-        engine.scenes().registerScene(0, [&](Scene& s) {
-            addFloor(s);
-            car = &s.create("Car");
-            car->transform().setPosition({0.0f, 0.02f, 0.0f});
-            controller = &buildCar(*car, catalogue().carSettingsFor(index));
-            parts = buildCarLook(*car, *catalogue().car(index), index);
-            controller->startEngine();
-        });
-        engine.scenes().loadNow(0);
-        run(1.0f);
-    }
-    ~LookedCar() { Log::get().setEcho(true); }
-
-    void run(float seconds) {
-        for (int i = 0, n = static_cast<int>(std::lround(seconds / Frame)); i < n; ++i) engine.frame(Frame);
-    }
     bool brakeLampsGlow() const {
         for (GameObject* lamp : parts.brakeLamps)
             if (glm::length(lamp->getComponent<MeshRenderer>()->material().emission) < 0.5f) return false;
